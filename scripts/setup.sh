@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs the Debian packages the project needs, only those that are missing.
+#   scripts/setup.sh run    what building and running the program needs
+#   scripts/setup.sh test   that, plus what the tests, the window test and the benchmarks need
+set -eu
+
+packages="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev"
+if [ "${1:-run}" = test ]; then
+    packages="$packages libgtest-dev libgmock-dev libbenchmark-dev clang xvfb xdotool imagemagick xauth"
+fi
+
+missing=""
+for p in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+echo "installing:$missing"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+# shellcheck disable=SC2086
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing

@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs what is missing, then builds and runs every test twice: in a normal build (with the
+# real-window test under Xvfb) and under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh" test
+jobs=$(nproc)
+
+cmake -S "$root" -B "$root/build" -G Ninja -DZOVK_TESTS=ON >/dev/null
+cmake --build "$root/build" -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DZOVK_TESTS=ON -DZOVK_BENCH=OFF -DZOVK_SANITIZE=ON >/dev/null
+cmake --build "$root/build-sanitize" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -LE script

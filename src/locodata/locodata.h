@@ -1,0 +1,49 @@
+// The design record of one locomotive's valve gear, the built-in default design, and the values that
+// the parts of the program share beside it. Each dimension is the distance between two lettered
+// joints of the gear sketch: `ab` is crank centre a to crank pin b, and so on.
+#pragma once
+
+#include <cstdint>
+
+struct locodata {
+    char name[20];        // title, up to 19 characters and the terminator
+    std::int16_t slide;   // -1 curved slide, +1 straight slide
+    double ab;            // crank radius, a to b
+    double cb;            // connecting rod, crosshead c to crank pin b
+    double fg;            // anchor link, f to g
+    double af;            // radius of the anchor point f about the crank centre a
+    double lap;           // lap of the valve
+    double pw;            // port width
+    double aq;            // height of the valve spindle line above the line of stroke
+    double pn;            // valve rod, n to p
+    double at;            // height of the slide centre j above the line of stroke
+    double dg;            // link from the connecting-rod point d to g
+    double gh;            // vibrating lever from g to the die block h
+    double mh;            // vibrating lever beyond h, h to m
+    double mn;            // offset of the valve-rod joint n from m, square to the lever (0: n at m)
+    double rs;            // radius of the slide arc
+    double cd;            // crosshead c to d along the rod; also the x of the slide centre j
+};
+
+// Shared values of the program, all single instances in static storage, zero until written.
+//
+// | name          | written by                                         | read by                     |
+// |---------------|----------------------------------------------------|-----------------------------|
+// | x             | main creates it; the data file choice or defaults  | every part that computes or |
+// |               | fill it; the design dialogue edits it              | draws                       |
+// | lead          | prompts for the required lead; design dialogue     | design calculations         |
+// | w_mid         | mid_gear (degrees from the vertical)               | main loop, design dialogue  |
+// | xb..yn        | gear solver: joints of the last solved position    | moving picture, anchor link |
+// |               | (the reduced solve writes yh only; n: full solve)  | search (xg, yg, yh)         |
+// | posn_c        | gear solver: crosshead x at abs(crank) degrees     | main loop, diagrams, movie  |
+//
+// All coordinates are in the gear frame: x along the line of stroke, growing from the cylinder
+// towards the crank centre a at (cb, 0); y upwards.
+extern locodata* x;
+extern double lead;
+extern double w_mid;
+extern double xb, yb, xf, yf, xd, yd, xg, yg, xh, yh, xn, yn;
+extern double posn_c[361];
+
+// Overwrites every field of *x with the default design.
+void defaults();
