@@ -1,0 +1,84 @@
+// Valve events of one revolution: lead, largest port opening and cut-off for each cylinder end,
+// found by walking the valve-travel table from the end's dead centre in the running direction.
+#include "diagrams/events.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int last_index = 360;
+
+// One column of the row, right-aligned in 9 characters; the mark when the event is missing (a
+// table of solved positions never holds inf or NaN, but the row must never show one).
+void append_column(std::string& row, bool found, double value, int decimals)
+{
+    char column[400];   // a double printed with %f has at most 309 digits before the point
+    if (found && std::isfinite(value))
+        std::snprintf(column, sizeof column, "%9.*f", decimals, value);
+    else
+        std::snprintf(column, sizeof column, "%9s", event_missing_mark);
+    row += column;
+}
+
+}  // namespace
+
+EndEvents end_events(const double* pistrav, const double* valtrav, double os, double lap,
+                     CylinderEnd end)
+{
+    const int d = static_cast<int>(end);
+    EndEvents events;
+
+    // Lead: how far the port stands open (or short of opening) at dead centre.
+    events.lead = std::fabs(valtrav[d]) - lap;
+
+    // Rise to the peak while the magnitude strictly grows; an equal sample ends it, so a flat top
+    // counts at its first sample.
+    int i = d + 1;
+    while (i <= last_index && std::fabs(valtrav[i]) > std::fabs(valtrav[i - 1]))
+        ++i;
+    if (i > last_index)
+        return events;   // still opening at the end of the revolution: no peak in the table
+    events.port = std::fabs(valtrav[i - 1]) - lap;
+    events.port_found = true;
+
+    // Fall to the lap: the first sample at most the lap closes the port (equal counts as closed).
+    while (i <= last_index && std::fabs(valtrav[i]) > lap)
+        ++i;
+    if (i > last_index)
+        return events;   // the port never closes within the table (a lap of zero, for one)
+
+    // The closing point between samples i - 1 and i, interpolated on the signed samples.
+    const double divisor = std::fabs(valtrav[i - 1] - valtrav[i]);
+    if (divisor == 0)
+        return events;   // two equal samples: no crossing to interpolate
+    const double xcut = pistrav[i - 1] + (pistrav[i] - pistrav[i - 1]) *
+                                             (std::fabs(valtrav[i - 1]) - lap) / divisor;
+    // Share of the stroke from the end's own dead centre: from -os for the front, +os for the back.
+    double cut = (os + xcut) / os / 2 * 100;
+    if (end == CylinderEnd::back)
+        cut = 100 - cut;
+    if (!std::isfinite(cut))
+        return events;   // a stroke of zero length has no share to give
+    events.cut = cut;
+    events.cut_found = true;
+    return events;
+}
+
+ValveEvents valve_events(const double* pistrav, const double* valtrav, double os, double lap)
+{
+    return {end_events(pistrav, valtrav, os, lap, CylinderEnd::front),
+            end_events(pistrav, valtrav, os, lap, CylinderEnd::back)};
+}
+
+std::string event_columns(const ValveEvents& events, double maxdie)
+{
+    std::string row;
+    for (const EndEvents* end : {&events.front, &events.back}) {
+        append_column(row, true, end->lead, 3);
+        append_column(row, end->port_found, end->port, 3);
+        append_column(row, end->cut_found, end->cut, 1);
+    }
+    append_column(row, true, maxdie, 3);
+    return row;
+}

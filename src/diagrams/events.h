@@ -1,0 +1,42 @@
+// Valve events read out of one revolution's tables: for each end of the cylinder the lead at dead
+// centre, the largest port opening and the cut-off, and their nine-character columns of the event
+// table. Shared by the event row under the oval diagram and its boxed twin.
+#pragma once
+
+#include <string>
+
+// The events of one cylinder end. Leads and ports are in design units (negative while the port is
+// not open), the cut-off in percent of the stroke. An event the table does not contain is marked
+// not found instead of being given a value.
+struct EndEvents {
+    double lead = 0;
+    double port = 0;
+    double cut = 0;
+    bool port_found = false;   // the rise reached a peak within the table
+    bool cut_found = false;    // the fall reached the lap within the table and the closing point
+                               // could be interpolated to a finite share of the stroke
+};
+
+struct ValveEvents {
+    EndEvents front;   // events from index 0, the dead centre farthest from the crank
+    EndEvents back;    // events from index 180
+};
+
+// Which end a search starts from: its dead-centre index in the tables.
+enum class CylinderEnd { front = 0, back = 180 };
+
+// Searches one end. pistrav: crosshead position from mid-stroke (-os at index 0, +os at 180);
+// valtrav: valve displacement from its central position; both 361 entries by the angle turned
+// through. Only magnitudes of valtrav are compared, and no entry beyond index 360 is read.
+EndEvents end_events(const double* pistrav, const double* valtrav, double os, double lap,
+                     CylinderEnd end);
+
+ValveEvents valve_events(const double* pistrav, const double* valtrav, double os, double lap);
+
+// What a column shows for an event that is not in the table (right-aligned in its 9 characters).
+inline constexpr const char* event_missing_mark = "---";
+
+// The seven columns of an event row, each right-aligned in 9 characters: front lead, port, cut,
+// back lead, port, cut, largest die displacement; leads, ports and the die displacement with three
+// decimals, cut-offs with one. A value too wide for its column widens it, as printf does.
+std::string event_columns(const ValveEvents& events, double maxdie);

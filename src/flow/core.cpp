@@ -1,0 +1,163 @@
+// The main loop: the mean valve position from the two dead centres, the choice of oval diagrams or
+// moving picture, then up to five slide angles, each drawn as an oval with its row of valve events
+// on one shared diagram, or animated until a key is pressed; "any key to quit" ends the program.
+#include "flow/core.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "animation/movie.h"
+#include "diagrams/vglib.h"
+#include "input/utlib.h"
+#include "kinematics/gear.h"
+#include "locodata/locodata.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+
+namespace {
+
+constexpr const char* angle_prompt = "input slide angle +ve forwards, 99 to quit ";
+constexpr int most_angles = 5;
+constexpr double oval_limit = 90;     // oval mode: an angle from here up ends the loop
+constexpr double movie_limit = 99;    // moving picture: an angle from here up ends the loop
+constexpr double quit_value = 99;     // the value the prompt offers; erased from its row when typed
+
+// printf formatting into a string of whatever length the value needs.
+template <typename... Args>
+std::string formatted(const char* format, Args... args)
+{
+    const int length = std::snprintf(nullptr, 0, format, args...);
+    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    std::snprintf(text.data(), text.size() + 1, format, args...);
+    return text;
+}
+
+// The row of the slide-angle entry and of the event row of slide angle number `run`.
+double oval_row(std::int16_t run) { return 320 + 15 * run; }
+
+// Forward running from mid gear up; below it the crank turns the other way.
+int crank_step(double w, int degrees) { return w < w_mid ? -degrees : degrees; }
+
+void discard_waiting_keys()
+{
+    while (kbhit())
+        getch();
+}
+
+// Oval diagrams: one revolution per slide angle, each a curve on the shared grid and an event row.
+void oval_diagrams(double& w, std::int16_t& run, double mean_valve, double& maxdie,
+                   std::array<double, 361>& valtrav, const std::string& mid_gear_line)
+{
+    grid(x->lap, x->pw);
+    setcolor(BLUE);
+    outtextxy(50, 450, angle_prompt);
+    outtextxy(50, 465, mid_gear_line.c_str());
+
+    while (run <= most_angles) {
+        maxdie = 0;
+        gdouble(50, oval_row(run), &w);   // the typed angle stays at the start of its row
+        if (w >= oval_limit)
+            break;
+        // 361 positions by the angle turned through: crank 0 to 360, or 0 to -360 in backward gear.
+        const int step = crank_step(w, 1);
+        for (std::int16_t crank = 0; std::abs(crank) <= 360; crank = static_cast<std::int16_t>(crank + step))
+            valtrav[static_cast<std::size_t>(std::abs(crank))] = calculate(w, crank, &maxdie) - mean_valve;
+        plot(posn_c, valtrav.data(), x->ab, x->lap, x->pw);
+        summary(posn_c, valtrav.data(), maxdie, x->ab, x->lap, run);
+        ++run;
+    }
+
+    // Erase the prompts; the quit value itself is erased only when it was exactly 99, any other
+    // value that ended the loop stays readable on its row.
+    setcolor(LIGHTGRAY);
+    if (w == quit_value)
+        outtextxy(50, oval_row(run), "99");
+    outtextxy(50, 450, angle_prompt);
+    outtextxy(50, 465, mid_gear_line.c_str());
+}
+
+// Moving picture: each slide angle animated 2 degrees a frame until a key is pressed.
+void moving_picture(double& w, std::int16_t& run, double mean_valve, double& maxdie,
+                    std::array<double, 361>& valtrav, const std::string& mid_gear_line)
+{
+    while (run <= most_angles) {
+        setcolor(BLUE);
+        outtextxy(50, 450, angle_prompt);
+        outtextxy(50, 465, mid_gear_line.c_str());
+        gdouble(500, 450, &w);
+
+        // Wipe the prompts and the typed value: the "%f" text of a value typed in its plain form
+        // begins with the characters of the echo, so it covers them.
+        setcolor(LIGHTGRAY);
+        outtextxy(50, 450, angle_prompt);
+        outtextxy(50, 465, mid_gear_line.c_str());
+        outtextxy(500, 450, formatted("%f", w).c_str());
+        setcolor(BLUE);
+
+        if (w >= movie_limit)
+            break;
+        discard_waiting_keys();
+
+        const int step = crank_step(w, 2);
+        std::int16_t crank = 0;
+        for (;;) {
+            outtextxy(50, 465, "any key to stop");
+            const double xp = calculate(w, crank, &maxdie);
+            valtrav[static_cast<std::size_t>(std::abs(crank))] = xp - mean_valve;
+            movie(w, valtrav.data(), xp, crank);
+            crank = static_cast<std::int16_t>(crank + step);
+            if (kbhit()) {
+                // The stopping key is used up here, so it never answers the next question.
+                discard_waiting_keys();
+                setcolor(LIGHTGRAY);
+                outtextxy(50, 465, "any key to stop");
+                setcolor(BLUE);
+                break;
+            }
+            if (std::abs(crank) == 362)
+                crank = 0;   // a new revolution; every sweep of the solver starts at crank 0
+        }
+        ++run;
+    }
+}
+
+}  // namespace
+
+void core()
+{
+    double w = 0;
+    double mean_valve = 0;
+    double maxdie = 0;
+    std::int16_t run = 0;
+    std::array<double, 361> valtrav{};   // valve position less the mean, by the angle turned through
+
+    setcolor(BLUE);
+    setbkcolor(LIGHTGRAY);
+
+    // The mean valve position: halfway between the two dead centres at slide angle 0.
+    for (std::int16_t crank : {std::int16_t{0}, std::int16_t{180}}) {
+        valtrav[static_cast<std::size_t>(crank)] = calculate(w, crank, &maxdie);
+        mean_valve += valtrav[static_cast<std::size_t>(crank)];
+    }
+    mean_valve /= 2;
+
+    run = 1;
+    outtextxy(0, 200, "oval diagrams (O) or moving picture (M)");
+    const char display = choose("OM");   // keys typed meanwhile are not discarded
+    cleardevice();
+    const std::string mid_gear_line =
+        formatted("slide angle measured from vertical, mid gear = %4.1f", w_mid);
+
+    if (display == 'O')
+        oval_diagrams(w, run, mean_valve, maxdie, valtrav, mid_gear_line);
+    else
+        moving_picture(w, run, mean_valve, maxdie, valtrav, mid_gear_line);
+
+    setcolor(BLUE);
+    outtextxy(50, 450, "any key to quit");
+    getch();
+    closegraph();
+}
