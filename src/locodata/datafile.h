@@ -2,5 +2,15 @@
 // appending the current design.
 #pragma once
 
+#include <string>
+
+// Lists the designs of the data file on the console and loads the one the user picks into x, or
+// deletes designs and rewrites the file; without a readable design x gets the defaults.
 void input(const char* filename);
+// Adds the current design x as one record at the end of the data file.
 void append(const char* filename);
+
+// The file that a data file name stands for. The lower- and the upper-case form of the name are one
+// data file: whichever of them exists in the directory (the lower-case one when both do), and the
+// lower-case one for a file yet to be made.
+std::string data_file_path(const char* filename);

@@ -1,0 +1,325 @@
+// The designs file: choosing a design on the text console at start-up (load, or delete and rewrite
+// the file), and appending the current design from the design dialogue. The user's designs are the
+// only thing the program keeps, so no path here may lose them: a rewrite goes to a new file that
+// replaces the old one only once it is complete, an append that fails is taken back, and nothing is
+// reported as saved that was not.
+#include "locodata/datafile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "input/utlib.h"
+#include "locodata/locodata.h"
+#include "locodata/records.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+
+namespace {
+
+// The list offers at most nine designs, one digit each.
+constexpr std::size_t listed_most = 9;
+
+bool entry_exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Reads the whole file; false when it cannot be opened or read (missing, a directory, no right).
+bool read_file(const std::string& path, std::string& text)
+{
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return false;
+    text.clear();
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
+bool write_all(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// fsync is refused by some special files and file systems that have nothing to flush.
+bool flush_to_disk(int fd)
+{
+    return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+}
+
+void wait_for_key()
+{
+    con_printf("any key to continue");
+    con_flush();
+    getch();
+    con_printf("\n");
+}
+
+// A data file reached through a symbolic link is rewritten where the link points, so the link stays.
+std::string rewrite_target(const std::string& path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = realpath(path.c_str(), nullptr)) {
+            std::string target(real);
+            std::free(real);
+            return target;
+        }
+    }
+    return path;
+}
+
+// Replaces the file at `path` by `content`: the new text goes into a new file in the same directory,
+// which is flushed to disk and then renamed over the old one. Until the rename the old file is
+// untouched, so a failure or a crash at any point leaves either the old file or the new one whole.
+// On failure returns false with errno telling why.
+bool replace_file(const std::string& path, const std::string& content)
+{
+    const std::string target = rewrite_target(path);
+    std::string temporary = target + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+
+    struct stat old;
+    if (stat(target.c_str(), &old) == 0)
+        fchmod(fd, old.st_mode & 07777);   // keep the old file's permissions; best effort
+
+    bool ok = write_all(fd, content) && flush_to_disk(fd);
+    int saved = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        errno = saved;
+        return false;
+    }
+
+    // Make the rename itself durable; the new file is complete whether or not this succeeds.
+    const std::size_t slash = target.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+// One line typed at the console, without its line end; false at the end of input with nothing
+// typed. Only the first characters of an overlong line are kept, the rest is read and dropped.
+bool read_console_line(std::string& line)
+{
+    constexpr std::size_t kept_most = 4096;
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = con_getchar()) != EOF) {
+        any = true;
+        if (c == '\n')
+            return true;
+        if (line.size() < kept_most)
+            line.push_back(static_cast<char>(c));
+    }
+    return any;
+}
+
+// The number typed at "select loco", 1 to `count`. Blank lines are passed over; a line that does not
+// begin with a number is answered with "Try again"; whatever follows the number on its line is
+// dropped. The end of input ends the program, since no design can be chosen any more.
+std::size_t read_selection(std::size_t count)
+{
+    std::string line;
+    for (;;) {
+        if (!read_console_line(line)) {
+            con_printf("\ninput ended before a design was selected; the data file is unchanged\n");
+            con_flush();
+            std::exit(3);
+        }
+        std::size_t start = 0;
+        while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start])))
+            ++start;
+        if (start == line.size())
+            continue;
+        const char* begin = line.c_str() + start;
+        char* end = nullptr;
+        const long number = std::strtol(begin, &end, 10);
+        if (end == begin) {
+            con_printf("Try again\n");
+            continue;
+        }
+        if (number < 1 || static_cast<unsigned long>(number) > count) {
+            con_printf("selection doesn't exist, try again\t");
+            continue;
+        }
+        return static_cast<std::size_t>(number);
+    }
+}
+
+void use_defaults_after(const char* first_line, const std::string& path)
+{
+    con_printf(first_line, path.c_str());
+    con_printf("default values will be used\n");
+    wait_for_key();
+    defaults();
+}
+
+std::string lower_case(std::string text, std::size_t from)
+{
+    for (std::size_t i = from; i < text.size(); ++i)
+        text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    return text;
+}
+
+std::string upper_case(std::string text, std::size_t from)
+{
+    for (std::size_t i = from; i < text.size(); ++i)
+        text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    return text;
+}
+
+}  // namespace
+
+std::string data_file_path(const char* filename)
+{
+    const std::string name(filename);
+    // Only the file's own name changes case, not the directories before it.
+    const std::size_t slash = name.rfind('/');
+    const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
+    const std::string lower = lower_case(name, from);
+    const std::string upper = upper_case(name, from);
+    if (entry_exists(lower))
+        return lower;
+    if (entry_exists(upper))
+        return upper;
+    return lower;
+}
+
+void input(const char* filename)
+{
+    const std::string path = data_file_path(filename);
+    std::string text;
+    if (!read_file(path, text)) {
+        use_defaults_after("cannot open file %s\n", path);
+        return;
+    }
+
+    RecordScan scan = scan_records(text, listed_most);
+    std::vector<locodata>& table = scan.records;
+    if (table.empty()) {
+        // Nothing to choose from; the file is left exactly as it is.
+        use_defaults_after("file %s holds no readable design\n", path);
+        return;
+    }
+    if (table.size() == 1) {
+        *x = table.front();
+        return;
+    }
+
+    bool change = false;
+    char answer = 0;
+    std::size_t selected = 0;
+    for (;;) {
+        con_printf("Files available are:-\n\n");
+        for (std::size_t i = 0; i < table.size(); ++i)
+            con_printf("%d %s\n", static_cast<int>(i + 1), table[i].name);
+        con_printf("\nselect loco\t");
+        con_flush();
+        selected = read_selection(table.size());
+        con_printf("\nLoad or Delete?\n\n");
+        con_flush();
+        answer = choose("LD");
+        if (answer == 'D') {
+            change = true;
+            table.erase(table.begin() + static_cast<std::ptrdiff_t>(selected - 1));
+            clrscr();
+        }
+        if (answer == 'L' || table.size() == 1)
+            break;
+    }
+    *x = answer == 'L' ? table[selected - 1] : table.front();
+
+    if (change) {
+        // The file gets the designs that remain, and after them, unchanged, whatever was not read:
+        // the designs after the ninth, or a record that could not be read and all that follows it.
+        std::string content;
+        for (const locodata& record : table)
+            content += format_record(record);
+        content += unread_rest(text, scan.rest);
+        if (!replace_file(path, content)) {
+            con_printf("cannot rewrite file %s (%s): nothing was deleted from it\n", path.c_str(),
+                       std::strerror(errno));
+            wait_for_key();
+        }
+    }
+}
+
+void append(const char* filename)
+{
+    const std::string path = data_file_path(filename);
+    std::string record = format_record(*x);
+
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    bool ok = fd >= 0;
+    int saved = errno;
+    if (ok) {
+        struct stat st;
+        off_t size = 0;
+        const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (regular)
+            size = st.st_size;
+        // A hand-edited file may end without a line end; the new title must not join its last field.
+        char last = '\n';
+        if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && !std::isspace(static_cast<unsigned char>(last)))
+            record.insert(0, "\n");
+        ok = write_all(fd, record) && flush_to_disk(fd);
+        saved = errno;
+        if (!ok && regular)
+            (void)::ftruncate(fd, size);   // take back a record written in part
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            saved = errno;
+        }
+    }
+    if (ok)
+        return;
+
+    // Shown in the dialogue area under the title entry, and held until a key, since the screen is
+    // cleared as soon as the dialogue ends.
+    char message[128];
+    std::snprintf(message, sizeof message, "design not saved: cannot write %s (%s), any key",
+                  path.c_str(), std::strerror(saved));
+    message[80] = '\0';   // one line of the 640-pixel screen
+    outtextxy(0, 135, message);
+    getch();
+}

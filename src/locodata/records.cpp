@@ -1,0 +1,134 @@
+// Writing a design as the data file's seventeen lines and reading such lines back.
+#include "locodata/records.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void skip_space(const std::string& text, std::size_t& pos)
+{
+    while (pos < text.size() && is_space(text[pos]))
+        ++pos;
+}
+
+// Title: the next run of characters up to white space, of which the name field keeps 19.
+bool scan_title(const std::string& text, std::size_t& pos, char (&name)[sizeof(locodata::name)])
+{
+    skip_space(text, pos);
+    const std::size_t start = pos;
+    while (pos < text.size() && !is_space(text[pos]))
+        ++pos;
+    if (pos == start)
+        return false;
+    const std::size_t kept = pos - start < title_length ? pos - start : title_length;
+    std::memset(name, 0, sizeof name);
+    std::memcpy(name, text.data() + start, kept);
+    return true;
+}
+
+// The std::string keeps a terminator after its last character, so strtol and strtod stop there at
+// the latest; an embedded zero byte stops them as any other character that is not part of a number.
+bool scan_slide(const std::string& text, std::size_t& pos, std::int16_t& slide)
+{
+    skip_space(text, pos);
+    const char* start = text.c_str() + pos;
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(start, &end, 10);
+    if (end == start)
+        return false;
+    if (value > INT16_MAX)
+        value = INT16_MAX;
+    if (value < INT16_MIN)
+        value = INT16_MIN;
+    slide = static_cast<std::int16_t>(value);
+    pos += static_cast<std::size_t>(end - start);
+    return true;
+}
+
+bool scan_real(const std::string& text, std::size_t& pos, double& value)
+{
+    skip_space(text, pos);
+    const char* start = text.c_str() + pos;
+    char* end = nullptr;
+    value = std::strtod(start, &end);
+    if (end == start)
+        return false;
+    pos += static_cast<std::size_t>(end - start);
+    return true;
+}
+
+}  // namespace
+
+std::string format_record(const locodata& record)
+{
+    std::string title(record.name, strnlen(record.name, title_length));
+    for (char& c : title)
+        if (is_space(c))
+            c = '_';
+    if (title.empty())
+        title = "_";
+
+    static const char format[] =
+        "%s\n%d\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n";
+    const auto write = [&](char* buffer, std::size_t size) {
+        return std::snprintf(buffer, size, format, title.c_str(), static_cast<int>(record.slide),
+                             record.ab, record.cb, record.fg, record.af, record.lap, record.pw,
+                             record.aq, record.pn, record.at, record.dg, record.gh, record.mh,
+                             record.mn, record.rs, record.cd);
+    };
+    const int length = write(nullptr, 0);
+    if (length < 0)
+        return {};
+    std::string out(static_cast<std::size_t>(length) + 1, '\0');
+    write(out.data(), out.size());
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+bool scan_record(const std::string& text, std::size_t& pos, locodata& out)
+{
+    locodata record{};
+    std::size_t at = pos;
+    double* const dimensions[] = {&record.ab, &record.cb, &record.fg, &record.af, &record.lap,
+                                  &record.pw, &record.aq, &record.pn, &record.at, &record.dg,
+                                  &record.gh, &record.mh, &record.mn, &record.rs, &record.cd};
+    if (!scan_title(text, at, record.name) || !scan_slide(text, at, record.slide))
+        return false;
+    for (double* dimension : dimensions)
+        if (!scan_real(text, at, *dimension))
+            return false;
+    out = record;
+    pos = at;
+    return true;
+}
+
+RecordScan scan_records(const std::string& text, std::size_t most)
+{
+    RecordScan scan;
+    std::size_t pos = 0;
+    locodata record;
+    while (scan.records.size() < most && scan_record(text, pos, record))
+        scan.records.push_back(record);
+    scan.rest = pos;
+    return scan;
+}
+
+std::string unread_rest(const std::string& text, std::size_t rest)
+{
+    std::size_t start = rest < text.size() ? rest : text.size();
+    skip_space(text, start);
+    if (start == text.size())
+        return {};
+    return text.substr(start);
+}

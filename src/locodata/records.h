@@ -1,0 +1,40 @@
+// The stored form of a design in the data file: seventeen fields, one per line, the title as one
+// word and each dimension with six decimals; and the reading of a file's text back into records,
+// field by field, where any white space separates fields and line breaks carry no meaning.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "locodata/locodata.h"
+
+// Longest title a record holds (the name field keeps room for the terminator).
+constexpr std::size_t title_length = sizeof(locodata::name) - 1;
+
+// One record in the writing form: title, slide kind, then the fifteen dimensions, each on its own
+// line. A title is stored as one word, so blanks in it are written as underscores (the default
+// title "Lynton & Barnstaple" has two), and an empty title as a single underscore.
+std::string format_record(const locodata& record);
+
+// Reads one whole record from `text` at `pos`, as one formatted scan of the title word, an integer
+// and fifteen reals would: leading white space is skipped before every field, a number ends at the
+// first character that cannot continue it. A title word longer than the name field is cut to its
+// first 19 characters; a slide kind beyond 16 bits is held at the nearest 16-bit value.
+// True when all seventeen fields converted: then `out` holds the record and `pos` is just past its
+// last field. False otherwise, with `out` and `pos` unchanged.
+bool scan_record(const std::string& text, std::size_t& pos, locodata& out);
+
+// The records at the start of a data file's text, at most `most` of them, in file order.
+struct RecordScan {
+    std::vector<locodata> records;
+    // Where the part of the text begins that was not read into `records`: the records after the
+    // last one taken, or the first record that cannot be read whole and everything after it.
+    std::size_t rest = 0;
+};
+RecordScan scan_records(const std::string& text, std::size_t most);
+
+// The unread part of a file's text as it is to be carried into a rewritten file: from `rest` on,
+// without the white space that ended the last record read; empty when nothing but white space is
+// left.
+std::string unread_rest(const std::string& text, std::size_t rest);
