@@ -4,6 +4,10 @@
 #include "diagrams/boxed_vglib.h"
 
 #include "boxgraphics/boxutil.h"
+#include "diagrams/events.h"
+#include "platform/graphics.h"
+
+#include <string>
 
 namespace {
 
@@ -50,4 +54,15 @@ void bplot(const BOX* gridbox, const double* posn_d, const double* valtrav, doub
     for (int crank = 1; crank <= 360; ++crank) {
         bdraw(gridbox, ptrav[crank], vtrav[crank]);
     }
+}
+
+void bsumry(const BOX* sumrybox, const double* pistrav, const double* valve_trav, double maxdie,
+            double os, double lap, std::int16_t run)
+{
+    // One text line in box units, kept in single precision like the row position it sets.
+    const float ht = static_cast<float>(textheight("W"));
+    const float linespace = static_cast<float>(ht / (getmaxy() * sumrybox->h));
+    // The same event searches as the row under the screen diagram, without its slide-angle column.
+    const std::string row = event_columns(valve_events(pistrav, valve_trav, os, lap), maxdie);
+    bprintf(sumrybox, 0.1, 0.95 - (run + 3) * linespace, "%s", row.c_str());
 }
