@@ -1,0 +1,53 @@
+// Fuzz target for reading the designs file: any bytes at all must scan without a fault, every record
+// taken must have a proper title, and a file rewritten from what was read (the records in their
+// written form, then the unread rest) must read back as the same records with the same rest.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "locodata/records.h"
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    for (std::size_t most : {std::size_t{9}, std::size_t{1000}}) {
+        const RecordScan scan = scan_records(text, most);
+        check(scan.records.size() <= most);
+        check(scan.rest <= text.size());
+
+        std::string rewritten;
+        for (const locodata& record : scan.records) {
+            check(std::memchr(record.name, '\0', sizeof record.name) != nullptr);
+            check(std::strlen(record.name) <= title_length);
+            const std::string written = format_record(record);
+            // The written form is a record of its own and reads back as exactly itself.
+            std::size_t pos = 0;
+            locodata again{};
+            check(scan_record(written, pos, again));
+            check(format_record(again) == written);
+            check(unread_rest(written, pos).empty());
+            rewritten += written;
+        }
+        const std::string rest = unread_rest(text, scan.rest);
+        rewritten += rest;
+
+        const RecordScan reread = scan_records(rewritten, scan.records.size());
+        check(reread.records.size() == scan.records.size());
+        for (std::size_t i = 0; i < scan.records.size(); ++i)
+            check(format_record(reread.records[i]) == format_record(scan.records[i]));
+        check(unread_rest(rewritten, reread.rest) == rest);
+    }
+    return 0;
+}

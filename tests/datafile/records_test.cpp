@@ -1,0 +1,167 @@
+// The stored form of a design: what one record looks like in the file, how text reads back into
+// records, and what a rewrite carries over unread.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "locodata/locodata.h"
+#include "locodata/records.h"
+
+namespace {
+
+locodata default_design()
+{
+    locodata record{};
+    locodata* saved = x;
+    x = &record;
+    defaults();
+    x = saved;
+    return record;
+}
+
+// A record as the writing format lays it out, with the default dimensions.
+std::string record_text(const std::string& title, int slide = -1)
+{
+    return title + "\n" + std::to_string(slide) +
+           "\n8.000000\n43.000000\n21.937500\n5.500000\n0.500000\n0.875000\n12.000000\n40.000000\n"
+           "12.687500\n3.750000\n16.437500\n1.812500\n0.000000\n40.000000\n21.250000\n";
+}
+
+TEST(Records, DefaultDesignIsWrittenOneFieldPerLineWithSixDecimalsAndItsTitleAsOneWord)
+{
+    EXPECT_EQ(format_record(default_design()), record_text("Lynton_&_Barnstaple"));
+}
+
+TEST(Records, WrittenRecordReadsBackRoundedToSixDecimals)
+{
+    locodata design = default_design();
+    std::strcpy(design.name, "Dyak");
+    design.slide = 1;
+    design.ab = 12.3456789;
+    design.cd = -0.0000004;
+    std::size_t pos = 0;
+    locodata back{};
+    ASSERT_TRUE(scan_record(format_record(design), pos, back));
+    EXPECT_STREQ(back.name, "Dyak");
+    EXPECT_EQ(back.slide, 1);
+    EXPECT_EQ(back.ab, 12.345679);
+    EXPECT_EQ(back.cd, 0.0);
+    EXPECT_EQ(back.rs, 40.0);
+}
+
+TEST(Records, TitleWithBlanksIsStoredWithUnderscoresAndLeavesTheNextRecordWhole)
+{
+    locodata first = default_design();   // "Lynton & Barnstaple"
+    locodata second = default_design();
+    std::strcpy(second.name, "Second");
+    second.ab = 9.5;
+    const RecordScan scan = scan_records(format_record(first) + format_record(second), 9);
+    ASSERT_EQ(scan.records.size(), 2u);
+    EXPECT_STREQ(scan.records[0].name, "Lynton_&_Barnstaple");
+    EXPECT_STREQ(scan.records[1].name, "Second");
+    EXPECT_EQ(scan.records[1].ab, 9.5);
+}
+
+TEST(Records, EmptyTitleIsWrittenAsOneUnderscoreSoTheFieldsStayInStep)
+{
+    locodata design = default_design();
+    design.name[0] = '\0';
+    const std::string text = format_record(design);
+    EXPECT_EQ(text.substr(0, 5), "_\n-1\n");
+    EXPECT_EQ(scan_records(text + text, 9).records.size(), 2u);
+}
+
+TEST(Records, OverlongTitleInAHandEditedFileIsCutTo19AndTheRecordsAfterItReadWhole)
+{
+    const std::string text = record_text("ABCDEFGHIJKLMNOPQRSTUVWXY") + record_text("After", 1);
+    const RecordScan scan = scan_records(text, 9);
+    ASSERT_EQ(scan.records.size(), 2u);
+    EXPECT_STREQ(scan.records[0].name, "ABCDEFGHIJKLMNOPQRS");
+    EXPECT_EQ(scan.records[0].cd, 21.25);
+    EXPECT_STREQ(scan.records[1].name, "After");
+    EXPECT_EQ(scan.records[1].slide, 1);
+    EXPECT_EQ(scan.records[1].cd, 21.25);
+}
+
+TEST(Records, AnyWhiteSpaceSeparatesFieldsAndNumbersEndWhereTheyCannotGoOn)
+{
+    // Blanks, tabs, blank lines and a CR LF line end all separate fields alike.
+    const std::string text = "  One\t-1 1 2 3\n\n4 5 6 7 8 9 10 11 12 13 14 15\r\nTwo 1 ";
+    const RecordScan scan = scan_records(text, 9);
+    ASSERT_EQ(scan.records.size(), 1u);
+    EXPECT_STREQ(scan.records[0].name, "One");
+    EXPECT_EQ(scan.records[0].ab, 1.0);
+    EXPECT_EQ(scan.records[0].cd, 15.0);
+    EXPECT_EQ(unread_rest(text, scan.rest), "Two 1 ");
+}
+
+TEST(Records, RecordThatCannotBeReadWholeStopsTheScanAndIsLeftInTheRest)
+{
+    struct Case {
+        const char* what;
+        std::string broken;
+    };
+    const std::string full = record_text("Full");
+    const Case cases[] = {
+        {"empty file", ""},
+        {"blanks only", " \n\n\t"},
+        {"title alone", "Lone\n"},
+        {"end of file after 16 fields", full.substr(0, full.rfind("21.250000"))},
+        {"slide kind not a number", "Bad\nx\n" + full.substr(full.find("8.000000"))},
+        {"dimension not a number", "Bad\n1\n8.0\n4x3.0\n"},
+        {"sign alone", "Bad\n-\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = full + c.broken + full;
+        const RecordScan scan = scan_records(text, 9);
+        if (c.broken.find_first_not_of(" \n\t") == std::string::npos) {
+            EXPECT_EQ(scan.records.size(), 2u);
+            continue;
+        }
+        ASSERT_EQ(scan.records.size(), 1u);
+        const std::string rest = unread_rest(text, scan.rest);
+        EXPECT_EQ(rest, text.substr(full.size()));
+    }
+}
+
+TEST(Records, SlideKindBeyond16BitsIsHeldAtTheNearestValue)
+{
+    const struct {
+        const char* typed;
+        int slide;
+    } cases[] = {{"40000", 32767}, {"-99999999999999999999", -32768}, {"+1", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string text = record_text("K");
+        text.replace(2, 2, c.typed);
+        std::size_t pos = 0;
+        locodata back{};
+        ASSERT_TRUE(scan_record(text, pos, back));
+        EXPECT_EQ(back.slide, c.slide);
+    }
+}
+
+TEST(Records, ScanStopsAtTheLimitAndTheRestIsEveryLaterRecordUnchanged)
+{
+    std::string text;
+    std::string after_ninth;
+    for (int i = 1; i <= 12; ++i) {
+        // Records 10 to 12 carry hand-made spacing and precision that a rewrite must keep.
+        const std::string record =
+            i <= 9 ? record_text("Loco" + std::to_string(i))
+                   : "Loco" + std::to_string(i) + "  1 8.12345678 43 21.9375 5.5 0.5 0.875 12 40 "
+                                                  "12.6875 3.75 16.4375 1.8125 0 40 21.25\n";
+        text += record;
+        if (i > 9)
+            after_ninth += record;
+    }
+    const RecordScan scan = scan_records(text, 9);
+    ASSERT_EQ(scan.records.size(), 9u);
+    EXPECT_STREQ(scan.records[8].name, "Loco9");
+    EXPECT_EQ(unread_rest(text, scan.rest), after_ninth);
+    EXPECT_EQ(scan_records(text, 100).records.size(), 12u);
+}
+
+}  // namespace
