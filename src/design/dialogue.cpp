@@ -1,0 +1,279 @@
+// The table of the current design's dimensions in the dialogue area, and the design dialogue: every
+// dimension offered with its current value, zeros computed, the angle limits of the linkage checked,
+// the slide angle for 75 % cut-off shown, and the changed design saved to the data file on request.
+
+// The C library's Bessel function yn would clash with the joint coordinate `yn`, so the
+// standard headers come first with it renamed.
+#define yn c_library_bessel_yn
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#undef yn
+
+#include "design/design.h"
+
+#include "design/ask.h"
+#include "input/utlib.h"
+#include "locodata/datafile.h"
+#include "locodata/locodata.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+
+namespace {
+
+using namespace design_detail;
+
+constexpr double degrees_per_radian = 57.29577951308232;
+constexpr double dg_swing_limit = 0.7071;                  // sin 45 degrees, to four places
+constexpr double lever_swing_limit = 0.4363323129985824;   // 25 degrees in radians
+constexpr double cutoff_crank = 2.0943951023931953;        // 120 degrees in radians
+constexpr double slide_angle_limit = 20;                   // degrees
+constexpr const char* zero_computes = "enter zero for computer calculation";
+
+// One formatted line of any length: a dimension of the table may have many digits.
+__attribute__((format(printf, 1, 2))) std::string format(const char* pattern, ...)
+{
+    va_list args;
+    va_start(args, pattern);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, pattern, args);
+    va_end(args);
+    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    std::vsnprintf(text.data(), text.size() + 1, pattern, again);
+    va_end(again);
+    return text;
+}
+
+// A refused warning: the user goes back to the drawing board, and the program ends normally.
+[[noreturn]] void end_after_warning()
+{
+    closegraph();
+    std::exit(0);
+}
+
+// Draws `text` at (xpos, ypos) in the background colour, which removes it.
+void erase(double xpos, double ypos, const char* text)
+{
+    const int color = getcolor();
+    setcolor(getbkcolor());
+    outtextxy(xpos, ypos, text);
+    setcolor(color);
+}
+
+const char* not_zero(double value, const char* message) { return value != 0 ? nullptr : message; }
+
+// The slide kind, asked until it is +1 or -1.
+void ask_slide_kind()
+{
+    const char* label = "slide straight (+1) or curved (-1)";
+    swapi(label, entry_column, first_row, &x->slide);
+    while (std::abs(x->slide) != 1) {
+        outtext("must be +- 1, try again");
+        swapi(label, entry_column, second_row, &x->slide);
+    }
+}
+
+// The valve rod, asked until it reaches the valve spindle line from m at dead centre, which the
+// mid-gear angle needs; a curved slide always offers it, a straight one only when it falls short.
+void ask_valve_rod(bool offer)
+{
+    const double before = x->pn;
+    if (offer) swapd("pn", entry_column, second_row, &x->pn);
+    double angle = 0;
+    while (mid_gear_angle(&angle) == MidGearFault::valve_rod_cannot_reach) {
+        x->pn = before;
+        outtext(fault_text(MidGearFault::valve_rod_cannot_reach));
+        swapd("pn", entry_column, second_row, &x->pn);
+    }
+}
+
+// Steps of one edit pass, in the order the user meets them.
+void edit_dimensions()
+{
+    clearviewport();
+    ask_slide_kind();
+    ask_checked("ab", first_row, &x->ab, [] { return not_zero(x->ab, "ab must not be 0"); });
+    swapd("cb", entry_column, first_row, &x->cb);
+    ask_checked("cd", first_row, &x->cd, [] { return not_zero(x->cd, "cd must not be 0"); });
+
+    outtext(zero_computes);
+    swapd("lap", entry_column, second_row, &x->lap);
+    if (x->lap == 0) lap();
+
+    swapd("port width", entry_column, first_row, &x->pw);
+    swapd("aq", entry_column, first_row, &x->aq);
+    ask_checked("dg", first_row, &x->dg, [] { return not_zero(x->dg, "dg must not be 0"); });
+
+    outtext(zero_computes);
+    ask_checked("af", second_row, &x->af, []() -> const char* {
+        const double reach = x->ab - x->af;
+        if (x->af != 0 && reach * reach > x->dg * x->dg)
+            return fault_text(MidGearFault::af_beyond_dg);
+        return nullptr;
+    });
+    outtext(zero_computes);
+    swapd("at", entry_column, second_row, &x->at);
+
+    if (x->af == 0 || x->at == 0) {
+        scotrus();
+    } else {
+        outtext(zero_computes);
+        ask_checked("fg", second_row, &x->fg, []() -> const char* {
+            if (x->fg != 0) return nullptr;
+            const double jt = x->cb - x->cd, reach = x->ab - x->af;
+            const double fg_squared = jt * jt + x->dg * x->dg - reach * reach;
+            if (!(fg_squared >= 0)) return "fg cannot be computed: ab - af is too long for jt and dg";
+            x->fg = std::sqrt(fg_squared);
+            return nullptr;
+        });
+        ask_checked("gh", first_row, &x->gh, []() -> const char* {
+            if (x->gh == 0) return fault_text(MidGearFault::lever_zero);
+            if (x->gh * x->gh < x->af * x->af) return fault_text(MidGearFault::lever_shorter_than_af);
+            return nullptr;
+        });
+        ask_checked("mh", first_row, &x->mh, [] {
+            return not_zero(x->mh + x->gh, fault_text(MidGearFault::lever_and_extension_zero));
+        });
+    }
+}
+
+void check_dg_swing()
+{
+    if (!dg_swing_too_large()) return;
+    outtextxy(0, 15, "Swing of dg will exceed 45 degrees, is this OK Y/N");
+    if (choose("YN") == 'N') {
+        outtextxy(0, 30, "try again with shorter dg");
+        outtextxy(0, 45, "any key to proceed");
+        getch();
+        end_after_warning();
+    }
+    clearviewport();
+}
+
+void check_lever_swing()
+{
+    if (!lever_swing_too_large()) return;
+    outtext("swing of vibrating lever will exceed 25 degrees");
+    outtextxy(0, 15, "do you wish to continue y/n?");
+    if (choose("YN") == 'N') end_after_warning();
+    clearviewport();
+}
+
+void check_cutoff_slide_angle()
+{
+    const double slide_angle = cutoff_slide_angle();
+    outtext(format("Slide angle for 75%% cutoff is %10.1f", slide_angle).c_str());
+    if (slide_angle_too_large(slide_angle)) {
+        outtextxy(0, 15, "This exceeds the recommended maximum of 20 degrees");
+        outtextxy(0, 30, "Is this OK? Y/N");
+        if (choose("YN") == 'N') {
+            outtextxy(0, 45, "Try again with longer cd");
+            outtextxy(0, 60, "Any key to continue");
+            getch();
+            end_after_warning();
+        }
+    } else {
+        outtextxy(0, 15, "any key to proceed");
+        getch();
+    }
+}
+
+void edit_slide()
+{
+    if (x->slide == -1) {
+        x->mn = 0;
+        outtext("mn=0");
+        ask_valve_rod(true);
+        outtext(zero_computes);
+        ask_checked("slide radius", second_row, &x->rs, []() -> const char* {
+            if (x->rs != 0) return nullptr;
+            double rs = 0;
+            const SlideRadiusFault fault = slide_radius_value(&rs);
+            if (fault != SlideRadiusFault::none) return fault_text(fault);
+            slide_radius();
+            return nullptr;
+        });
+    } else {
+        // A straight slide offers neither pn nor the radius; pn only when it falls short.
+        ask_valve_rod(false);
+    }
+}
+
+void offer_save()
+{
+    erase(50, 110, "Any more changes?");
+    outtextxy(50, 110, "do you want to save this new data?");
+    if (choose("YN") == 'N') return;
+    erase(50, 110, "do you want to save this new data?");
+    outtextxy(50, 110, "enter new title");
+    gtext(19, 50, 120, x->name);
+    append("ZOVKDAT");
+}
+
+}  // namespace
+
+bool dg_swing_too_large() { return (x->ab - x->af) / x->dg > dg_swing_limit; }
+
+bool lever_swing_too_large() { return x->af / x->gh > std::sin(lever_swing_limit); }
+
+double cutoff_slide_angle()
+{
+    // Valve displacement needed at the crank angle of 120 degrees, where the piston has covered
+    // 75 % of its stroke, and the slide angle that gives it through rod, lever and connecting rod.
+    const double lap = x->lap;
+    const double out_phase = (lap - std::cos(cutoff_crank) * (lap + lead)) / std::sin(cutoff_crank);
+    return std::atan(x->cb * out_phase * x->gh / (x->cd * x->ab * (x->mh + x->gh))) *
+           degrees_per_radian;
+}
+
+bool slide_angle_too_large(double slide_angle) { return slide_angle > slide_angle_limit; }
+
+void table()
+{
+    clearviewport();
+    outtextxy(50, 20, format("%s", x->name).c_str());
+    outtextxy(50, 35, format("ab=%8.3f  cb=%8.3f  cd=%8.3f  dg=%8.3f  fg=%8.3f", x->ab, x->cb, x->cd,
+                             x->dg, x->fg)
+                          .c_str());
+    outtextxy(50, 50, format("af=%8.3f  gh=%8.3f  mh=%8.3f  mn=%8.3f  pn=%8.3f", x->af, x->gh, x->mh,
+                             x->mn, x->pn)
+                          .c_str());
+    outtextxy(50, 65, format("aq=%8.3f  at=%8.3f  jt=%8.3f  lap=%8.3f", x->aq, x->at, x->cb - x->cd,
+                             x->lap)
+                          .c_str());
+    if (mid_gear_known())
+        outtextxy(50, 80,
+                  format("port width=%8.3f  approx mid gear slide angle=%4.1f", x->pw, w_mid).c_str());
+    else
+        outtextxy(50, 80, format("port width=%8.3f  approx mid gear slide angle= n/a", x->pw).c_str());
+    if (x->slide == -1)
+        outtextxy(50, 95, format("slide radius=%8.3f", x->rs).c_str());
+    else
+        outtextxy(50, 95, "straight slide");
+}
+
+void data()
+{
+    bool change = false;
+    outtextxy(50, 120, "Any changes?");
+    if (choose("YN") == 'Y') {
+        do {
+            change = true;
+            edit_dimensions();
+            check_dg_swing();
+            check_lever_swing();
+            lead = x->af * x->mh / x->gh - x->lap;
+            check_cutoff_slide_angle();
+            clearviewport();
+            edit_slide();
+            mid_gear();
+            table();
+            outtextxy(50, 110, "Any more changes?");
+        } while (choose("YN") == 'Y');
+    }
+    if (change) offer_save();
+}
