@@ -1,26 +1,87 @@
-// Placeholder window back end until the SDL2 one is in place: graphics cannot be opened.
+// The back end of a normal run: the text phase on the terminal, the graphics screen in a desktop
+// window. Keys come from where the user is looking: the terminal until graphics open and after they
+// close, the window in between.
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "platform/window/sdl_window.h"
+#include "platform/window/terminal.h"
 
-#include <cstdio>
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <deque>
+#include <ctime>
+#include <vector>
 
 namespace {
 
-class NoWindowHost final : public Host {
+class WindowHost final : public Host {
 public:
-    int open_graphics(std::string& reason) override
+    ~WindowHost() override { shutdown(); }
+
+    int open_graphics(std::string& reason) override { return window_.open(reason); }
+
+    void close_graphics() override
     {
-        reason = "no window back end";
-        return grNotDetected;
+        window_.close();
+        codes_.clear();
     }
-    void close_graphics() override {}
-    void present() override {}
-    int read_key() override { return std::getchar(); }
-    bool key_waiting() override { return false; }
-    void delay(unsigned) override {}
-    void shutdown() override {}
+
+    void present() override { window_.present(); }
+
+    int read_key() override
+    {
+        if (!window_.is_open()) return terminal_.read_key();
+        while (codes_.empty()) take_events(-1);
+        const int code = codes_.front();
+        codes_.pop_front();
+        return code;
+    }
+
+    bool key_waiting() override
+    {
+        if (!window_.is_open()) return terminal_.key_waiting();
+        take_events(0);
+        return !codes_.empty();
+    }
+
+    void delay(unsigned milliseconds) override
+    {
+        if (!window_.is_open()) {
+            timespec rest{static_cast<time_t>(milliseconds / 1000),
+                          static_cast<long>(milliseconds % 1000) * 1000000L};
+            while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {}
+            return;
+        }
+        // Events are handled while the time passes, so the window can be closed during the moving
+        // picture and keys pressed meanwhile are waiting afterwards.
+        const std::uint64_t end = SDL_GetTicks64() + milliseconds;
+        for (std::uint64_t now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64()) {
+            take_events(static_cast<int>(end - now));
+        }
+    }
+
+    void shutdown() override
+    {
+        terminal_.restore();
+        window_.close();
+    }
+
+private:
+    void take_events(int timeout_ms)
+    {
+        events_.clear();
+        window_.handle_events(timeout_ms, events_);
+        codes_.insert(codes_.end(), events_.begin(), events_.end());
+    }
+
+    TerminalKeys terminal_;
+    SdlScreen window_;
+    std::vector<int> events_;
+    std::deque<int> codes_;   // key codes from the window not yet taken
 };
 
 }  // namespace
 
-std::unique_ptr<Host> make_window_host() { return std::make_unique<NoWindowHost>(); }
+std::unique_ptr<Host> make_window_host() { return std::make_unique<WindowHost>(); }

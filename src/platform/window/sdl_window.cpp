@@ -1,0 +1,113 @@
+// The graphics screen in an SDL2 window. The window only ever shows a presented screen: the program
+// presents when it waits (before a blocking key read, at the start of a delay), and an uncovered or
+// resized window is repainted from the last presented screen, never from the framebuffer, so the
+// erased state between two frames of the moving picture is never seen.
+#include "platform/window/sdl_window.h"
+
+#include "platform/framebuffer.h"
+#include "platform/graphics.h"
+#include "platform/window/sdl_keys.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int screen_width = Framebuffer::width;
+constexpr int screen_height = Framebuffer::height;
+
+}  // namespace
+
+SdlScreen::~SdlScreen() { close(); }
+
+int SdlScreen::open(std::string& reason)
+{
+    if (is_open()) return grOk;
+
+    // Real displays only: without one SDL would otherwise settle for an invisible off-screen driver
+    // and the program would draw where nobody sees it. SDL_VIDEODRIVER in the environment still wins.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // The program's own handlers restore the terminal on a signal; SDL is not to turn them into events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reason = SDL_GetError();
+        return grNotDetected;
+    }
+    video_started_ = true;
+
+    int scale = 1;
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) scale = window_scale(desktop.w, desktop.h);
+
+    window_ = SDL_CreateWindow("zovkcal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               screen_width * scale, screen_height * scale, SDL_WINDOW_RESIZABLE);
+    if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ != nullptr) {
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     screen_width, screen_height);
+    }
+    if (texture_ == nullptr) {
+        reason = SDL_GetError();
+        close();
+        return grNotDetected;
+    }
+    SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
+    // Whatever the window's size, the screen is enlarged by a whole factor and centred.
+    SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
+    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    SDL_StartTextInput();
+
+    shown_.assign(static_cast<std::size_t>(screen_width) * screen_height, 0xFF000000u);
+    show();
+    return grOk;
+}
+
+void SdlScreen::close()
+{
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    video_started_ = false;
+}
+
+void SdlScreen::present()
+{
+    if (!is_open()) return;
+    const Framebuffer& frame = screen();
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        shown_[i] = 0xFF000000u | palette_rgb[frame.pixels[i] & 15];
+    }
+    show();
+}
+
+void SdlScreen::show()
+{
+    SDL_UpdateTexture(texture_, nullptr, shown_.data(), screen_width * 4);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlScreen::handle_events(int timeout_ms, std::vector<int>& codes)
+{
+    if (!is_open()) return;
+    SDL_Event event;
+    bool have = timeout_ms < 0    ? SDL_WaitEvent(&event) == 1
+                : timeout_ms == 0 ? SDL_PollEvent(&event) == 1
+                                  : SDL_WaitEventTimeout(&event, timeout_ms) == 1;
+    bool redraw = false;
+    while (have) {
+        switch (translate_event(event, codes)) {
+        case WindowAction::quit: std::exit(0);   // the exit handlers restore the terminal
+        case WindowAction::redraw: redraw = true; break;
+        case WindowAction::none: break;
+        }
+        have = SDL_PollEvent(&event) == 1;
+    }
+    if (redraw) show();
+}

@@ -1,0 +1,186 @@
+#!/bin/sh
+# The program in its real window, used as a person would: on a private X server (Xvfb), the keys of
+# the text phase typed on standard input, the keys of the graphics phase sent to the window with
+# xdotool, a screenshot of the window taken while the program waits, scaled back to 640 x 480 and
+# compared pixel for pixel with the screenshot of a headless run of the same keys. F12 in the window
+# must save the same screen as a PNG; a last key must still be taken, and Ctrl+C must end the program
+# with status 0.
+#
+#   window_xvfb.sh ZOVKCAL WORKDIR
+#
+# The keys can be changed through the environment:
+#   ZOVK_TEXT_KEYS      bytes for the text phase (printf format)               default: two blanks
+#   ZOVK_GRAPHICS_KEYS  keys for the graphics phase before the screenshot,
+#                       "type:TEXT" or "key:NAME" (X key names), blank-separated  default: a refused
+#                       key and F12, which leave the first graphics screen as it is
+#   ZOVK_FINAL_KEY      key sent after the screenshot ("key:NAME" or "type:T")   default: key:n
+# Exit status 77 (skipped) when the program ends without ever opening its window.
+set -u
+
+zovkcal=$1
+work=$2
+text_keys=${ZOVK_TEXT_KEYS-'  '}
+graphics_keys=${ZOVK_GRAPHICS_KEYS-'type:x key:F12'}
+final_key=${ZOVK_FINAL_KEY-'key:n'}
+
+import=/usr/bin/import
+compare=/usr/bin/compare
+convert=/usr/bin/convert
+
+say() { echo "window_xvfb: $*" >&2; }
+skip() { say "SKIPPED: $*"; exit 77; }
+fail() {
+    say "FAILED: $*"
+    for f in "$work"/window/out.txt "$work"/window/err.txt; do
+        [ -s "$f" ] && { say "--- $f"; tail -n 20 "$f" >&2; }
+    done
+    exit 1
+}
+
+for tool in Xvfb xdotool timeout; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup.sh test installs it)"
+done
+for tool in "$import" "$compare" "$convert"; do
+    [ -x "$tool" ] || skip "$tool is not installed (scripts/setup.sh test installs imagemagick)"
+done
+
+rm -rf "$work"
+mkdir -p "$work/headless" "$work/window" || fail "cannot make $work"
+
+xvfb_pid=""
+program_pid=""
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# The bytes a headless run reads for a graphics-phase key: an extended key is 0 and its scan code.
+key_bytes() {
+    case $1 in
+    type:*) printf '%s' "${1#type:}" ;;
+    key:Return | key:KP_Enter) printf '\r' ;;
+    key:BackSpace) printf '\010' ;;
+    key:Escape) printf '\033' ;;
+    key:Tab) printf '\t' ;;
+    key:space) printf ' ' ;;
+    key:Up) printf '\000H' ;;
+    key:Down) printf '\000P' ;;
+    key:Left) printf '\000K' ;;
+    key:Right) printf '\000M' ;;
+    key:Home) printf '\000G' ;;
+    key:End) printf '\000O' ;;
+    key:Prior) printf '\000I' ;;
+    key:Next) printf '\000Q' ;;
+    key:Insert) printf '\000R' ;;
+    key:Delete) printf '\000S' ;;
+    key:F1) printf '\000;' ;;
+    key:F12) printf '\000\206' ;;
+    key:?) printf '%s' "${1#key:}" ;;
+    *) fail "no headless bytes known for the key $1" ;;
+    esac
+}
+
+send_key() {
+    case $1 in
+    type:*) xdotool type --delay 30 -- "${1#type:}" ;;
+    key:*) xdotool key -- "${1#key:}" ;;
+    esac
+}
+
+# 1. The headless run: the same keys, then the input ends while the program waits for the next key,
+# and the screen at that moment is written.
+printf "$text_keys" >"$work/text_keys" || fail "bad ZOVK_TEXT_KEYS"
+cp "$work/text_keys" "$work/all_keys"
+for key in $graphics_keys; do key_bytes "$key" >>"$work/all_keys"; done
+(cd "$work/headless" && timeout 60 "$zovkcal" --headless --screenshot expected.png \
+    <"$work/all_keys" >out.txt 2>err.txt)
+headless_status=$?
+
+# 2. The X server, on a display number it picks itself.
+: >"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+i=0
+while [ ! -s "$work/display" ]; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
+    sleep 0.1
+done
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# 3. The program in its window; the text phase reads its keys from standard input.
+(cd "$work/window" && exec timeout 120 "$zovkcal" <"$work/text_keys" >out.txt 2>err.txt) &
+program_pid=$!
+
+window=""
+i=0
+while [ -z "$window" ]; do
+    if ! kill -0 "$program_pid" 2>/dev/null; then
+        wait "$program_pid"
+        status=$?
+        program_pid=""
+        grep -q "Graphics error" "$work/window/out.txt" && fail "the window could not be opened"
+        skip "the program ended (status $status) without opening its window: no graphics screen to compare yet"
+    fi
+    i=$((i + 1))
+    [ $i -gt 300 ] && fail "no window after 30 s"
+    window=$(xdotool search --onlyvisible --name '^zovkcal$' 2>/dev/null | head -n 1)
+    [ -z "$window" ] && sleep 0.1
+done
+say "window $window on display $DISPLAY"
+[ "$headless_status" -eq 3 ] || fail "the headless run ended with status $headless_status, not waiting for a key"
+
+# Keys go where a person's would: to the window that has the keyboard.
+xdotool windowfocus --sync "$window" || fail "cannot give the window the keyboard"
+for key in $graphics_keys; do send_key "$key"; done
+
+# 4. The window shows the screen once the program waits; until then it may still be drawing.
+expected="$work/headless/expected.png"
+shown="$work/window.out.png"
+i=0
+while :; do
+    if "$import" -window "$window" "$work/window_full.png" 2>/dev/null &&
+        "$convert" "$work/window_full.png" -filter point -resize '640x480!' "$shown" &&
+        difference=$("$compare" -metric AE "$expected" "$shown" "$work/window.diff.png" 2>&1) &&
+        [ "$difference" = 0 ]; then
+        break
+    fi
+    i=$((i + 1))
+    [ $i -gt 50 ] && fail "the window does not show the headless screen: ${difference:-no screenshot} pixels differ (see $shown, $work/window.diff.png)"
+    sleep 0.2
+done
+say "the window shows the headless screen exactly ($("$convert" "$work/window_full.png" -format '%wx%h' info:) scaled to 640x480)"
+
+# F12 in the window saved the screen as the headless run did.
+case " $graphics_keys " in
+*" key:F12 "*)
+    [ -f "$work/window/zovkshot-001.png" ] || fail "F12 saved no screenshot in the working directory"
+    difference=$("$compare" -metric AE "$work/headless/zovkshot-001.png" "$work/window/zovkshot-001.png" \
+        null: 2>&1)
+    [ "$difference" = 0 ] || fail "the F12 screenshot differs from the headless one in $difference pixels"
+    ;;
+esac
+
+# 5. The program still takes keys: the final key, then Ctrl+C ends it at once with status 0.
+send_key "$final_key"
+sleep 0.5
+if kill -0 "$program_pid" 2>/dev/null; then
+    xdotool key ctrl+c
+fi
+i=0
+while kill -0 "$program_pid" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "the program did not end after Ctrl+C"
+    sleep 0.1
+done
+wait "$program_pid"
+status=$?
+program_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status, not 0"
+say "passed"
+exit 0
