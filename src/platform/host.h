@@ -26,6 +26,10 @@ public:
 
     virtual void delay(unsigned milliseconds) = 0;
 
+    // The console's line input has just taken a character of the keys (the headless back end reads
+    // keys and lines from one stream; its key hold starts again as after a key).
+    virtual void line_input_taken() {}
+
     // Called once on every way out of the program (normal end, exit, fatal signal): puts the
     // terminal back as it was.
     virtual void shutdown() = 0;

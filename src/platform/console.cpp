@@ -1,0 +1,144 @@
+// The text console of the preface and the text-mode dialogues: colours and clear-screen as ANSI
+// codes when the output is a terminal (plain text otherwise), formatted output, and line input. In
+// line input a carriage return ends the line like a line feed does.
+#include "platform/console.h"
+
+#include "platform/harness.h"
+#include "platform/host.h"
+#include "platform/internal.h"
+
+#include <unistd.h>
+
+#include <cstdarg>
+
+namespace {
+
+std::FILE* in_stream = nullptr;
+std::FILE* out_stream = nullptr;
+bool colours_changed = false;
+
+std::FILE* in() { return in_stream ? in_stream : stdin; }
+std::FILE* out() { return out_stream ? out_stream : stdout; }
+
+bool out_is_terminal() { return ::isatty(::fileno(out())) == 1; }
+
+// ANSI colour numbers of the 16 console colours (the console numbers run blue-green-cyan-red, the
+// ANSI ones red-green-yellow-blue).
+int ansi_colour(int colour)
+{
+    static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return ansi[colour & 7];
+}
+
+}  // namespace
+
+void set_console_streams(std::FILE* in_file, std::FILE* out_file)
+{
+    in_stream = in_file;
+    out_stream = out_file;
+}
+
+std::FILE* console_in() { return in(); }
+std::FILE* console_out() { return out(); }
+
+void platform::reset_console() { colours_changed = false; }
+
+void platform::console_restore()
+{
+    if (colours_changed && out_is_terminal()) {
+        std::fputs("\033[0m", out());
+        std::fflush(out());
+    }
+    colours_changed = false;
+}
+
+void clrscr()
+{
+    if (!out_is_terminal())
+        return;
+    std::fputs("\033[2J\033[H", out());
+    std::fflush(out());
+}
+
+void textcolor(int colour)
+{
+    if (!out_is_terminal())
+        return;
+    // Colours 8..15 are the bright ones.
+    std::fprintf(out(), "\033[%dm", (colour & 8 ? 90 : 30) + ansi_colour(colour));
+    colours_changed = true;
+}
+
+void textbackground(int colour)
+{
+    if (!out_is_terminal())
+        return;
+    std::fprintf(out(), "\033[%dm", 40 + ansi_colour(colour));
+    colours_changed = true;
+}
+
+int con_printf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int written = std::vfprintf(out(), format, args);
+    va_end(args);
+    return written;
+}
+
+int con_puts(const char* text)
+{
+    if (std::fputs(text, out()) == EOF || std::fputc('\n', out()) == EOF)
+        return EOF;
+    return 1;
+}
+
+int con_scanf(const char* format, ...)
+{
+    con_flush();
+    va_list args;
+    va_start(args, format);
+    const int assigned = std::vfscanf(in(), format, args);
+    va_end(args);
+    host().line_input_taken();
+    return assigned;
+}
+
+// Keys that kbhit looked at before the line input began come first; then the stream.
+int con_getchar()
+{
+    con_flush();
+    auto& pending = platform::pending_keys();
+    int c;
+    if (!pending.empty()) {
+        c = pending.front();
+        pending.pop_front();
+    } else {
+        c = std::getc(in());
+    }
+    if (c == EOF)
+        return EOF;
+    host().line_input_taken();
+    return c == '\r' ? '\n' : c;
+}
+
+char* con_fgets(char* buffer, int size)
+{
+    if (buffer == nullptr || size <= 0)
+        return nullptr;
+    int n = 0;
+    while (n < size - 1) {
+        const int c = con_getchar();
+        if (c == EOF)
+            break;
+        buffer[n++] = static_cast<char>(c);
+        if (c == '\n')
+            break;
+    }
+    if (n == 0)
+        return nullptr;
+    buffer[n] = '\0';
+    return buffer;
+}
+
+void con_flush() { std::fflush(out()); }

@@ -1,0 +1,130 @@
+// The 640 x 480 screen in memory, its one pixel writer, and the screen as a 16-colour PNG file.
+#include "platform/framebuffer.h"
+
+#include "platform/internal.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+Framebuffer the_screen;
+
+}  // namespace
+
+const Framebuffer& screen() { return the_screen; }
+
+// The standard 16 colours of the EGA/VGA text and graphics modes.
+const std::uint32_t palette_rgb[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+void platform::put_pixel(int x, int y, int colour)
+{
+    const Viewport& vp = state().viewport;
+    const int sx = x + vp.left;
+    const int sy = y + vp.top;
+    if (vp.clip && (sx < vp.left || sx > vp.right || sy < vp.top || sy > vp.bottom))
+        return;
+    if (sx < 0 || sx >= Framebuffer::width || sy < 0 || sy >= Framebuffer::height)
+        return;
+    the_screen.pixels[static_cast<std::size_t>(sy) * Framebuffer::width + static_cast<std::size_t>(sx)] =
+        static_cast<std::uint8_t>(colour & 15);
+}
+
+bool write_png(const Framebuffer& frame, const char* path, std::string& error)
+{
+    if (path == nullptr || *path == '\0') {
+        error = "no file name";
+        return false;
+    }
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        error = std::string(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        error = "out of memory for the PNG writer";
+        return false;
+    }
+    // libpng reports its own failures by long jump; nothing with a destructor lives in this frame
+    // between here and the end of the writing.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        error = std::string(path) + ": the PNG could not be written";
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, Framebuffer::width, Framebuffer::height, 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int i = 0; i < 16; ++i) {
+        palette[i].red = static_cast<png_byte>(palette_rgb[i] >> 16);
+        palette[i].green = static_cast<png_byte>(palette_rgb[i] >> 8);
+        palette[i].blue = static_cast<png_byte>(palette_rgb[i]);
+    }
+    png_set_PLTE(png, info, palette, 16);
+    png_write_info(png, info);
+    for (int y = 0; y < Framebuffer::height; ++y) {
+        // libpng takes a non-const row pointer but only reads it.
+        png_bytep row = const_cast<png_bytep>(&frame.pixels[static_cast<std::size_t>(y) * Framebuffer::width]);
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file) != 0) {
+        error = std::string(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool read_png(const char* path, Framebuffer& frame, std::string& error)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path)) {
+        error = std::string(path) + ": " + image.message;
+        return false;
+    }
+    if (image.width != Framebuffer::width || image.height != Framebuffer::height) {
+        error = std::string(path) + ": " + std::to_string(image.width) + " x " +
+                std::to_string(image.height) + " pixels, not 640 x 480";
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        error = std::string(path) + ": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+        const std::uint32_t colour = (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) |
+                                     std::uint32_t{rgb[3 * i + 2]};
+        int index = -1;
+        for (int c = 0; c < 16; ++c)
+            if (palette_rgb[c] == colour)
+                index = c;
+        if (index < 0) {
+            char where[80];
+            std::snprintf(where, sizeof where, ": colour %06X at (%zu, %zu) is none of the 16", colour,
+                          i % Framebuffer::width, i / Framebuffer::width);
+            error = std::string(path) + where;
+            return false;
+        }
+        frame.pixels[i] = static_cast<std::uint8_t>(index);
+    }
+    return true;
+}

@@ -1,0 +1,104 @@
+// Running the program as a subprocess: fork, a pipe for the keys, files for the outputs.
+#include "support/program.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+std::string read_text_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string fresh_workdir(const std::string& name)
+{
+    const fs::path dir = fs::path(ZOVKCAL_PATH).parent_path() / "test-work" / name;
+    std::error_code error;
+    fs::remove_all(dir, error);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+ProgramRun run_program(const std::string& keys, const std::string& workdir, std::vector<std::string> extra_args)
+{
+    fs::create_directories(workdir);
+    const std::string out_path = workdir + "/stdout.txt";
+    const std::string err_path = workdir + "/stderr.txt";
+    const std::string transcript_path = workdir + "/transcript.txt";
+    ProgramRun run{-1, {}, {}, {}, workdir + "/screen.png"};
+    fs::remove(transcript_path);
+    fs::remove(run.screenshot);
+
+    std::vector<std::string> args = {ZOVKCAL_PATH, "--headless", "--transcript", transcript_path,
+                                     "--screenshot", run.screenshot};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return run;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_fds[1]);
+        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || ::chdir(workdir.c_str()) != 0)
+            ::_exit(127);
+        ::dup2(pipe_fds[0], 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipe_fds[0]);
+    if (child < 0) {
+        ::close(pipe_fds[1]);
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        return run;
+    }
+    // The program may end before it has read every key: that is no error of the writer.
+    struct sigaction ignore{}, previous{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    std::size_t written = 0;
+    while (written < keys.size()) {
+        const ssize_t n = ::write(pipe_fds[1], keys.data() + written, keys.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(pipe_fds[1]);
+    ::sigaction(SIGPIPE, &previous, nullptr);
+
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = read_text_file(out_path);
+    run.err = read_text_file(err_path);
+    std::istringstream transcript(read_text_file(transcript_path));
+    for (std::string line; std::getline(transcript, line);)
+        run.transcript.push_back(line);
+    return run;
+}

@@ -1,0 +1,23 @@
+// Runs the built program headless as a user's script would: key bytes on standard input, in a work
+// directory of its own, with the transcript and the screenshot collected afterwards.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+    int status;                              // exit status; 128 + signal number after a signal
+    std::string out, err;                    // standard output and standard error
+    std::vector<std::string> transcript;     // "X Y C TEXT" lines
+    std::string screenshot;                  // path of the exit screenshot in the work directory
+};
+
+// Runs ZOVKCAL_PATH --headless --transcript ... --screenshot ... [extra args] in `workdir`
+// (created if missing) with `keys` on standard input (through a pipe).
+ProgramRun run_program(const std::string& keys, const std::string& workdir, std::vector<std::string> extra_args = {});
+
+// An empty directory of that name under the build tree (emptied if it was there).
+std::string fresh_workdir(const std::string& name);
+
+// The whole content of a file ("" when it cannot be read).
+std::string read_text_file(const std::string& path);
