@@ -31,6 +31,10 @@ int print_at(double column, double row, const char* fmt, std::va_list args)
     return std::min(wanted, text_buffer_size - 1);
 }
 
+// Far below any real part of a pixel, far above the rounding error of a row worked out from a
+// fraction of the screen height.
+constexpr double row_rounding = 1e-9;
+
 // One text line: the height of "H" in the current text settings and 2 pixels of gap.
 int text_line() { return textheight("H") + 2; }
 
@@ -215,7 +219,10 @@ int gprintf(std::int16_t* xloc, std::int16_t* yloc, const char* fmt, ...)
 int rprintf(double* xloc, double* yloc, const char* fmt, ...)
 {
     refresh_extent();
-    const int row = to_pixel(screen_row(*yloc));
+    // The row of the caller's y. A y that rprintf stored itself is one whole pixel row over
+    // max_y; the product can come back a hair below that whole number, and truncating it would
+    // draw the next line one pixel high, so a part of a pixel within rounding error counts as whole.
+    const int row = to_pixel(screen_row(*yloc) + row_rounding);
     std::va_list args;
     va_start(args, fmt);
     const int count = print_at(screen_column(*xloc), row, fmt, args);
