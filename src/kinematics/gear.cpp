@@ -1,0 +1,114 @@
+// The gear position solver: from the crank angle to the crank pin, the anchor point f, the
+// crosshead and the point d of the connecting rod, then g where the links from d and f meet, the
+// die block h where the lever from g meets the slide arc, the lever end m, the valve-rod joint n
+// and the valve spindle joint p on the valve spindle line.
+
+// The C library's Bessel function yn would clash with the joint coordinate `yn` of the shared
+// values, so the standard headers come first with it renamed.
+#define yn c_library_bessel_yn
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#undef yn
+
+#include "kinematics/gear.h"
+
+#include "kinematics/failure.h"
+#include "kinematics/utmath.h"
+#include "locodata/locodata.h"
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+// Slide centre and valve spindle height, taken from the design at every crank-0 call and used
+// unchanged by the other crank angles of the sweep.
+double xj = 0, yj = 0, yp = 0;
+
+// Crank pin b, anchor point f, point d of the connecting rod and joint g for crank angle theta
+// (radians); returns the crosshead x. Shared by the full and the reduced solve.
+double place_crank_side(double theta)
+{
+    const double ab = x->ab, cb = x->cb, af = x->af, cd = x->cd, dg = x->dg, fg = x->fg;
+    xb = cb - ab * std::cos(theta);
+    yb = -ab * std::sin(theta);
+    xf = cb - af * std::cos(theta);
+    yf = -af * std::sin(theta);
+
+    // Crosshead c on the line of stroke, cb from the crank pin on the cylinder side.
+    if (cb == 0) fail_graphics("rod cb of zero length, any key to proceed");
+    const double reach = cb * cb - yb * yb;
+    if (reach < 0) fail_graphics("crank ab longer than rod cb, any key to proceed");
+    const double xc = xb - std::sqrt(reach);
+
+    xd = xc + cd * (xb - xc) / cb;
+    yd = cd * yb / cb;
+
+    // The links dg and fg must span the distance from d to f; equality just closes.
+    if ((xd - xf) * (xd - xf) + (yd - yf) * (yd - yf) > (dg + fg) * (dg + fg))
+        fail_graphics("link  fg too short, any key to proceed");
+    if (dg == 0) fail_graphics("link dg of zero length, any key to proceed");
+    if (xd == xf && yd == yf) fail_graphics("joints d and f at one place, any key to proceed");
+    // g below the line from d to f while d lies on the cylinder side of f.
+    seeker(1, xd, yd, dg, xf, yf, fg, &xg, &yg);
+    return xc;
+}
+
+}  // namespace
+
+double calculate(double w, std::int16_t crank, double* maxdie)
+{
+    // posn_c has one entry per whole degree of a revolution.
+    if (crank < -360 || crank > 360) fail_text("crank angle beyond one revolution in calculate\n");
+    if (crank == 0) {
+        xj = x->cd;
+        yj = x->at;
+        yp = x->aq;
+    }
+    const double theta = crank * pi / 180;
+    const double xc = place_crank_side(theta);
+
+    // Centre of curvature of the slide: rs from j, level with it on the cylinder side at slide
+    // angle 0; a positive slide angle leans the upper part of the slide towards the cylinder.
+    const double gh = x->gh, rs = x->rs, mh = x->mh, mn = x->mn, pn = x->pn;
+    const double x13 = xj - rs * std::cos(w * pi / 180);
+    const double y13 = yj - rs * std::sin(w * pi / 180);
+
+    // Die block h where the lever from g meets the slide arc, the point near j.
+    if (gh == 0) fail_graphics("lever gh of zero length, any key to proceed");
+    if (xg == x13 && yg == y13) fail_graphics("joint g at the centre of the slide arc, any key to proceed");
+    seeker(1, xg, yg, gh, x13, y13, rs, &xh, &yh);
+
+    // Lever end m, mh beyond h on the line from g through h; n is mn square to the lever, on its
+    // left seen from g towards h (towards the cylinder while the lever stands upright).
+    const double xm = xh + mh * (xh - xg) / gh;
+    const double ym = yh + mh * (yh - yg) / gh;
+    xn = xm - mn * (yh - yg) / gh;
+    yn = ym + mn * (xh - xg) / gh;
+
+    // Valve spindle joint p on the valve spindle line, pn from n on the cylinder side.
+    const double drop = pn * pn - (yn - yp) * (yn - yp);
+    if (drop < 0) fail_graphics("valve rod pn too short for spindle line, any key to proceed");
+    const double xp = xn - std::sqrt(drop);
+
+    posn_c[std::abs(crank)] = xc;
+
+    // Die displacement: distance of the die block from the slide centre.
+    const double die = std::sqrt((xh - xj) * (xh - xj) + (yh - yj) * (yh - yj));
+    if (*maxdie < die) *maxdie = die;
+    return xp;
+}
+
+void short_calc(double crank)
+{
+    const double xj_upright = x->cd;
+    const double theta = crank * pi / 180;
+    place_crank_side(theta);
+
+    // Die block on the vertical through the slide centre, above g and gh from it.
+    const double gh = x->gh;
+    const double rise = gh * gh - (xj_upright - xg) * (xj_upright - xg);
+    yh = rise >= 0 ? yg + std::sqrt(rise) : std::numeric_limits<double>::quiet_NaN();
+}
+
+bool die_block_placed() { return !std::isnan(yh); }
