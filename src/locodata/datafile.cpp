@@ -289,7 +289,11 @@ void append(const char* filename)
     const std::string path = data_file_path(filename);
     std::string record = format_record(*x);
 
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Opened for reading too, to look at the last character; a file we may only write is still
+    // appended to.
+    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     bool ok = fd >= 0;
     int saved = errno;
     if (ok) {
@@ -301,7 +305,7 @@ void append(const char* filename)
         // A hand-edited file may end without a line end; the new title must not join its last field.
         char last = '\n';
         if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && !std::isspace(static_cast<unsigned char>(last)))
-            record.insert(0, "\n");
+            record = '\n' + record;
         ok = write_all(fd, record) && flush_to_disk(fd);
         saved = errno;
         if (!ok && regular)

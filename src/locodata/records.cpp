@@ -77,7 +77,7 @@ std::string format_record(const locodata& record)
         if (is_space(c))
             c = '_';
     if (title.empty())
-        title = "_";
+        title.push_back('_');
 
     static const char format[] =
         "%s\n%d\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n";

@@ -1,0 +1,420 @@
+// Choosing a design from the designs file at start-up, and saving one from the design dialogue, in
+// a scratch directory: what the console shows for the keys typed, which design ends up current, and
+// what the file holds afterwards.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "datafile_session.h"
+#include "locodata/datafile.h"
+#include "locodata/locodata.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using DataFile = DataFileSession;
+
+// A record in the writing form with the default dimensions; `ab` tells records apart.
+std::string record(const std::string& title, double ab = 8, int slide = -1)
+{
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "%s\n%d\n%f\n43.000000\n21.937500\n5.500000\n0.500000\n0.875000\n12.000000\n"
+                  "40.000000\n12.687500\n3.750000\n16.437500\n1.812500\n0.000000\n40.000000\n"
+                  "21.250000\n",
+                  title.c_str(), slide, ab);
+    return text;
+}
+
+// The same design laid out by hand: one line, odd spacing, more decimals than a save would keep.
+std::string hand_record(const std::string& title, const char* ab)
+{
+    return title + "   -1 " + ab + " 43 21.9375 5.5 0.5 0.875 12 40 12.6875 3.75 16.4375 1.8125 0 40 21.25\n";
+}
+
+std::string list_of(std::initializer_list<const char*> titles)
+{
+    std::string text = "Files available are:-\n\n";
+    int n = 0;
+    for (const char* title : titles)
+        text += std::to_string(++n) + " " + title + "\n";
+    return text + "\nselect loco\t";
+}
+
+const std::string load_or_delete = "\nLoad or Delete?\n\n";
+
+// Files may grow to `bytes` at most in this process (RLIM_INFINITY: no limit again): a write beyond
+// fails as on a full disk, for root too. The death test's own capture of standard error is a file as
+// well, so the limit is lifted before the child reports.
+void limit_file_size(rlim_t bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(DataFile, MissingFileAnnouncesTheDefaultDesignAndCreatesNothing)
+{
+    keys("k");
+    input("zovkdat");
+    EXPECT_EQ(output(), "cannot open file zovkdat\ndefault values will be used\nany key to continue\n");
+    EXPECT_STREQ(design().name, "Lynton & Barnstaple");
+    EXPECT_EQ(design().cd, 21.25);
+    EXPECT_TRUE(fs::is_empty(fs::current_path()));
+    EXPECT_FALSE(keys_left());
+}
+
+// A file that opens but has no readable design: empty, blank, or a broken first record.
+TEST_F(DataFile, FileWithoutAReadableDesignGivesTheDefaultsAndIsLeftAlone)
+{
+    for (const std::string& content : {std::string(), std::string("\n \n"), std::string("Broken\n-1\n8.0\nx\n"),
+                                       "Lynton & Barnstaple\n" + record("Dyak").substr(5)}) {
+        SCOPED_TRACE(content);
+        write_file("zovkdat", content);
+        restart("k");
+        input("zovkdat");
+        EXPECT_EQ(output(), "file zovkdat holds no readable design\ndefault values will be used\n"
+                            "any key to continue\n");
+        EXPECT_STREQ(design().name, "Lynton & Barnstaple");
+        EXPECT_EQ(read_file("zovkdat"), content);
+    }
+}
+
+TEST_F(DataFile, SingleRecordIsLoadedAtOnceWithoutAListEvenWithABrokenOneAfterIt)
+{
+    const std::string content = hand_record("Dyak", "7.25") + "Half\n1\n8.0\n";
+    write_file("zovkdat", content);
+    keys("");
+    input("zovkdat");
+    EXPECT_EQ(output(), "");
+    EXPECT_STREQ(design().name, "Dyak");
+    EXPECT_EQ(design().ab, 7.25);
+    EXPECT_EQ(read_file("zovkdat"), content);
+}
+
+TEST_F(DataFile, LoadingWithoutDeletingLeavesTheFileByteForByte)
+{
+    const std::string content = hand_record("One", "1.1234567") + "\n\n" + hand_record("Two", "2.1234567");
+    write_file("zovkdat", content);
+    keys("2\nl");
+    input("zovkdat");
+    EXPECT_EQ(output(), list_of({"One", "Two"}) + load_or_delete);
+    EXPECT_STREQ(design().name, "Two");
+    EXPECT_EQ(design().ab, 2.1234567);
+    EXPECT_EQ(read_file("zovkdat"), content);
+}
+
+TEST_F(DataFile, DeletingOneOfTwoLoadsTheOtherAndRewritesTheFileWithIt)
+{
+    write_file("zovkdat", record("One", 1) + record("Two", 2));
+    keys("1\nD");
+    input("zovkdat");
+    EXPECT_EQ(output(), list_of({"One", "Two"}) + load_or_delete);
+    EXPECT_STREQ(design().name, "Two");
+    EXPECT_EQ(read_file("zovkdat"), record("Two", 2));
+    EXPECT_FALSE(keys_left());
+}
+
+TEST_F(DataFile, DeletingTheMiddleOfThreeRenumbersOnAClearedScreenAndTheLoadRewrites)
+{
+    write_file("zovkdat", record("One", 1) + record("Two", 2) + record("Three", 3));
+    keys("2\nd2\nL");
+    input("zovkdat");
+    EXPECT_EQ(output(), list_of({"One", "Two", "Three"}) + load_or_delete +
+                            list_of({"One", "Three"}) + load_or_delete);
+    EXPECT_STREQ(design().name, "Three");
+    EXPECT_EQ(design().ab, 3.0);
+    EXPECT_EQ(read_file("zovkdat"), record("One", 1) + record("Three", 3));
+}
+
+TEST_F(DataFile, OtherKeysAtLoadOrDeleteAreIgnored)
+{
+    write_file("zovkdat", record("One", 1) + record("Two", 2));
+    keys("1\nxq\r 1l");
+    input("zovkdat");
+    EXPECT_STREQ(design().name, "One");
+    EXPECT_FALSE(keys_left());
+}
+
+TEST_F(DataFile, TwelveRecordsListNineAndARewriteKeepsEveryRecordThatRemains)
+{
+    std::string first_nine;
+    std::string after_ninth;
+    for (int i = 1; i <= 12; ++i) {
+        const std::string title = "Loco" + std::to_string(i);
+        // The records the list does not show are hand-written, to show they are carried unchanged.
+        if (i <= 9)
+            first_nine += record(title, i);
+        else
+            after_ninth += hand_record(title, "10.1234567");
+    }
+    write_file("zovkdat", first_nine + after_ninth);
+    keys("1\nD1\nL");
+    input("zovkdat");
+    const std::string listed = output();
+    EXPECT_EQ(listed.substr(0, list_of({"Loco1", "Loco2", "Loco3", "Loco4", "Loco5", "Loco6", "Loco7",
+                                        "Loco8", "Loco9"}).size()),
+              list_of({"Loco1", "Loco2", "Loco3", "Loco4", "Loco5", "Loco6", "Loco7", "Loco8", "Loco9"}));
+    EXPECT_EQ(listed.find("Loco10"), std::string::npos);
+    EXPECT_STREQ(design().name, "Loco2");
+    EXPECT_EQ(read_file("zovkdat"), first_nine.substr(record("Loco1", 1).size()) + after_ninth);
+}
+
+TEST_F(DataFile, BrokenRecordAndWhatFollowsItSurviveARewrite)
+{
+    const std::string broken = "Lynton & Barnstaple\n-1\n8.000000\n" + record("Later", 5);
+    write_file("zovkdat", record("One", 1) + record("Two", 2) + broken);
+    keys("2\nD");
+    input("zovkdat");
+    EXPECT_STREQ(design().name, "One");
+    EXPECT_EQ(read_file("zovkdat"), record("One", 1) + broken);
+}
+
+TEST_F(DataFile, SelectLocoAsksAgainUntilANumberInRangeIsTyped)
+{
+    write_file("zovkdat", record("One", 1) + record("Two", 2) + record("Three", 3));
+    keys("0\n4\nabc\n\n   \n-1\n3 abc 2\nL");
+    input("zovkdat");
+    EXPECT_EQ(output(), list_of({"One", "Two", "Three"}) + "selection doesn't exist, try again\t"
+                            "selection doesn't exist, try again\tTry again\n"
+                            "selection doesn't exist, try again\t" + load_or_delete);
+    EXPECT_STREQ(design().name, "Three");
+}
+
+TEST_F(DataFile, EndOfInputAtSelectLocoEndsTheProgramAndLeavesTheFile)
+{
+    const std::string content = record("One", 1) + record("Two", 2) + record("Three", 3);
+    write_file("zovkdat", content);
+    // A deletion is not written before the choice is finished.
+    EXPECT_EXIT(
+        {
+            keys("1\nD\n\nabc\n");
+            input("zovkdat");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(3), "");
+    EXPECT_EQ(read_file("zovkdat"), content);
+}
+
+TEST_F(DataFile, SavedDesignIsListedLastAndReadsBackWithSixDecimals)
+{
+    write_file("zovkdat", record("One", 1));
+    keys("");
+    defaults();
+    std::strcpy(design().name, "Dyak");
+    design().ab = 12.3456789;
+    append("ZOVKDAT");
+    EXPECT_EQ(read_file("zovkdat"), record("One", 1) + record("Dyak", 12.345679));
+    EXPECT_FALSE(fs::exists("ZOVKDAT"));
+
+    restart("2\nL");
+    input("zovkdat");
+    EXPECT_EQ(output(), list_of({"One", "Dyak"}) + load_or_delete);
+    EXPECT_EQ(design().ab, 12.345679);
+}
+
+TEST_F(DataFile, DefaultTitleWithBlanksIsSavedAsOneWordAndDoesNotHarmTheRecordsAfterIt)
+{
+    keys("");
+    defaults();
+    append("ZOVKDAT");
+    std::strcpy(design().name, "After");
+    append("ZOVKDAT");
+    restart("1\nD");
+    input("zovkdat");
+    EXPECT_EQ(output(), list_of({"Lynton_&_Barnstaple", "After"}) + load_or_delete);
+    EXPECT_STREQ(design().name, "After");
+    EXPECT_EQ(design().cd, 21.25);
+}
+
+TEST_F(DataFile, TitleOf25CharactersIsTakenCutTo19AndTheRecordsAfterItStayWhole)
+{
+    write_file("zovkdat", record("ABCDEFGHIJKLMNOPQRSTUVWXY", 1) + record("Two", 2) + record("Three", 3));
+    keys("3\nD1\nL");
+    input("zovkdat");
+    EXPECT_EQ(output(), list_of({"ABCDEFGHIJKLMNOPQRS", "Two", "Three"}) + load_or_delete +
+                            list_of({"ABCDEFGHIJKLMNOPQRS", "Two"}) + load_or_delete);
+    EXPECT_STREQ(design().name, "ABCDEFGHIJKLMNOPQRS");
+    EXPECT_EQ(design().ab, 1.0);
+    EXPECT_EQ(read_file("zovkdat"), record("ABCDEFGHIJKLMNOPQRS", 1) + record("Two", 2));
+}
+
+// The lower- and upper-case names are one data file, whichever of them exists; the saves of the
+// dialogue ("ZOVKDAT") and the choice at start-up ("zovkdat") both reach it.
+TEST_F(DataFile, BothFormsOfTheNameReachTheOneDataFile)
+{
+    const struct {
+        const char* what;
+        bool lower, upper;    // which names exist beforehand, each holding a design of that name
+        const char* used;
+    } cases[] = {
+        {"neither: made lower-case", false, false, "zovkdat"},
+        {"lower-case only", true, false, "zovkdat"},
+        {"upper-case only", false, true, "ZOVKDAT"},
+        {"both: the lower-case one", true, true, "zovkdat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_directory();
+        if (c.lower)
+            write_file("zovkdat", record("zovkdat", 1));
+        if (c.upper)
+            write_file("ZOVKDAT", record("ZOVKDAT", 1));
+        const bool existed = c.lower || c.upper;
+
+        restart("");
+        defaults();
+        std::strcpy(design().name, "Saved");
+        append("ZOVKDAT");
+        append("zovkdat");
+        EXPECT_EQ(read_file(c.used), (existed ? record(c.used, 1) : "") + format_default("Saved") +
+                                         format_default("Saved"));
+        if (c.lower && c.upper) {
+            EXPECT_EQ(read_file("ZOVKDAT"), record("ZOVKDAT", 1));
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), c.lower + c.upper + !existed);
+
+        restart("1\nL");
+        input("zovkdat");
+        EXPECT_EQ(output(), existed ? list_of({c.used, "Saved", "Saved"}) + load_or_delete
+                                    : list_of({"Saved", "Saved"}) + load_or_delete);
+        EXPECT_STREQ(design().name, existed ? c.used : "Saved");
+    }
+}
+
+// The dialogue saves in graphics mode: a save that fails says so in one line of the dialogue area
+// and waits for a key, since the screen is cleared when the dialogue ends.
+TEST_F(DataFile, SaveThatCannotBeWrittenSaysSoOnTheScreenAndLeavesTheFileAsItWas)
+{
+    struct Case {
+        const char* what;
+        void (*prepare)();
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a directory in the file's place", [] { fs::create_directory("zovkdat"); }, "Is a directory"},
+        {"a full disk", [] { fs::create_symlink("/dev/full", "zovkdat"); }, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_directory();
+        c.prepare();
+        restart("k", true);
+        defaults();
+        append("ZOVKDAT");
+        ASSERT_EQ(transcript().size(), 1u);
+        EXPECT_EQ(transcript()[0], std::string("0 135 15 design not saved: cannot write zovkdat (") + c.reason +
+                                       "), any key");
+        EXPECT_FALSE(keys_left());
+    }
+}
+
+TEST_F(DataFile, SaveThatFailsPartWayIsTakenBackSoTheFileStaysReadable)
+{
+    const std::string content = record("One", 1) + record("Two", 2);
+    write_file("zovkdat", content);
+    const auto save_with_little_room = [&] {
+        limit_file_size(content.size() + 40);
+        keys("k", true);
+        defaults();
+        append("ZOVKDAT");
+        limit_file_size(RLIM_INFINITY);
+        for (const std::string& line : transcript())
+            std::fprintf(stderr, "%s\n", line.c_str());
+        std::exit(keys_left() ? 2 : 0);
+    };
+    EXPECT_EXIT(save_with_little_room(), testing::ExitedWithCode(0), "^0 135 15 design not saved: cannot write zovkdat \\(File too large\\), any key\n$");
+    EXPECT_EQ(read_file("zovkdat"), content);
+}
+
+TEST_F(DataFile, SaveThatSucceedsShowsNothing)
+{
+    keys("", true);
+    defaults();
+    append("ZOVKDAT");
+    EXPECT_TRUE(transcript().empty());
+    EXPECT_EQ(read_file("zovkdat"), format_default("Lynton_&_Barnstaple"));
+}
+
+TEST_F(DataFile, AppendToAFileThatEndsWithoutALineEndStartsTheRecordOnANewLine)
+{
+    std::string content = record("One", 1);
+    content.pop_back();
+    write_file("zovkdat", content);
+    keys("");
+    defaults();
+    std::strcpy(design().name, "Two");
+    append("ZOVKDAT");
+    EXPECT_EQ(read_file("zovkdat"), record("One", 1) + format_default("Two"));
+}
+
+TEST_F(DataFile, RewriteKeepsTheFilesPermissionsAndASymbolicLinkToIt)
+{
+    fs::create_directory("store");
+    write_file("store/designs", record("One", 1) + record("Two", 2));
+    fs::permissions("store/designs", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("store/designs", "zovkdat");
+    keys("1\nD");
+    input("zovkdat");
+    EXPECT_TRUE(fs::is_symlink("zovkdat"));
+    EXPECT_EQ(read_file("store/designs"), record("Two", 2));
+    EXPECT_EQ(fs::status("store/designs").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // Nothing is left beside the file.
+    EXPECT_EQ(std::distance(fs::directory_iterator("store"), fs::directory_iterator()), 1);
+}
+
+// The new file fills up part-way (a file size limit stands in for a full disk, and refuses root as
+// well): the old file stays as it was, the user is told, and the design chosen is still loaded.
+TEST_F(DataFile, RewriteThatFailsPartWayLeavesTheOldFileWhole)
+{
+    const std::string content = record("One", 1) + record("Two", 2) + record("Three", 3);
+    write_file("zovkdat", content);
+    const auto delete_with_little_room = [&] {
+        limit_file_size(100);
+        keys("1\nD2\nLk");
+        input("zovkdat");
+        limit_file_size(RLIM_INFINITY);
+        std::fprintf(stderr, "[%s] %s", design().name, output().c_str());
+        std::exit(keys_left() ? 2 : 0);
+    };
+    EXPECT_EXIT(delete_with_little_room(), testing::ExitedWithCode(0),
+        "\\[Three\\] .*cannot rewrite file zovkdat \\(File too large\\): nothing was deleted from it\n"
+        "any key to continue\n$");
+    EXPECT_EQ(read_file("zovkdat"), content);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(DataFile, RewriteInADirectoryThatRefusesNewFilesLeavesTheOldFileWhole)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not refuse root (the file size limit case covers it)";
+    fs::create_directory("locked");
+    const std::string content = record("One", 1) + record("Two", 2);
+    write_file("locked/zovkdat", content);
+    fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
+    keys("1\nDk");
+    input("locked/zovkdat");
+    fs::permissions("locked", fs::perms::owner_all);
+    EXPECT_NE(output().find("cannot rewrite file locked/zovkdat (Permission denied): nothing was "
+                            "deleted from it\nany key to continue\n"),
+              std::string::npos);
+    EXPECT_STREQ(design().name, "Two");
+    EXPECT_EQ(read_file("locked/zovkdat"), content);
+}
+
+}  // namespace
