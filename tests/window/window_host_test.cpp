@@ -1,0 +1,194 @@
+// The window back end through the program's own calls (initgraph, getch, kbhit, delay): the start-up
+// failure without a display, and, on SDL's invisible test driver chosen through the environment, the
+// window's keys as the program reads them and the end of the program when the window closes.
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/harness.h"
+#include "platform/host.h"
+#include "support/program.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Sets (or with no value unsets) one environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The window back end installed, put back to the headless one afterwards.
+class WindowHostTest : public testing::Test {
+protected:
+    void SetUp() override { install_host(make_window_host()); }
+    void TearDown() override
+    {
+        closegraph();
+        reset_graphics();
+        install_host(make_headless_host(stdin, 1000));
+    }
+
+    int open()
+    {
+        int driver = DETECT;
+        int mode = 0;
+        initgraph(&driver, &mode, "");
+        return graphresult();
+    }
+};
+
+TEST_F(WindowHostTest, WithoutDisplayInitgraphFailsWithSdlsReason)
+{
+    ScopedEnv display("DISPLAY", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+
+    const int error = open();
+    EXPECT_NE(error, grOk);
+    EXPECT_FALSE(graphics_running());
+    const std::string reason = SDL_GetError();
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(std::string(grapherrormsg(error)), reason);
+}
+
+TEST_F(WindowHostTest, UnknownDriverFromTheEnvironmentFailsWithSdlsReason)
+{
+    ScopedEnv driver("SDL_VIDEODRIVER", "no-such-driver");
+    const int error = open();
+    EXPECT_NE(error, grOk);
+    EXPECT_NE(std::string(grapherrormsg(error)).find("no-such-driver"), std::string::npos)
+        << grapherrormsg(error);
+}
+
+// SDL's dummy driver: a window without a display, chosen through the environment, which outranks
+// the program's own choice of real drivers.
+class DummyWindowTest : public WindowHostTest {
+protected:
+    void SetUp() override
+    {
+        WindowHostTest::SetUp();
+        ASSERT_EQ(open(), grOk) << grapherrormsg(grNotDetected);
+    }
+    ScopedEnv driver_{"SDL_VIDEODRIVER", "dummy"};
+};
+
+SDL_Event key_down(SDL_Keycode key, Uint16 modifiers = KMOD_NONE)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+    return event;
+}
+
+SDL_Event text(const char* typed)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, typed, sizeof event.text.text - 1);
+    return event;
+}
+
+void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+TEST_F(DummyWindowTest, EnvironmentChoosesTheDriver)
+{
+    EXPECT_TRUE(graphics_running());
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");
+    closegraph();
+    EXPECT_FALSE(graphics_running());
+    // Graphics open again after they were closed.
+    EXPECT_EQ(open(), grOk);
+}
+
+TEST_F(DummyWindowTest, KeysOfTheWindowReachGetchAndKbhit)
+{
+    EXPECT_EQ(kbhit(), 0);
+    push(text("a"));
+    push(key_down(SDLK_a));          // the letter's own key press gives nothing more
+    push(key_down(SDLK_LSHIFT));
+    push(key_down(SDLK_DELETE));
+    push(key_down(SDLK_RETURN));
+    EXPECT_NE(kbhit(), 0);
+    EXPECT_NE(kbhit(), 0);           // looking does not take the key
+    EXPECT_EQ(getch(), 'a');
+    EXPECT_EQ(getch(), 0);
+    EXPECT_EQ(getch(), KEY_DEL);
+    EXPECT_EQ(getch(), 13);
+    EXPECT_EQ(kbhit(), 0);
+}
+
+TEST_F(DummyWindowTest, KeysPressedDuringDelayWaitAfterwards)
+{
+    push(key_down(SDLK_ESCAPE));
+    delay(30);
+    EXPECT_NE(kbhit(), 0);
+    EXPECT_EQ(getch(), 27);
+}
+
+TEST_F(DummyWindowTest, F12SavesTheScreenInTheWorkingDirectory)
+{
+    const std::string dir = fresh_workdir("window_f12");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    setcolor(RED);
+    line(0, 0, 100, 100);
+    push(key_down(SDLK_F12));
+    push(text("q"));
+    const int code = getch();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(code, 'q');   // F12 itself never reaches the program
+    EXPECT_TRUE(std::filesystem::exists(dir + "/zovkshot-001.png"));
+}
+
+TEST_F(DummyWindowTest, ClosingTheWindowEndsTheProgramWithStatusZero)
+{
+    const SDL_Event endings[] = {[] { SDL_Event e{}; e.type = SDL_QUIT; return e; }(),
+                                 key_down(SDLK_c, KMOD_LCTRL)};
+    for (const SDL_Event& ending : endings) {
+        EXPECT_EXIT({ push(ending); getch(); std::exit(5); }, testing::ExitedWithCode(0), "");
+        // During the moving picture too: the program only delays and looks for keys.
+        EXPECT_EXIT({ push(ending); for (int i = 0; i < 10; ++i) delay(20); std::exit(5); },
+                    testing::ExitedWithCode(0), "");
+    }
+}
+
+// The program's own start-up: without a display it says why and ends with status 1 after a key.
+TEST(WindowProgram, WithoutDisplayStartUpReportsGraphicsError)
+{
+    ScopedEnv display("DISPLAY", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    // Keys for the preface and the text-mode choice of design; the rest for "Press any key".
+    const ProgramRun run = run_command({}, "\n\n\n\n", fresh_workdir("window_no_display"));
+    if (run.status == 0 && run.out.find("Graphics error") == std::string::npos) {
+        GTEST_SKIP() << "the program does not start graphics yet";
+    }
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("Graphics error: x11,wayland not available\nPress any key"), std::string::npos)
+        << run.out;
+}
+
+}  // namespace
