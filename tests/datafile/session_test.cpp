@@ -3,6 +3,7 @@
 // what the file holds afterwards.
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "datafile_session.h"
 #include "locodata/datafile.h"
 #include "locodata/locodata.h"
+#include "platform/harness.h"
 
 namespace {
 
@@ -139,6 +141,35 @@ TEST_F(DataFile, DeletingTheMiddleOfThreeRenumbersOnAClearedScreenAndTheLoadRewr
     EXPECT_STREQ(design().name, "Three");
     EXPECT_EQ(design().ab, 3.0);
     EXPECT_EQ(read_file("zovkdat"), record("One", 1) + record("Three", 3));
+}
+
+// On a terminal the screen is cleared after a deletion, so the renumbered list stands alone.
+TEST_F(DataFile, ListAfterADeletionIsShownOnAClearedTerminalScreen)
+{
+    int master = -1;
+    int terminal = -1;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    tcgetattr(terminal, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(terminal, TCSANOW, &raw);
+    std::FILE* screen = fdopen(terminal, "w");
+    ASSERT_NE(screen, nullptr);
+
+    write_file("zovkdat", record("One", 1) + record("Two", 2) + record("Three", 3));
+    keys("2\nD1\nL");
+    set_console_streams(console_in(), screen);
+    input("zovkdat");
+    std::fflush(screen);
+    std::string shown(4096, '\0');
+    const ssize_t got = ::read(master, shown.data(), shown.size());
+    shown.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    std::fclose(screen);
+    ::close(master);
+
+    EXPECT_EQ(shown, list_of({"One", "Two", "Three"}) + load_or_delete + "\033[2J\033[H" +
+                         list_of({"One", "Three"}) + load_or_delete);
+    EXPECT_STREQ(design().name, "One");
 }
 
 TEST_F(DataFile, OtherKeysAtLoadOrDeleteAreIgnored)
