@@ -1,0 +1,86 @@
+// Cost of the main loop's two kinds of work on the default design, on the in-memory screen: one oval
+// diagram revolution (361 solver calls, the curve and the event row) and one animation frame
+// without its 20 ms hold (one solver call, the frame drawn and wiped).
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+#include "animation/movie.h"
+#include "diagrams/vglib.h"
+#include "kinematics/gear.h"
+#include "locodata/locodata.h"
+#include "platform/graphics.h"
+
+namespace {
+
+constexpr double frame_hold_seconds = 0.020;
+
+void start_screen()
+{
+    static locodata design;
+    x = &design;
+    defaults();
+    int driver = DETECT;
+    int mode = 0;
+    initgraph(&driver, &mode, "");
+    setbkcolor(LIGHTGRAY);
+    cleardevice();
+    setcolor(BLUE);
+}
+
+double mean_valve_position()
+{
+    double maxdie = 0;
+    return (calculate(0, 0, &maxdie) + calculate(0, 180, &maxdie)) / 2;
+}
+
+void BM_OvalRevolution(benchmark::State& state)
+{
+    start_screen();
+    const double w = static_cast<double>(state.range(0));
+    const double mean_valve = mean_valve_position();
+    std::array<double, 361> valtrav{};
+    grid(x->lap, x->pw);
+    for (auto _ : state) {
+        double maxdie = 0;
+        for (std::int16_t crank = 0; crank <= 360; ++crank)
+            valtrav[static_cast<std::size_t>(crank)] = calculate(w, crank, &maxdie) - mean_valve;
+        plot(posn_c, valtrav.data(), x->ab, x->lap, x->pw);
+        summary(posn_c, valtrav.data(), maxdie, x->ab, x->lap, 1);
+        benchmark::ClobberMemory();
+    }
+    closegraph();
+}
+BENCHMARK(BM_OvalRevolution)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+// One frame of the moving picture as the main loop runs it, minus the hold; the counter
+// share_of_hold is the frame's cost as a fraction of the 20 ms the frame is held.
+void BM_AnimationFrame(benchmark::State& state)
+{
+    start_screen();
+    const double w = static_cast<double>(state.range(0));
+    const double mean_valve = mean_valve_position();
+    std::array<double, 361> valtrav{};
+    double maxdie = 0;
+    std::int16_t crank = 0;
+    for (auto _ : state) {
+        const double xp = calculate(w, crank, &maxdie);
+        valtrav[static_cast<std::size_t>(std::abs(crank))] = xp - mean_valve;
+        const MovieFrame frame = movie_frame(w, valtrav.data(), xp, crank);
+        draw_port_face();
+        draw_moving_parts(frame);
+        wipe_moving_parts(frame);
+        crank = static_cast<std::int16_t>(crank + 2);
+        if (crank == 362)
+            crank = 0;
+        benchmark::ClobberMemory();
+    }
+    state.counters["share_of_hold"] = benchmark::Counter(
+        frame_hold_seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    closegraph();
+}
+BENCHMARK(BM_AnimationFrame)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
