@@ -1,0 +1,555 @@
+// The table of dimensions and the design dialogue, driven as main drives them: the sketch, the
+// mid-gear angle, the table, then the dialogue with scripted keys, checked by the texts drawn, the
+// design left in the record and the data file.
+#include "design_fixture.h"
+
+#include "design/design.h"
+#include "flow/sketch.h"
+#include "platform/graphics.h"
+#include "platform/harness.h"
+#include "support/headless.h"
+#include "support/program.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+// One text of the transcript: screen position, colour, and the text.
+struct Drawn {
+    int x = 0, y = 0, colour = 0;
+    std::string text;
+};
+
+std::vector<Drawn> parse(const std::vector<std::string>& lines)
+{
+    std::vector<Drawn> texts;
+    for (const std::string& line : lines) {
+        Drawn d;
+        int used = 0;
+        if (std::sscanf(line.c_str(), "%d %d %d %n", &d.x, &d.y, &d.colour, &used) == 3) {
+            d.text = line.substr(static_cast<std::size_t>(used));
+            texts.push_back(d);
+        }
+    }
+    return texts;
+}
+
+// The dialogue area begins at screen row 325.
+constexpr int area = 325;
+
+bool shown(const std::vector<Drawn>& texts, int x, int row, const std::string& text)
+{
+    for (const Drawn& d : texts)
+        if (d.x == x && d.y == area + row && d.text == text && d.colour == BLUE) return true;
+    return false;
+}
+
+bool shown_anywhere(const std::vector<Drawn>& texts, const std::string& text)
+{
+    for (const Drawn& d : texts)
+        if (d.text == text) return true;
+    return false;
+}
+
+// The edit line of a field: its label, a blank and the value in ten places.
+bool label_shown(const std::vector<Drawn>& texts, const std::string& label)
+{
+    for (const Drawn& d : texts)
+        if (d.x == 0 && d.text.rfind(label, 0) == 0 && d.text.size() == label.size() + 11 &&
+            d.text[label.size()] == ' ')
+            return true;
+    return false;
+}
+
+std::string lines_of(const std::vector<Drawn>& texts)
+{
+    std::ostringstream out;
+    for (const Drawn& d : texts) out << d.x << " " << d.y << " " << d.colour << " " << d.text << "\n";
+    return out.str();
+}
+
+// Keys of one pass through the dimensions of the default design, each RETURN unless replaced.
+struct Pass {
+    std::string slide = "\n", ab = "\n", cb = "\n", cd = "\n";
+    std::string lap = "\n";        // and, after a 0, the three requirements of the lap
+    std::string pw = "\n", aq = "\n", dg = "\n", af = "\n", at = "\n";
+    std::string solved_lead;       // the lead asked by the anchor-link search when lead is 0
+    bool solved = false;           // af or at is 0: fg, gh and mh are computed, not asked
+    std::string fg = "\n", gh = "\n", mh = "\n";
+    std::string warnings;          // answers to the angle warnings
+    std::string after_angle = " "; // key after the 75 % cut-off slide angle (or its warning answer)
+    bool curved = true;
+    std::string pn = "\n", rs = "\n";
+    std::string straight_pn;       // a straight slide whose pn falls short is asked for pn
+
+    std::string keys() const
+    {
+        std::string k = slide + ab + cb + cd + lap + pw + aq + dg + af + at;
+        k += solved ? solved_lead : fg + gh + mh;
+        k += warnings + after_angle;
+        k += curved ? pn + rs : straight_pn;
+        return k;
+    }
+};
+
+class Dialogue : public DefaultDesign {
+protected:
+    void SetUp() override
+    {
+        DefaultDesign::SetUp();
+        std::strcpy(x->name, "Tester");
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        workdir_ = fresh_workdir(std::string("design-") + info->test_suite_name() + "-" + info->name());
+        ASSERT_NE(getcwd(previous_dir_, sizeof previous_dir_), nullptr);
+        ASSERT_EQ(chdir(workdir_.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(chdir(previous_dir_), 0);
+        DefaultDesign::TearDown();
+    }
+
+    // The sketch, the mid-gear angle, the table and the dialogue, as the start-up order runs them.
+    std::vector<Drawn> run(const std::string& keys)
+    {
+        Headless screen(keys);
+        picture();
+        mid_gear();
+        table();
+        data();
+        EXPECT_FALSE(screen.keys_left()) << "the dialogue ended before the script";
+        texts_ = parse(screen.transcript());
+        return texts_;
+    }
+
+    // The same in a child process that the dialogue ends; its transcript is kept in a file.
+    std::vector<Drawn> texts_of_child() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(read_text_file(workdir_ + "/child-transcript.txt"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return parse(lines);
+    }
+    void run_in_child(const std::string& keys)
+    {
+        Headless screen(keys);
+        set_transcript(std::fopen((workdir_ + "/child-transcript.txt").c_str(), "w"));
+        set_console_streams(console_in(), std::fopen((workdir_ + "/child-console.txt").c_str(), "w"));
+        picture();
+        mid_gear();
+        table();
+        data();
+        std::exit(99);   // the dialogue returned
+    }
+
+    std::string data_file() const { return read_text_file(workdir_ + "/zovkdat"); }
+
+    std::string workdir_;
+    std::vector<Drawn> texts_;
+
+private:
+    char previous_dir_[4096] = {};
+};
+
+TEST_F(Dialogue, TableOfTheDefaultDesign)
+{
+    const auto texts = run("N");
+    EXPECT_TRUE(shown(texts, 50, 20, "Tester"));
+    EXPECT_TRUE(shown(texts, 50, 35, "ab=   8.000  cb=  43.000  cd=  21.250  dg=   3.750  fg=  21.938"));
+    EXPECT_TRUE(shown(texts, 50, 50, "af=   5.500  gh=  16.438  mh=   1.812  mn=   0.000  pn=  40.000"));
+    EXPECT_TRUE(shown(texts, 50, 65, "aq=  12.000  at=  12.688  jt=  21.750  lap=   0.500"));
+    EXPECT_TRUE(shown(texts, 50, 80, "port width=   0.875  approx mid gear slide angle= 3.1"));
+    EXPECT_TRUE(shown(texts, 50, 95, "slide radius=  40.000"));
+    EXPECT_TRUE(shown(texts, 50, 120, "Any changes?")) << lines_of(texts);
+}
+
+TEST_F(Dialogue, TableOfAStraightSlideAndADesignWithoutMidGearAngle)
+{
+    x->slide = 1;
+    x->pn = 2;   // too short to reach the valve spindle line from m
+    w_mid = 0;
+    const auto texts = run("N");
+    EXPECT_TRUE(shown(texts, 50, 95, "straight slide"));
+    EXPECT_TRUE(shown(texts, 50, 80, "port width=   0.875  approx mid gear slide angle= n/a"))
+        << lines_of(texts);
+    EXPECT_EQ(w_mid, 0);
+}
+
+TEST_F(Dialogue, NoChangesLeaveEverythingAsItWas)
+{
+    const locodata before = *x;
+    const auto texts = run("N");
+    EXPECT_EQ(std::memcmp(&before, x, sizeof before), 0);
+    EXPECT_EQ(lead, 0);
+    EXPECT_NEAR(w_mid, 3.103, 0.0005);
+    EXPECT_FALSE(shown_anywhere(texts, "do you want to save this new data?"));
+    EXPECT_EQ(data_file(), "");
+}
+
+TEST_F(Dialogue, PassOfReturnsRecomputesTheLeadAndShowsTheCutOffAngle)
+{
+    x->mn = 0.25;
+    const locodata before = *x;
+    const auto texts = run("Y" + Pass{}.keys() + "N" + "N");
+    // Every field offered in its order, fg, gh and mh too; the curved slide's pn and radius.
+    for (const char* label : {"ab", "cb", "cd", "lap", "port width", "aq", "dg", "af", "at", "fg",
+                              "gh", "mh", "pn", "slide radius"})
+        EXPECT_TRUE(label_shown(texts, label)) << label;
+    EXPECT_TRUE(shown(texts, 0, 0, "slide straight (+1) or curved (-1)      -1"));
+    EXPECT_TRUE(shown(texts, 0, 0, "enter zero for computer calculation"));
+    EXPECT_NEAR(lead, 0.10646, 0.000005);
+    EXPECT_TRUE(shown(texts, 0, 0, "Slide angle for 75% cutoff is       11.9")) << lines_of(texts);
+    EXPECT_TRUE(shown(texts, 0, 15, "any key to proceed"));
+    EXPECT_TRUE(shown(texts, 0, 0, "mn=0"));
+    EXPECT_EQ(x->mn, 0);
+    EXPECT_TRUE(shown(texts, 50, 110, "Any more changes?"));
+    EXPECT_TRUE(shown(texts, 50, 110, "do you want to save this new data?"));
+    // The erased question is drawn once more in the background colour.
+    bool erased = false;
+    for (const Drawn& d : texts)
+        erased |= d.x == 50 && d.y == area + 110 && d.text == "Any more changes?" && d.colour == LIGHTGRAY;
+    EXPECT_TRUE(erased);
+    locodata expected = before;
+    expected.mn = 0;
+    EXPECT_EQ(std::memcmp(&expected, x, sizeof expected), 0);
+    EXPECT_EQ(data_file(), "");
+}
+
+struct SlideKindCase {
+    std::string typed;
+    int refusals;
+    int slide;
+};
+
+TEST_F(Dialogue, SlideKindIsAskedUntilItIsOneOrMinusOne)
+{
+    const SlideKindCase cases[] = {{"0\n2\n1\n", 2, 1}, {"-1\n", 0, -1}, {"2\n-1\n", 1, -1}};
+    for (const SlideKindCase& c : cases) {
+        defaults();
+        std::strcpy(x->name, "Tester");
+        x->mn = 0.25;
+        Pass pass;
+        pass.slide = c.typed;
+        pass.curved = c.slide == -1;
+        const auto texts = run("Y" + pass.keys() + "NN");
+        int refusals = 0, asked_lower = 0;
+        for (const Drawn& d : texts) {
+            refusals += d.text == "must be +- 1, try again" && d.y == area;
+            asked_lower += d.y == area + 15 && d.text.rfind("slide straight (+1) or curved (-1)", 0) == 0;
+        }
+        EXPECT_EQ(refusals, c.refusals) << c.typed;
+        EXPECT_EQ(asked_lower, c.refusals) << c.typed;
+        EXPECT_EQ(x->slide, c.slide) << c.typed;
+        // A straight slide offers neither pn nor the radius and keeps mn.
+        EXPECT_EQ(label_shown(texts, "pn"), c.slide == -1) << c.typed;
+        EXPECT_EQ(shown_anywhere(texts, "mn=0"), c.slide == -1) << c.typed;
+        EXPECT_EQ(x->mn, c.slide == -1 ? 0 : 0.25) << c.typed;
+        EXPECT_EQ(shown(texts, 50, 95, "straight slide"), c.slide == 1) << c.typed;
+    }
+}
+
+TEST_F(Dialogue, AnchorLinkEnteredAsZeroIsComputed)
+{
+    x->cb = 10;
+    x->cd = 4;
+    x->dg = 8;
+    x->af = 2;   // ab - af = 6
+    Pass pass;
+    pass.fg = "0\n";
+    pass.warnings = "Y";   // (ab - af) / dg = 0.75
+    const auto texts = run("Y" + pass.keys() + "NN");
+    EXPECT_EQ(x->fg, 8);
+    EXPECT_TRUE(shown(texts, 0, 15, "Swing of dg will exceed 45 degrees, is this OK Y/N"));
+}
+
+struct SolvedCase {
+    const char* what;
+    double gh;            // lever entering the search
+    std::string af, at;   // typed
+    double af_found, gh_found, at_found, mh_found;
+};
+
+TEST_F(Dialogue, AnchorPointEnteredAsZeroIsSearchedFor)
+{
+    const SolvedCase cases[] = {
+        {"af zero", 16.4375, "0\n", "\n", 5.502, 16.433, 12.6875, 1.811},
+        {"af zero, no lever yet", 0, "0\n", "\n", 5.502, 16.433, 12.6875, 1.811},
+        {"at zero", 16.4375, "\n", "0\n", 5.387, 14.260, 10.514, 1.605},
+    };
+    for (const SolvedCase& c : cases) {
+        defaults();
+        std::strcpy(x->name, "Tester");
+        x->gh = c.gh;
+        lead = 0;
+        Pass pass;
+        pass.af = c.af;
+        pass.at = c.at;
+        pass.solved = true;
+        pass.solved_lead = "0.10646\n";
+        const auto texts = run("Y" + pass.keys() + "NN");
+        EXPECT_TRUE(label_shown(texts, "Required lead ")) << c.what;
+        for (const char* label : {"fg", "gh", "mh"})
+            EXPECT_FALSE(label_shown(texts, label)) << c.what << " " << label;
+        EXPECT_NEAR(x->af, c.af_found, 0.0005) << c.what;
+        EXPECT_NEAR(x->gh, c.gh_found, 0.0005) << c.what;
+        EXPECT_NEAR(x->at, c.at_found, 0.0005) << c.what;
+        EXPECT_NEAR(x->mh, c.mh_found, 0.0005) << c.what;
+        // The pass replaces the lead with the one the finished lever gives.
+        EXPECT_NEAR(lead, x->af * x->mh / x->gh - x->lap, 1e-12) << c.what;
+        EXPECT_TRUE(mid_gear_known()) << c.what;
+    }
+}
+
+TEST_F(Dialogue, LapEnteredAsZeroAsksItsRequirements)
+{
+    Pass pass;
+    // RETURN at the port opening keeps 0, which cannot give a lap; a lead above the port opening
+    // is refused; the cut-off 75 is kept.
+    pass.lap = "0\n" "\n" "0.875\n" "0.9\n" "0.0625\n" "\n";
+    const auto texts = run("Y" + pass.keys() + "NN");
+    EXPECT_NEAR(x->lap, 0.812, 0.0005);
+    EXPECT_TRUE(shown(texts, 0, 0, "Maximum port opening in full gear      0.000"));
+    EXPECT_TRUE(shown(texts, 0, 0, "the port opening must be above 0 for the lap to be computed"));
+    EXPECT_TRUE(shown(texts, 0, 15, "Maximum port opening in full gear      0.000"));
+    EXPECT_TRUE(shown(texts, 0, 0, "Required lead       0.000"));
+    EXPECT_TRUE(shown(texts, 0, 0, "the lead must be from 0 up to the port opening"));
+    EXPECT_TRUE(shown(texts, 0, 15, "Required lead       0.000")) << lines_of(texts);
+    EXPECT_TRUE(shown(texts, 0, 0, "Percentage cut-off in full gear     75.000"));
+    for (const Drawn& d : texts) {
+        EXPECT_EQ(d.text.find("nan"), std::string::npos) << d.text;
+        EXPECT_EQ(d.text.find("inf"), std::string::npos) << d.text;
+    }
+}
+
+struct RequirementCase {
+    const char* what;
+    Pass pass;
+    const char* message;
+    std::function<bool(const locodata&)> kept;
+};
+
+Pass with(std::function<void(Pass&)> change)
+{
+    Pass p;
+    change(p);
+    return p;
+}
+
+TEST_F(Dialogue, ValuesThatCannotBeUsedAreAskedAgain)
+{
+    const RequirementCase cases[] = {
+        {"ab 0", with([](Pass& p) { p.ab = "0\n\n"; }), "ab must not be 0",
+         [](const locodata& d) { return d.ab == 8; }},
+        {"cd 0", with([](Pass& p) { p.cd = "0\n\n"; }), "cd must not be 0",
+         [](const locodata& d) { return d.cd == 21.25; }},
+        {"dg 0", with([](Pass& p) { p.dg = "0\n\n"; }), "dg must not be 0",
+         [](const locodata& d) { return d.dg == 3.75; }},
+        {"af beyond dg", with([](Pass& p) { p.af = "2\n\n"; }), "ab - af must not exceed dg",
+         [](const locodata& d) { return d.af == 5.5; }},
+        {"gh shorter than af", with([](Pass& p) { p.gh = "5\n\n"; }), "gh must be at least af",
+         [](const locodata& d) { return d.gh == 16.4375; }},
+        {"mh cancels gh", with([](Pass& p) { p.mh = "-16.4375\n\n"; }), "mh + gh must not be 0",
+         [](const locodata& d) { return d.mh == 1.8125; }},
+        {"pn too short", with([](Pass& p) { p.pn = "2\n\n"; }),
+         "pn is too short to reach the valve spindle line from m",
+         [](const locodata& d) { return d.pn == 40; }},
+        {"slide radius with pn too short for the throw",
+         with([](Pass& p) { p.pn = "3.5\n"; p.rs = "0\n\n"; }),
+         "pn must be longer than ab * cd / cb for the slide radius to be computed",
+         [](const locodata& d) { return d.rs == 40 && d.pn == 3.5; }},
+    };
+    for (const RequirementCase& c : cases) {
+        defaults();
+        std::strcpy(x->name, "Tester");
+        const auto texts = run("Y" + c.pass.keys() + "NN");
+        EXPECT_TRUE(shown(texts, 0, 0, c.message)) << c.what << "\n" << lines_of(texts);
+        EXPECT_TRUE(c.kept(*x)) << c.what;
+        EXPECT_TRUE(mid_gear_known()) << c.what;
+    }
+}
+
+TEST_F(Dialogue, SlideRadiusEnteredAsZeroIsComputed)
+{
+    Pass pass;
+    pass.rs = "0\n";
+    run("Y" + pass.keys() + "NN");
+    EXPECT_NEAR(x->rs, 44.390, 0.0005);
+}
+
+TEST_F(Dialogue, StraightSlideWhoseValveRodFallsShortIsAskedForIt)
+{
+    x->slide = 1;
+    x->pn = 2;
+    Pass pass;
+    pass.curved = false;
+    pass.straight_pn = "\n" "40\n";   // RETURN keeps the short rod, which is refused again
+    const auto texts = run("Y" + pass.keys() + "NN");
+    EXPECT_EQ(x->pn, 40);
+    EXPECT_TRUE(shown(texts, 0, 0, "pn is too short to reach the valve spindle line from m"));
+    EXPECT_TRUE(mid_gear_known());
+    EXPECT_NEAR(w_mid, 3.103, 0.0005);
+}
+
+struct SwingCase {
+    const char* dg;
+    const char* af;
+    bool warned;
+};
+
+TEST_F(Dialogue, SwingOfDgIsWarnedAboveTheRatio07071)
+{
+    const SwingCase cases[] = {{"4\n", "5.1718\n", false}, {"4\n", "5.17156\n", true}};
+    for (const SwingCase& c : cases) {
+        defaults();
+        std::strcpy(x->name, "Tester");
+        Pass pass;
+        pass.dg = c.dg;
+        pass.af = c.af;
+        pass.warnings = c.warned ? "Y" : "";
+        const auto texts = run("Y" + pass.keys() + "NN");
+        EXPECT_EQ(shown(texts, 0, 15, "Swing of dg will exceed 45 degrees, is this OK Y/N"), c.warned)
+            << c.af;
+    }
+}
+
+TEST(DesignLimits, RatiosAndAnglesAtTheirLimitsPass)
+{
+    locodata d{};
+    locodata* saved = x;
+    x = &d;
+    d.ab = 0.7071;
+    d.af = 0;
+    d.dg = 1;
+    EXPECT_FALSE(dg_swing_too_large());
+    d.ab = std::nextafter(0.7071, 1.0);
+    EXPECT_TRUE(dg_swing_too_large());
+    x = saved;
+    EXPECT_FALSE(slide_angle_too_large(20.0));
+    EXPECT_TRUE(slide_angle_too_large(std::nextafter(20.0, 21.0)));
+}
+
+TEST_F(Dialogue, SlideAngleOfExactly20IsAccepted)
+{
+    x->cd = 12.336609981808213;   // gives 20 exactly with the default lever
+    lead = x->af * x->mh / x->gh - x->lap;
+    ASSERT_EQ(cutoff_slide_angle(), 20.0);
+    const auto texts = run("Y" + Pass{}.keys() + "NN");
+    EXPECT_TRUE(shown(texts, 0, 0, "Slide angle for 75% cutoff is       20.0"));
+    EXPECT_TRUE(shown(texts, 0, 15, "any key to proceed"));
+    EXPECT_FALSE(shown_anywhere(texts, "This exceeds the recommended maximum of 20 degrees"));
+}
+
+TEST_F(Dialogue, WarningsAnsweredYesGoOn)
+{
+    Pass pass;
+    pass.cd = "12.3\n";   // 20.05 degrees for 75 % cut-off
+    pass.gh = "12\n";     // af / gh above sin 25 degrees
+    pass.warnings = "Y";
+    pass.after_angle = "Y";
+    const auto texts = run("Y" + pass.keys() + "NN");
+    EXPECT_TRUE(shown(texts, 0, 0, "swing of vibrating lever will exceed 25 degrees"));
+    EXPECT_TRUE(shown(texts, 0, 15, "do you wish to continue y/n?"));
+    char angle_line[64];
+    std::snprintf(angle_line, sizeof angle_line, "Slide angle for 75%% cutoff is %10.1f", cutoff_slide_angle());
+    EXPECT_GT(cutoff_slide_angle(), 20);
+    EXPECT_TRUE(shown(texts, 0, 0, angle_line)) << lines_of(texts);
+    EXPECT_TRUE(shown(texts, 0, 15, "This exceeds the recommended maximum of 20 degrees"));
+    EXPECT_TRUE(shown(texts, 0, 30, "Is this OK? Y/N"));
+    EXPECT_FALSE(shown_anywhere(texts, "any key to proceed"));
+    EXPECT_EQ(x->cd, 12.3);
+    EXPECT_EQ(x->gh, 12);
+}
+
+struct RefusedCase {
+    const char* what;
+    Pass pass;
+    std::vector<std::pair<int, std::string>> messages;   // row and text
+};
+
+TEST_F(Dialogue, RefusedWarningEndsTheProgramWithStatus0)
+{
+    const RefusedCase cases[] = {
+        {"dg", with([](Pass& p) { p.af = "5\n"; p.warnings = "N "; p.after_angle = ""; p.pn = p.rs = ""; }),
+         {{15, "Swing of dg will exceed 45 degrees, is this OK Y/N"},
+          {30, "try again with shorter dg"},
+          {45, "any key to proceed"}}},
+        // No key is waited for after this one: the script ends with the N.
+        {"lever", with([](Pass& p) { p.gh = "12\n"; p.warnings = "N"; p.after_angle = ""; p.pn = p.rs = ""; }),
+         {{0, "swing of vibrating lever will exceed 25 degrees"}, {15, "do you wish to continue y/n?"}}},
+        {"20 degrees", with([](Pass& p) { p.cd = "12.3\n"; p.after_angle = "N "; p.pn = p.rs = ""; }),
+         {{15, "This exceeds the recommended maximum of 20 degrees"},
+          {30, "Is this OK? Y/N"},
+          {45, "Try again with longer cd"},
+          {60, "Any key to continue"}}},
+    };
+    for (const RefusedCase& c : cases) {
+        defaults();
+        std::strcpy(x->name, "Tester");
+        EXPECT_EXIT(run_in_child("Y" + c.pass.keys()), ::testing::ExitedWithCode(0), "") << c.what;
+        const auto texts = texts_of_child();
+        for (const auto& [row, text] : c.messages)
+            EXPECT_TRUE(shown(texts, 0, row, text)) << c.what << ": " << text << "\n" << lines_of(texts);
+        EXPECT_EQ(data_file(), "") << c.what;
+    }
+}
+
+TEST_F(Dialogue, SavingAppendsTheDesignUnderItsTitleOrANewOne)
+{
+    // RETURN alone at the title keeps it; saving twice gives two records of that title.
+    run("Y" + Pass{}.keys() + "N" + "Y" + "\n");
+    EXPECT_TRUE(shown(texts_, 50, 110, "enter new title"));
+    EXPECT_TRUE(shown(texts_, 50, 110, "do you want to save this new data?"));
+    run("Y" + Pass{}.keys() + "N" + "Y" + "\n");
+    Pass pass;
+    pass.pw = "1\n";
+    run("Y" + pass.keys() + "N" + "Y" + "NewLoco\n");
+    EXPECT_STREQ(x->name, "NewLoco");
+
+    const std::string dimensions =
+        "43.000000\n21.937500\n5.500000\n0.500000\n%s\n12.000000\n40.000000\n12.687500\n3.750000\n"
+        "16.437500\n1.812500\n0.000000\n40.000000\n21.250000\n";
+    auto record = [&](const char* title, const char* pw) {
+        char text[512];
+        std::snprintf(text, sizeof text, ("%s\n-1\n8.000000\n" + dimensions).c_str(), title, pw);
+        return std::string(text);
+    };
+    EXPECT_EQ(data_file(), record("Tester", "0.875000") + record("Tester", "0.875000") +
+                               record("NewLoco", "1.000000"));
+}
+
+struct FatalCase {
+    const char* what;
+    double at, dg;
+    const char* message;
+};
+
+TEST_F(Dialogue, SearchThatLeavesTheWorkingRangeEndsWithStatus1)
+{
+    const FatalCase cases[] = {
+        {"die block off the slide centre line", -6, 12, "the lever gh="},
+        {"no anchor link", -6, 2, "no anchor link fg can reach g"},
+    };
+    for (const FatalCase& c : cases) {
+        defaults();
+        x->at = c.at;
+        x->dg = c.dg;
+        lead = 0.0625;
+        Pass pass;
+        pass.af = "0\n";
+        EXPECT_EXIT(run_in_child("Y" + pass.slide + pass.ab + pass.cb + pass.cd + pass.lap + pass.pw +
+                                 pass.aq + pass.dg + pass.af + pass.at + " "),
+                    ::testing::ExitedWithCode(1), "")
+            << c.what;
+        const std::string console = read_text_file(workdir_ + "/child-console.txt");
+        EXPECT_NE(console.find("No anchor point found: with af="), std::string::npos) << console;
+        EXPECT_NE(console.find(c.message), std::string::npos) << console;
+        EXPECT_NE(console.find("any key to quit"), std::string::npos) << console;
+        EXPECT_EQ(console.find("nan"), std::string::npos) << console;
+    }
+}
+
+}  // namespace
