@@ -41,7 +41,7 @@ void print_help()
 
 [[noreturn]] void usage_error(const std::string& what)
 {
-    std::fprintf(stderr, "zovkcal: %s\n%s\n", what.c_str(), usage_line);
+    std::fprintf(stderr, "zovkcal: %s; %s\n", what.c_str(), usage_line);
     std::exit(2);
 }
 

@@ -33,19 +33,15 @@ std::string fresh_workdir(const std::string& name)
     return dir.string();
 }
 
-ProgramRun run_program(const std::string& keys, const std::string& workdir, std::vector<std::string> extra_args)
+namespace {
+
+// Runs ZOVKCAL_PATH with `args` in `workdir`, the keys through a pipe on standard input; fills
+// status, out and err.
+void run_in(std::vector<std::string> args, const std::string& keys, const std::string& workdir, ProgramRun& run)
 {
-    fs::create_directories(workdir);
     const std::string out_path = workdir + "/stdout.txt";
     const std::string err_path = workdir + "/stderr.txt";
-    const std::string transcript_path = workdir + "/transcript.txt";
-    ProgramRun run{-1, {}, {}, {}, workdir + "/screen.png"};
-    fs::remove(transcript_path);
-    fs::remove(run.screenshot);
-
-    std::vector<std::string> args = {ZOVKCAL_PATH, "--headless", "--transcript", transcript_path,
-                                     "--screenshot", run.screenshot};
-    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    args.insert(args.begin(), ZOVKCAL_PATH);
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -54,7 +50,7 @@ ProgramRun run_program(const std::string& keys, const std::string& workdir, std:
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return run;
+        return;
     }
     const pid_t child = ::fork();
     if (child == 0) {
@@ -73,7 +69,7 @@ ProgramRun run_program(const std::string& keys, const std::string& workdir, std:
     if (child < 0) {
         ::close(pipe_fds[1]);
         ADD_FAILURE() << "fork: " << std::strerror(errno);
-        return run;
+        return;
     }
     // The program may end before it has read every key: that is no error of the writer.
     struct sigaction ignore{}, previous{};
@@ -97,6 +93,31 @@ ProgramRun run_program(const std::string& keys, const std::string& workdir, std:
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = read_text_file(out_path);
     run.err = read_text_file(err_path);
+}
+
+}  // namespace
+
+ProgramRun run_command(const std::vector<std::string>& args, const std::string& keys, const std::string& dir)
+{
+    fs::create_directories(dir);
+    const std::string workdir = fs::absolute(dir).string();
+    ProgramRun run{-1, {}, {}, {}, {}};
+    run_in(args, keys, workdir, run);
+    return run;
+}
+
+ProgramRun run_program(const std::string& keys, const std::string& dir, std::vector<std::string> extra_args)
+{
+    fs::create_directories(dir);
+    const std::string workdir = fs::absolute(dir).string();
+    const std::string transcript_path = workdir + "/transcript.txt";
+    ProgramRun run{-1, {}, {}, {}, workdir + "/screen.png"};
+    std::error_code error;
+    fs::remove(transcript_path, error);
+    fs::remove(run.screenshot, error);
+    std::vector<std::string> args = {"--headless", "--transcript", transcript_path, "--screenshot", run.screenshot};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    run_in(args, keys, workdir, run);
     std::istringstream transcript(read_text_file(transcript_path));
     for (std::string line; std::getline(transcript, line);)
         run.transcript.push_back(line);

@@ -13,8 +13,14 @@ struct ProgramRun {
 };
 
 // Runs ZOVKCAL_PATH --headless --transcript ... --screenshot ... [extra args] in `workdir`
-// (created if missing) with `keys` on standard input (through a pipe).
+// (created if missing) with `keys` on standard input (through a pipe). Standard output and error
+// are kept in stdout.txt and stderr.txt, the transcript in transcript.txt, the screenshot in
+// screen.png, all in `workdir`.
 ProgramRun run_program(const std::string& keys, const std::string& workdir, std::vector<std::string> extra_args = {});
+
+// Runs the program with exactly `args` (no options added), otherwise as run_program; the
+// transcript and screenshot fields stay empty unless the arguments ask for them in `workdir`.
+ProgramRun run_command(const std::vector<std::string>& args, const std::string& keys, const std::string& workdir);
 
 // An empty directory of that name under the build tree (emptied if it was there).
 std::string fresh_workdir(const std::string& name);
