@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 
@@ -56,7 +57,7 @@ void BM_OvalRevolution(benchmark::State& state)
 BENCHMARK(BM_OvalRevolution)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
 
 // One frame of the moving picture as the main loop runs it, minus the hold; the counter
-// share_of_hold is the frame's cost as a fraction of the 20 ms the frame is held.
+// percent_of_hold is the frame's cost in percent of the 20 ms the frame is held.
 void BM_AnimationFrame(benchmark::State& state)
 {
     start_screen();
@@ -65,6 +66,7 @@ void BM_AnimationFrame(benchmark::State& state)
     std::array<double, 361> valtrav{};
     double maxdie = 0;
     std::int16_t crank = 0;
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const double xp = calculate(w, crank, &maxdie);
         valtrav[static_cast<std::size_t>(std::abs(crank))] = xp - mean_valve;
@@ -77,8 +79,9 @@ void BM_AnimationFrame(benchmark::State& state)
             crank = 0;
         benchmark::ClobberMemory();
     }
-    state.counters["share_of_hold"] = benchmark::Counter(
-        frame_hold_seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    state.counters["percent_of_hold"] =
+        elapsed.count() / static_cast<double>(state.iterations()) / frame_hold_seconds * 100;
     closegraph();
 }
 BENCHMARK(BM_AnimationFrame)->Arg(10)->Unit(benchmark::kMicrosecond);
