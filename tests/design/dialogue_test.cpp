@@ -4,7 +4,9 @@
 #include "design_fixture.h"
 
 #include "design/design.h"
+#include "flow/core.h"
 #include "flow/sketch.h"
+#include "locodata/datafile.h"
 #include "platform/graphics.h"
 #include "platform/harness.h"
 #include "support/headless.h"
@@ -550,6 +552,96 @@ TEST_F(Dialogue, SearchThatLeavesTheWorkingRangeEndsWithStatus1)
         EXPECT_NE(console.find("any key to quit"), std::string::npos) << console;
         EXPECT_EQ(console.find("nan"), std::string::npos) << console;
     }
+}
+
+// A user without a data file enters a design with zeros for lap, af, at and the slide radius, saves
+// it, draws oval diagrams for three slide angles and quits; started again, the program has the design.
+namespace full_session {
+
+// Keys after the preface: the default design is announced, then the dialogue and the main loop.
+const std::string first_run =
+    std::string(" ")                        // any key after "default values will be used"
+    + "Y"                                   // Any changes?
+    + "\n\n\n\n"                           // slide kind, ab, cb, cd
+    + "0\n" + "0.875\n" + "0.0625\n" + "\n"  // lap from port opening, lead and 75 % cut-off
+    + "\n\n\n"                              // port width, aq, dg
+    + "0\n" + "0\n"                         // af and at computed (the lead is already set)
+    + " "                                   // any key after the 75 % cut-off slide angle
+    + "\n" + "0\n"                          // pn kept, slide radius computed
+    + "N" + "Y" + "MyLoco\n"                 // no more changes, save under a new title
+    + "O" + "25\n" + "15\n" + "10\n" + "99\n" // three ovals
+    + " ";                                  // any key to quit
+// The file holds one design, which is loaded at once.
+const std::string second_run = std::string("N") + "O" + "99\n" + " ";
+
+void check_saved_design(const std::string& file)
+{
+    std::istringstream in(file);
+    char name[20] = {};
+    int slide = 0;
+    double v[15] = {};
+    ASSERT_EQ(std::sscanf(file.c_str(),
+                          "%19s %d %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", name,
+                          &slide, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9],
+                          &v[10], &v[11], &v[12], &v[13], &v[14]),
+              17)
+        << file;
+    EXPECT_STREQ(name, "MyLoco");
+    EXPECT_EQ(slide, -1);
+    EXPECT_NEAR(v[3], 5.353, 0.0005);   // af
+    EXPECT_NEAR(v[4], 0.812, 0.0005);   // lap
+    EXPECT_NEAR(v[8], 9.942, 0.0005);   // at
+    EXPECT_NEAR(v[10], 13.688, 0.0005); // gh
+    EXPECT_NEAR(v[11], 2.236, 0.0005);  // mh
+    EXPECT_NEAR(v[13], 46.505, 0.0005); // rs
+}
+
+}  // namespace full_session
+
+// The same session in this process, through the steps the start-up order runs after the preface.
+TEST_F(Dialogue, FullSessionOfANewDesignInProcess)
+{
+    std::vector<std::vector<Drawn>> runs;
+    for (const std::string& keys : {full_session::first_run, full_session::second_run}) {
+        Headless screen(keys);
+        input("zovkdat");
+        picture();
+        mid_gear();
+        table();
+        data();
+        cleardevice();
+        graphdefaults();
+        core();
+        EXPECT_FALSE(screen.keys_left());
+        runs.push_back(parse(screen.transcript()));
+    }
+    full_session::check_saved_design(data_file());
+    // The three slide angles typed on their rows of the full screen, then the end.
+    const std::vector<Drawn>& first = runs[0];
+    int angles = 0;
+    for (const Drawn& d : first)
+        angles += (d.x == 50 && d.y == 335 && d.text == "25") + (d.x == 50 && d.y == 350 && d.text == "15") +
+                  (d.x == 50 && d.y == 365 && d.text == "10");
+    EXPECT_EQ(angles, 3) << lines_of(first);
+    EXPECT_TRUE(shown_anywhere(first, "any key to quit"));
+    EXPECT_TRUE(shown(runs[1], 50, 20, "MyLoco")) << lines_of(runs[1]);
+}
+
+// The whole program, twice, in one work directory.
+TEST(FullSession, NewDesignIsSavedAndFoundAgain)
+{
+    GTEST_SKIP() << "needs the start-up order to run the choice of design, the sketch, the dialogue "
+                    "and the main loop; remove this line once main runs them";
+    const std::string dir = fresh_workdir("design-full-session");
+    const ProgramRun first = run_program(" " + full_session::first_run, dir);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("cannot open file zovkdat"), std::string::npos) << first.out;
+    full_session::check_saved_design(read_text_file(dir + "/zovkdat"));
+
+    const ProgramRun second = run_program(" " + full_session::second_run, dir);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(shown(parse(second.transcript), 50, 20, "MyLoco"));
+    full_session::check_saved_design(read_text_file(dir + "/zovkdat"));
 }
 
 }  // namespace
