@@ -1,0 +1,149 @@
+// Every fatal ending of the circle meetings, the root finders and the gear solver: the message the
+// user sees, the key it waits for, and exit status 1. The child of each death test sends the
+// console and the transcript of graphics texts to its standard error, where the parent reads them.
+#include "gear_fixture.h"
+
+#include "kinematics/failure.h"
+#include "kinematics/utmath.h"
+#include "platform/graphics.h"
+#include "platform/harness.h"
+#include "support/headless.h"
+
+#include <gmock/gmock.h>
+
+#include <cctype>
+#include <functional>
+
+namespace {
+
+using testing::ExitedWithCode;
+using testing::StrEq;
+
+enum class Screen { text, graphics };
+
+struct FatalCase {
+    const char* what;
+    std::function<void()> run;   // on the default design; ends the program
+    Screen screen;
+    const char* message;
+};
+
+double calls_counted = 0;
+double count_up(double) { return 1 + calls_counted++; }   // never 0, never flat
+double constant(double) { return 1; }
+double square_less_two(double v) { return v * v - 2; }
+double one_less(double v) { return v - 1; }
+
+void solve_at(std::int16_t crank, double w = 0)
+{
+    double maxdie = 0;
+    if (crank != 0) calculate(w, 0, &maxdie);
+    calculate(w, crank, &maxdie);
+}
+
+const FatalCase cases[] = {
+    // Circle meetings and searches: back to the console, message, "any key to quit".
+    {"circles too far apart", [] { double a, b; seeker(1, 0, 0, 1, 3.0001, 0, 2, &a, &b); },
+     Screen::text, "set points too far apart in SEEKER\n"},
+    {"circle centres at one place", [] { double a, b; seeker(1, 2, 3, 1, 2, 3, 1, &a, &b); },
+     Screen::text, "circle centres at one place in SEEKER\n"},
+    {"first circle of zero radius", [] { double a, b; seeker(1, 0, 0, 0, 1, 0, 2, &a, &b); },
+     Screen::text, "circle of zero radius in SEEKER\n"},
+    {"vertical line", [] { double a, b; circline(1, 0, 1, 5, 0, 0, 2, 1, &a, &b); },
+     Screen::text, "vertical line in CIRCLINE\n"},
+    {"line missing the circle", [] { double a, b; circline(0, 3, 1, 3, 0, 0, 2, 1, &a, &b); },
+     Screen::text, "line misses circle in CIRCLINE\n"},
+    {"branch choice other than 0 or 1", [] { double a, b; circline(0, 0, 1, 1, 0, 0, 2, 2, &a, &b); },
+     Screen::text, "min must be 0 or 1 in CIRCLINE\n"},
+    {"secant search without convergence", [] { rtsec(count_up, 0, 1, 0.0001); },
+     Screen::text, "Maximum number of iterations exceeded in RTSEC\n"},
+    {"secant search on a flat function", [] { rtsec(constant, 0, 1, 0.0001); },
+     Screen::text, "equal function values in RTSEC\n"},
+    {"bisection without a sign change", [] { rtbis(square_less_two, 2, 3, 0.0001); },
+     Screen::text, "Root must be bracketed for bisection in RTBIS"},
+    {"bisection with an end at the root", [] { rtbis(one_less, 1, 2, 0.0001); },
+     Screen::text, "Root must be bracketed for bisection in RTBIS"},
+    {"bisection without convergence", [] { rtbis(square_less_two, 1, 2, 0); },
+     Screen::text, "Maximum number of iterations exceeded in RTBIS\n"},
+
+    // The gear: message at the current graphics position, a key, graphics closed.
+    {"links from d and f cannot meet at dead centre", [] { x->fg = 20; solve_at(0); },
+     Screen::graphics, "link  fg too short, any key to proceed"},
+    {"links cannot meet in the reduced solve", [] { x->fg = 20; short_calc(0); },
+     Screen::graphics, "link  fg too short, any key to proceed"},
+    {"crank longer than the connecting rod", [] { x->cb = 7; solve_at(90); },
+     Screen::graphics, "crank ab longer than rod cb, any key to proceed"},
+    {"crank longer than the rod in the reduced solve", [] { x->cb = 7; short_calc(-84.5); },
+     Screen::graphics, "crank ab longer than rod cb, any key to proceed"},
+    {"connecting rod of no length", [] { x->cb = 0; solve_at(0); },
+     Screen::graphics, "rod cb of zero length, any key to proceed"},
+    {"link dg of no length", [] { x->dg = 0; x->fg = 30; solve_at(0); },
+     Screen::graphics, "link dg of zero length, any key to proceed"},
+    // af = cb - cd + ab puts f on d at dead centre.
+    {"d and f at one place", [] { x->af = 29.75; solve_at(0); },
+     Screen::graphics, "joints d and f at one place, any key to proceed"},
+    {"lever of no length", [] { x->gh = 0; solve_at(0); },
+     Screen::graphics, "lever gh of zero length, any key to proceed"},
+    {"g at the centre of the slide arc",
+     [] {
+         short_calc(0);
+         x->rs = x->cd - xg;   // exact: the two are within a factor 2
+         x->at = yg;
+         solve_at(0);
+     },
+     Screen::graphics, "joint g at the centre of the slide arc, any key to proceed"},
+    {"valve rod too short for the valve spindle line", [] { x->pn = 1; solve_at(0); },
+     Screen::graphics, "valve rod pn too short for spindle line, any key to proceed"},
+    {"die block cannot reach the slide arc", [] { x->gh = 5; x->rs = 10; solve_at(0); },
+     Screen::text, "set points too far apart in SEEKER\n"},
+    {"crank angle beyond one revolution", [] { solve_at(361); },
+     Screen::text, "crank angle beyond one revolution in calculate\n"},
+    {"backward crank angle beyond one revolution", [] { solve_at(-361); },
+     Screen::text, "crank angle beyond one revolution in calculate\n"},
+};
+
+class Fatal : public GearDesign, public testing::WithParamInterface<FatalCase> {
+protected:
+    // In the child: the headless screen with `keys`, console and transcript to standard error,
+    // the drawing position and colour away from their defaults.
+    static void run_in_child(const FatalCase& fatal, const char* keys)
+    {
+        Headless screen(keys);
+        set_console_streams(console_in(), stderr);
+        set_transcript(stderr);
+        moveto(100, 200);
+        setcolor(BLUE);
+        fatal.run();
+        std::exit(0);
+    }
+
+    static std::string expected_output(const FatalCase& fatal)
+    {
+        if (fatal.screen == Screen::text) return std::string(fatal.message) + "any key to quit";
+        return std::string("100 200 1 ") + fatal.message + "\n";
+    }
+};
+
+TEST_P(Fatal, ShowsItsMessageWaitsForAKeyAndEndsWithStatusOne)
+{
+    const FatalCase& fatal = GetParam();
+    EXPECT_EXIT(run_in_child(fatal, "k"), ExitedWithCode(1), StrEq(expected_output(fatal)));
+}
+
+TEST_P(Fatal, WithoutAKeyTheScriptRunsDryAtTheMessage)
+{
+    // Status 3 comes from the key wait after the message: the message stays until a key comes.
+    const FatalCase& fatal = GetParam();
+    EXPECT_EXIT(run_in_child(fatal, ""), ExitedWithCode(3),
+                StrEq(expected_output(fatal) + "input ended while waiting for a key\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinematics, Fatal, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<FatalCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
+
+}  // namespace
