@@ -1,0 +1,175 @@
+// The start of the program: the preface on the text console, the current design filled with the
+// default design, the command line of headless runs, and the ways out (end of the key script, a
+// signal) with their exit status and screenshot.
+#include "flow/startup.h"
+#include "locodata/locodata.h"
+#include "platform/framebuffer.h"
+#include "support/headless.h"
+#include "support/program.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+const char* const preface_text =
+    "Outside Joy valve gear\n"
+    "programmed for Amiga\n"
+    "translated and rewritten for PC october '96\n\n"
+    "doesn't cope with piston valves\n\n"
+    "any key to continue";
+
+}  // namespace
+
+TEST(Preface, IsExactlyTheTextAndEndsWithStatus0)
+{
+    const ProgramRun run = run_program("q", fresh_workdir("preface"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, preface_text) << "no escape codes when the output is not a terminal";
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.transcript.empty()) << "nothing is drawn on the graphics screen";
+    EXPECT_TRUE(std::filesystem::exists(run.screenshot)) << "the exit screenshot is written on a normal end";
+}
+
+TEST(Preface, AnySingleKeyLeavesIt)
+{
+    const std::string keys[] = {"\n", "\r", "a", " ", "\x1b", std::string("\0;", 2), std::string("\0H", 2)};
+    for (const auto& key : keys) {
+        const ProgramRun run = run_program(key, fresh_workdir("preface-key"));
+        EXPECT_EQ(run.status, 0) << "key " << int{static_cast<unsigned char>(key[0])};
+        EXPECT_EQ(run.out, preface_text);
+    }
+}
+
+TEST(Preface, ShownInProcessWithTheDefaultDesignAfterIt)
+{
+    Headless keys("k", 1000, false);
+    run_startup_order();
+    EXPECT_EQ(keys.console_output(), preface_text);
+    EXPECT_FALSE(keys.keys_left());
+    ASSERT_NE(x, nullptr);
+    EXPECT_STREQ(x->name, "Lynton & Barnstaple");
+}
+
+TEST(Preface, F12AtThePrefaceIsTakenForAScreenshotAndItWaitsOn)
+{
+    const std::string dir = fresh_workdir("preface-f12");
+    const ProgramRun run = run_program(std::string("\0\x86q", 3), dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/zovkshot-001.png"));
+}
+
+TEST(EndOfInput, WhileWaitingEndsWithStatus3TheMessageAndTheScreenshot)
+{
+    const std::string dir = fresh_workdir("end-of-input");
+    const ProgramRun run = run_program("", dir);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, preface_text);
+    EXPECT_EQ(run.err, "input ended while waiting for a key\n");
+    Framebuffer shot;
+    std::string error;
+    EXPECT_TRUE(read_png(run.screenshot.c_str(), shot, error)) << error;
+}
+
+TEST(CommandLine, BadOptionsGetAOneLineUsageAndStatus2)
+{
+    const std::vector<std::string> cases[] = {
+        {"--bogus"},
+        {"extra"},
+        {"--headless", "--key-hold"},
+        {"--headless", "--key-hold", "abc"},
+        {"--headless", "--key-hold", "-5"},
+        {"--headless", "--key-hold", "10ms"},
+        {"--headless", "--key-hold", "99999999999999999999"},
+        {"--key-hold", "100"},   // the hold belongs to headless runs only
+        {"--headless", "--screenshot"},
+        {"--headless", "--screenshot", ""},
+        {"--headless", "--transcript"},
+    };
+    for (const auto& args : cases) {
+        const ProgramRun run = run_command(args, "q", fresh_workdir("bad-option"));
+        std::string shown;
+        for (const auto& a : args)
+            shown += a + " ";
+        EXPECT_EQ(run.status, 2) << shown;
+        EXPECT_EQ(run.out, "") << shown;
+        ASSERT_FALSE(run.err.empty()) << shown;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        EXPECT_NE(run.err.find("usage: zovkcal"), std::string::npos) << run.err;
+    }
+}
+
+TEST(CommandLine, HelpAndVersion)
+{
+    const ProgramRun help = run_command({"--help"}, "", fresh_workdir("help"));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: zovkcal", 0), 0U) << help.out;
+    for (const char* option : {"--headless", "--screenshot", "--transcript", "--key-hold", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(help.err, "");
+
+    const ProgramRun version = run_command({"--version"}, "", fresh_workdir("version"));
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("zovkcal ") + ZOVK_VERSION + "\n");
+}
+
+TEST(CommandLine, KeyHoldIsAccepted)
+{
+    const ProgramRun run = run_program("q", fresh_workdir("key-hold"), {"--key-hold", "0"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, preface_text);
+}
+
+TEST(CommandLine, UnwritableTranscriptIsReported)
+{
+    const ProgramRun run = run_command({"--headless", "--transcript", "no/such/dir/t.txt"}, "q",
+                                       fresh_workdir("bad-transcript"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("no/such/dir/t.txt"), std::string::npos) << run.err;
+}
+
+// A run stopped by a signal while it waits for a key still leaves its screenshot behind.
+TEST(Signals, TerminatedWhileWaitingStillWritesTheScreenshot)
+{
+    const std::string dir = fresh_workdir("signal");
+    const std::string shot = dir + "/screen.png";
+    const std::string out = dir + "/stdout.txt";
+    int keys[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(keys[1]);
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(keys[0], 0);
+        ::dup2(fd, 1);
+        ::execl(ZOVKCAL_PATH, ZOVKCAL_PATH, "--headless", "--screenshot", shot.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(keys[0]);
+    // The preface is on the screen once its last words are out: the program waits for its key.
+    for (int i = 0; i < 1000 && read_text_file(out).find("any key to continue") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(keys[1]);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+TEST(CurrentDesign, IsCreatedOnceInStaticStorage)
+{
+    locodata* first = create_current_design();
+    EXPECT_EQ(first, x);
+    EXPECT_EQ(create_current_design(), first);
+}
