@@ -1,0 +1,211 @@
+// The main loop on the default design, in process with scripted keys: the oval diagrams with their
+// event rows and closing rules, the moving picture with its stop key, and the golden screen of a
+// typical comparison of three slide angles.
+#include "flow/core.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "design/design.h"
+#include "diagrams/events.h"
+#include "kinematics/gear.h"
+#include "locodata/locodata.h"
+#include "platform/graphics.h"
+#include "support/headless.h"
+#include "support/png_compare.h"
+#include "support/program.h"
+
+namespace {
+
+const std::string prompt = "input slide angle +ve forwards, 99 to quit ";
+
+class MainLoop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        x = &design;
+        defaults();
+        mid_gear();
+    }
+
+    // Runs the main loop as the start-up order hands over to it: full screen, state reset.
+    std::vector<std::string> run(Headless& screen)
+    {
+        cleardevice();
+        graphdefaults();
+        core();
+        EXPECT_FALSE(screen.keys_left()) << "the script was not used up";
+        EXPECT_FALSE(graphics_running());
+        return screen.transcript();
+    }
+
+    static std::vector<std::string> at(const std::vector<std::string>& lines, int x, int y)
+    {
+        const std::string place = std::to_string(x) + " " + std::to_string(y) + " ";
+        std::vector<std::string> found;
+        for (const std::string& line : lines)
+            if (line.rfind(place, 0) == 0)
+                found.push_back(line.substr(place.size()));
+        return found;
+    }
+
+    // The event row of slide angle w from 361 positions in the order of rotation, forwards or
+    // backwards (the loop runs forwards from mid gear up, backwards below it).
+    static std::string sweep_row(double w, bool backwards)
+    {
+        double maxdie = 0;
+        const double mean = (calculate(0, 0, &maxdie) + calculate(0, 180, &maxdie)) / 2;
+        std::vector<double> valtrav(361);
+        maxdie = 0;
+        for (int k = 0; k <= 360; ++k)
+            valtrav[k] = calculate(w, static_cast<std::int16_t>(backwards ? -k : k), &maxdie) - mean;
+        return "     " + event_columns(valve_events(posn_c, valtrav.data(), x->ab, x->lap), maxdie);
+    }
+    static std::string expected_row(double w) { return sweep_row(w, w < w_mid); }
+
+    locodata design{};
+};
+
+TEST_F(MainLoop, OvalDiagramsOfThreeSlideAnglesMatchTheGoldenScreen)
+{
+    Headless screen("O25\r0\r-10\r99\rq");
+    const std::vector<std::string> lines = run(screen);
+
+    EXPECT_EQ(lines.front(), "0 200 1 oval diagrams (O) or moving picture (M)");
+    EXPECT_EQ(at(lines, 50, 300).size(), 1u);
+    EXPECT_EQ(at(lines, 50, 315).size(), 1u);
+    char mid_gear_line[80];
+    std::snprintf(mid_gear_line, sizeof mid_gear_line, "slide angle measured from vertical, mid gear = %4.1f", w_mid);
+    EXPECT_EQ(at(lines, 50, 465), (std::vector<std::string>{std::string("1 ") + mid_gear_line,
+                                                             std::string("7 ") + mid_gear_line}));
+    EXPECT_EQ(at(lines, 50, 450), (std::vector<std::string>{"1 " + prompt, "7 " + prompt, "1 any key to quit"}));
+
+    // Each row: the echo of the typed angle, then the event row over it. Mid gear lies between
+    // 0 and 25 for this design, so 25 runs forwards and 0 and -10 backwards.
+    ASSERT_GT(w_mid, 0);
+    ASSERT_LT(w_mid, 25);
+    EXPECT_EQ(at(lines, 50, 335), (std::vector<std::string>{"1 2", "1 25", "1 " + sweep_row(25, false)}));
+    EXPECT_EQ(at(lines, 50, 350), (std::vector<std::string>{"1 0", "1 " + sweep_row(0, true)}));
+    EXPECT_EQ(at(lines, 50, 365), (std::vector<std::string>{"1 -", "1 -1", "1 -10", "1 " + sweep_row(-10, true)}));
+    EXPECT_NE(sweep_row(-10, true), sweep_row(-10, false));
+    // The quit value is wiped from its row.
+    EXPECT_EQ(at(lines, 50, 380), (std::vector<std::string>{"1 9", "1 99", "7 99"}));
+    // At slide angle 0 the die moves at most about 3.955 from the slide centre.
+    EXPECT_EQ(sweep_row(0, true).substr(5 + 54), "    3.955");
+
+    EXPECT_TRUE(matches_golden(screen.frame(), "oval_default_25_0_-10", fresh_workdir("oval_golden")));
+}
+
+TEST_F(MainLoop, ReturnAloneTakesZeroFirstAndThenRepeatsThePreviousAngle)
+{
+    Headless screen("O\r12\r\r99\rq");
+    const std::vector<std::string> lines = run(screen);
+    EXPECT_EQ(at(lines, 50, 335), std::vector<std::string>{"1 " + expected_row(0)});
+    EXPECT_EQ(at(lines, 50, 350).back(), "1 " + expected_row(12));
+    EXPECT_EQ(at(lines, 50, 365), std::vector<std::string>{"1 " + expected_row(12)});
+}
+
+TEST_F(MainLoop, SlideAngleEqualToMidGearRunsForwards)
+{
+    w_mid = 3;
+    Headless screen("O3\r99\rq");
+    const std::vector<std::string> lines = run(screen);
+    EXPECT_EQ(at(lines, 50, 335).back(), "1 " + sweep_row(3, false));
+    EXPECT_NE(sweep_row(3, false), sweep_row(3, true));
+}
+
+// Only exactly 99 is wiped from the row that ended the loop; any other value from 90 up stays.
+struct QuitCase {
+    const char* typed;
+    bool stays_visible;
+};
+
+class OvalQuitValue : public MainLoop, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(OvalQuitValue, EndsTheLoopAndIsWipedOnlyWhenItIs99)
+{
+    Headless screen(std::string("O") + GetParam().typed + "\rq");
+    const std::vector<std::string> lines = run(screen);
+    EXPECT_EQ(at(lines, 50, 450).back(), "1 any key to quit");
+    bool blue = false;
+    for (int y = 335; y < 343; ++y)
+        for (int x = 50; x < 50 + 8 * 5; ++x)
+            blue = blue || screen.pixel(x, y) == BLUE;
+    EXPECT_EQ(blue, GetParam().stays_visible);
+    // Nothing was computed: no event row.
+    EXPECT_EQ(at(lines, 50, 335).size(), std::string(GetParam().typed).size() + !GetParam().stays_visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, OvalQuitValue,
+                         ::testing::Values(QuitCase{"99", false}, QuitCase{"95", true}, QuitCase{"90", true},
+                                           QuitCase{"99.5", true}, QuitCase{"1000", true}));
+
+TEST_F(MainLoop, FiveSlideAnglesEndTheOvalLoopAtOnce)
+{
+    Headless screen("O1\r2\r3\r4\r5\rq");
+    const std::vector<std::string> lines = run(screen);
+    for (int run = 1; run <= 5; ++run)
+        EXPECT_EQ(at(lines, 50, 320 + 15 * run).back(), "1 " + expected_row(run)) << run;
+    EXPECT_TRUE(at(lines, 50, 410).empty());   // no sixth field
+    EXPECT_EQ(at(lines, 50, 450), (std::vector<std::string>{"1 " + prompt, "7 " + prompt, "1 any key to quit"}));
+}
+
+TEST_F(MainLoop, MovingPictureStopsAtAKeyAndTheLastStopKeyDoesNotAnswerTheQuit)
+{
+    // With the key hold of 1000 ms a scripted key is seen after 50 frames of 20 ms. Each animation
+    // is stopped by its own key; the fifth's does not end the quit wait, the final q does.
+    std::string keys = "M";
+    for (const char* angle : {"10", "-10", "95", "0", "25"})
+        keys += std::string(angle) + "\rs";
+    Headless screen(keys + "q");
+    const std::vector<std::string> lines = run(screen);
+
+    const std::vector<std::string> stops = at(lines, 50, 465);
+    EXPECT_EQ(std::count(stops.begin(), stops.end(), "1 any key to stop"), 5 * 50);
+    EXPECT_EQ(std::count(stops.begin(), stops.end(), "7 any key to stop"), 5);
+    // The typed value is wiped with its "%f" text.
+    const std::vector<std::string> value = at(lines, 500, 450);
+    EXPECT_NE(std::find(value.begin(), value.end(), "7 95.000000"), value.end());
+    EXPECT_EQ(at(lines, 50, 450).back(), "1 any key to quit");
+
+    // Between frames and after the last one only the port face and the quit text are left.
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x)
+            ASSERT_EQ(screen.pixel(x, y), LIGHTGRAY) << x << "," << y;
+}
+
+TEST_F(MainLoop, MovingPictureRunsOnPastAWholeRevolutionAndEndsAt99)
+{
+    // 400 frames: crank 0, 2, ..., 360, then 0 again. Values from 99 up end the loop.
+    Headless screen("M10\rs99\rq", 400 * 20);
+    const std::vector<std::string> lines = run(screen);
+    const std::vector<std::string> stops = at(lines, 50, 465);
+    EXPECT_EQ(std::count(stops.begin(), stops.end(), "1 any key to stop"), 400);
+    EXPECT_EQ(at(lines, 50, 450).back(), "1 any key to quit");
+}
+
+struct MidGearCase {
+    double w_mid;
+    const char* shown;
+};
+
+class MidGearLine : public MainLoop, public ::testing::WithParamInterface<MidGearCase> {};
+
+TEST_P(MidGearLine, ShowsOneDecimalInFourCharacters)
+{
+    Headless screen("O99\rq");
+    w_mid = GetParam().w_mid;
+    const std::vector<std::string> lines = run(screen);
+    EXPECT_EQ(at(lines, 50, 465).front(),
+              std::string("1 slide angle measured from vertical, mid gear = ") + GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, MidGearLine,
+                         ::testing::Values(MidGearCase{12.34, "12.3"}, MidGearCase{3.04, " 3.0"},
+                                           MidGearCase{-4.56, "-4.6"}, MidGearCase{123.45, "123.5"}));
+
+}  // namespace
