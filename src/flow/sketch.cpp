@@ -27,6 +27,9 @@ void picture()
 {
     setlinestyle(SOLID_LINE, 1, NORM_WIDTH);
     setbkcolor(LIGHTGRAY);
+    // The screen fresh from initgraph is black; the sketch and the dialogue below it sit on the
+    // light grey background, which the clears and erasures of the dialogue paint as well.
+    cleardevice();
     setcolor(BLUE);
 
     line(525, 160, 50, 160);    // line of stroke and connecting rod at dead centre, a to c
