@@ -14,10 +14,13 @@
 #undef yn
 
 #include "animation/movie.h"
+#include "kinematics/gear.h"
 #include "locodata/locodata.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "support/headless.h"
+#include "support/png_compare.h"
+#include "support/program.h"
 
 namespace {
 
@@ -232,6 +235,35 @@ TEST_F(MovieFrameTest, SlideAngleNearNinetyKeepsEveryPixelValueInRange)
     const MovieFrame frame = wipe_on_black(89.99999999999999, 90, -18.93);
     EXPECT_GT(std::fabs(frame.xtop), 1e6);
     EXPECT_EQ(screen.pixel(530, 254), LIGHTGRAY);   // the rest of the frame is still drawn
+}
+
+}  // namespace
+
+namespace {
+
+// A frame of the default design as the main loop shows it: slide angle 10, crank 40, joints from
+// the solver, on the light grey screen.
+TEST(MovieGolden, DefaultDesignAtSlideAngle10Crank40)
+{
+    Headless screen;
+    static locodata design{};
+    x = &design;
+    defaults();
+    setbkcolor(LIGHTGRAY);
+    cleardevice();
+    setcolor(BLUE);
+    double maxdie = 0;
+    const double mean = (calculate(0, 0, &maxdie) + calculate(0, 180, &maxdie)) / 2;
+    std::array<double, 361> valtrav{};
+    double xp = 0;
+    for (std::int16_t crank = 0; crank <= 40; crank = static_cast<std::int16_t>(crank + 2)) {
+        xp = calculate(10, crank, &maxdie);
+        valtrav[static_cast<std::size_t>(crank)] = xp - mean;
+    }
+    const MovieFrame frame = movie_frame(10, valtrav.data(), xp, 40);
+    draw_port_face();
+    draw_moving_parts(frame);
+    EXPECT_TRUE(matches_golden(screen.frame(), "movie_default_w10_crank40", fresh_workdir("movie_golden")));
 }
 
 }  // namespace
