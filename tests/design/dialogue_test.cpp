@@ -270,6 +270,7 @@ TEST_F(Dialogue, AnchorLinkEnteredAsZeroIsComputed)
 
 struct SolvedCase {
     const char* what;
+    double lead;          // entering the pass: 0 has the search ask for it
     double gh;            // lever entering the search
     std::string af, at;   // typed
     double af_found, gh_found, at_found, mh_found;
@@ -278,22 +279,23 @@ struct SolvedCase {
 TEST_F(Dialogue, AnchorPointEnteredAsZeroIsSearchedFor)
 {
     const SolvedCase cases[] = {
-        {"af zero", 16.4375, "0\n", "\n", 5.502, 16.433, 12.6875, 1.811},
-        {"af zero, no lever yet", 0, "0\n", "\n", 5.502, 16.433, 12.6875, 1.811},
-        {"at zero", 16.4375, "\n", "0\n", 5.387, 14.260, 10.514, 1.605},
+        {"af zero", 0, 16.4375, "0\n", "\n", 5.502, 16.433, 12.6875, 1.811},
+        {"af zero, no lever yet", 0, 0, "0\n", "\n", 5.502, 16.433, 12.6875, 1.811},
+        {"at zero", 0, 16.4375, "\n", "0\n", 5.387, 14.260, 10.514, 1.605},
+        {"af zero, lead already set", 0.0625, 16.4375, "0\n", "\n", 5.502, 16.433, 12.6875, 1.680},
     };
     for (const SolvedCase& c : cases) {
         defaults();
         std::strcpy(x->name, "Tester");
         x->gh = c.gh;
-        lead = 0;
+        lead = c.lead;
         Pass pass;
         pass.af = c.af;
         pass.at = c.at;
         pass.solved = true;
-        pass.solved_lead = "0.10646\n";
+        pass.solved_lead = c.lead == 0 ? "0.10646\n" : "";
         const auto texts = run("Y" + pass.keys() + "NN");
-        EXPECT_TRUE(label_shown(texts, "Required lead ")) << c.what;
+        EXPECT_EQ(label_shown(texts, "Required lead "), c.lead == 0) << c.what;
         for (const char* label : {"fg", "gh", "mh"})
             EXPECT_FALSE(label_shown(texts, label)) << c.what << " " << label;
         EXPECT_NEAR(x->af, c.af_found, 0.0005) << c.what;
