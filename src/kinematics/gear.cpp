@@ -30,10 +30,12 @@ double xj = 0, yj = 0, yp = 0;
 double place_crank_side(double theta)
 {
     const double ab = x->ab, cb = x->cb, af = x->af, cd = x->cd, dg = x->dg, fg = x->fg;
-    xb = cb - ab * std::cos(theta);
-    yb = -ab * std::sin(theta);
-    xf = cb - af * std::cos(theta);
-    yf = -af * std::sin(theta);
+    // b and f lie on one line from a: a + radius * (-cos, -sin) of the crank angle.
+    const double cos_theta = std::cos(theta), sin_theta = std::sin(theta);
+    xb = cb - ab * cos_theta;
+    yb = -ab * sin_theta;
+    xf = cb - af * cos_theta;
+    yf = -af * sin_theta;
 
     // Crosshead c on the line of stroke, cb from the crank pin on the cylinder side.
     if (cb == 0) fail_graphics("rod cb of zero length, any key to proceed");
