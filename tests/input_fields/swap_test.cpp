@@ -126,7 +126,15 @@ TEST(FieldBuffer, ZeroFilled)
 }
 
 // The allocator under AddressSanitizer reports an impossible request itself instead of failing it.
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZOVK_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZOVK_UNDER_ASAN 1
+#endif
+#if !defined(ZOVK_UNDER_ASAN)
 TEST(FieldBuffer, MemoryThatCannotBeHadEndsTheProgram)
 {
     EXPECT_EXIT(
