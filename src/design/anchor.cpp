@@ -58,6 +58,8 @@ double die_block_height(double af, double crank)
 
 double sub1(double af)
 {
+    // A secant step over a nearly flat stretch can throw the trial beyond any number.
+    if (!std::isfinite(af)) out_of_range("No anchor point found: the search for af ran out of range");
     const double xj = x->cd;
     x->af = af;
     // The anchor link that, at dead centre, brings g to af on the cylinder side of the slide

@@ -3,6 +3,10 @@
 #include "design_fixture.h"
 
 #include "design/design.h"
+#include "platform/harness.h"
+#include "support/headless.h"
+
+#include <limits>
 
 namespace {
 
@@ -82,6 +86,17 @@ TEST_F(AnchorLink, DesignEnteringWithNoLeverIsSolved)
     EXPECT_NEAR(x->af, 5.502, 0.0005);
     EXPECT_NEAR(x->gh, 16.433, 0.0005);
     EXPECT_NEAR(x->mh, 1.811, 0.0005);
+}
+
+TEST_F(AnchorLink, TrialBeyondAnyNumberEndsWithStatus1)
+{
+    EXPECT_EXIT(
+        {
+            Headless screen(" ", 1000, false);
+            set_console_streams(console_in(), stderr);
+            sub1(std::numeric_limits<double>::infinity());
+        },
+        ::testing::ExitedWithCode(1), "No anchor point found: the search for af ran out of range");
 }
 
 }  // namespace
