@@ -86,4 +86,30 @@ void BM_AnimationFrame(benchmark::State& state)
 }
 BENCHMARK(BM_AnimationFrame)->Arg(10)->Unit(benchmark::kMicrosecond);
 
+// A whole revolution of the moving picture as a headless run shows it: 181 frames (crank 0 to 360
+// in steps of 2), each through movie() with its hold, which the headless screen counts without
+// waiting. percent_of_held_time compares it with the 181 x 20 ms a window spends holding frames.
+void BM_HeadlessRevolution(benchmark::State& state)
+{
+    start_screen();
+    const double w = static_cast<double>(state.range(0));
+    const double mean_valve = mean_valve_position();
+    std::array<double, 361> valtrav{};
+    double maxdie = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (std::int16_t crank = 0; crank <= 360; crank = static_cast<std::int16_t>(crank + 2)) {
+            const double xp = calculate(w, crank, &maxdie);
+            valtrav[static_cast<std::size_t>(crank)] = xp - mean_valve;
+            movie(w, valtrav.data(), xp, crank);
+        }
+        benchmark::ClobberMemory();
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    state.counters["percent_of_held_time"] =
+        elapsed.count() / static_cast<double>(state.iterations()) / (181 * frame_hold_seconds) * 100;
+    closegraph();
+}
+BENCHMARK(BM_HeadlessRevolution)->Arg(10)->Unit(benchmark::kMillisecond);
+
 }  // namespace
