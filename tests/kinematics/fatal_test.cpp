@@ -29,7 +29,13 @@ struct FatalCase {
 };
 
 double calls_counted = 0;
-double count_up(double) { return 1 + calls_counted++; }   // never 0, never flat
+// Never 0, never flat; a 103rd call (two start values and 100 steps are the most) shows up in the
+// output the test compares.
+double count_up(double)
+{
+    if (++calls_counted > 102) std::fputs("called again\n", stderr);
+    return calls_counted;
+}
 double constant(double) { return 1; }
 double square_less_two(double v) { return v * v - 2; }
 double one_less(double v) { return v - 1; }
