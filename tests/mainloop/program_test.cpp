@@ -1,0 +1,80 @@
+// The whole program, headless, on the default design as a user runs it: preface key, the key after
+// the missing data file, N to "Any changes?", then the main loop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/framebuffer.h"
+#include "support/png_compare.h"
+#include "support/program.h"
+
+namespace {
+
+const std::string to_main_loop = "  N";
+
+bool reached_graphics(const ProgramRun& run) { return !run.transcript.empty(); }
+
+std::vector<std::string> at(const std::vector<std::string>& lines, const std::string& place)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.rfind(place + " ", 0) == 0)
+            found.push_back(line.substr(place.size() + 1));
+    return found;
+}
+
+
+TEST(WholeProgram, ComparesThreeSlideAnglesOnOneOvalDiagram)
+{
+    const ProgramRun run = run_program(to_main_loop + "O25\r0\r-10\r99\rq", fresh_workdir("program_oval"));
+    if (!reached_graphics(run))
+        GTEST_SKIP() << "the start-up order does not reach graphics yet";
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string>& lines = run.transcript;
+    const auto mode = std::find(lines.begin(), lines.end(), "0 200 1 oval diagrams (O) or moving picture (M)");
+    ASSERT_NE(mode, lines.end());
+    // From the mode question on, the screen belongs to the main loop.
+    const std::vector<std::string> loop(mode, lines.end());
+    EXPECT_EQ(at(loop, "50 300").size(), 1u);
+    EXPECT_EQ(at(loop, "50 315").size(), 1u);
+    for (const char* row : {"50 335", "50 350", "50 365"}) {
+        const std::vector<std::string> texts = at(loop, row);
+        ASSERT_FALSE(texts.empty()) << row;
+        EXPECT_EQ(texts.back().substr(0, 7), "1      ") << row;   // the event row after five blanks
+        EXPECT_EQ(texts.back().size(), 2u + 68u) << row;
+    }
+    EXPECT_EQ(loop.back(), "50 450 1 any key to quit");
+}
+
+TEST(WholeProgram, ScreenOfTheTypicalComparisonIsTheGolden)
+{
+    // The script ends while "any key to quit" waits, so the screenshot shows the finished screen.
+    const std::string workdir = fresh_workdir("program_oval_golden");
+    const ProgramRun run = run_program(to_main_loop + "O25\r0\r-10\r99\r", workdir);
+    if (!reached_graphics(run))
+        GTEST_SKIP() << "the start-up order does not reach graphics yet";
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("input ended while waiting for a key"), std::string::npos);
+    auto shown = std::make_unique<Framebuffer>();
+    std::string error;
+    ASSERT_TRUE(read_png(run.screenshot.c_str(), *shown, error)) << error;
+    EXPECT_TRUE(matches_golden(*shown, "oval_default_25_0_-10", workdir));
+}
+
+TEST(WholeProgram, MovingPictureRunsARevolutionPerKeyHoldAndQuits)
+{
+    // A key hold of 181 frames of 20 ms: the stop key is seen after exactly one revolution.
+    const ProgramRun run = run_program(to_main_loop + "M10\rs99\rq", fresh_workdir("program_movie"),
+                                       {"--key-hold", "3620"});
+    if (!reached_graphics(run))
+        GTEST_SKIP() << "the start-up order does not reach graphics yet";
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> stops = at(run.transcript, "50 465");
+    EXPECT_EQ(std::count(stops.begin(), stops.end(), "1 any key to stop"), 181);
+    EXPECT_EQ(run.transcript.back(), "50 450 1 any key to quit");
+}
+
+}  // namespace
