@@ -1,8 +1,9 @@
 #!/bin/sh
 # The program in its real window, used as a person would: on a private X server (Xvfb), the keys of
 # the text phase typed on standard input, the keys of the graphics phase sent to the window with
-# xdotool, a screenshot of the window taken while the program waits, scaled back to 640 x 480 and
-# compared pixel for pixel with the screenshot of a headless run of the same keys. F12 in the window
+# xdotool (each once the program sits waiting, as a person looks before the next key), a screenshot
+# of the window taken while the program waits, scaled back to 640 x 480 and compared pixel for pixel
+# with the screenshot of a headless run of the same keys. F12 in the window
 # must save the same screen as a PNG; a last key must still be taken, and Ctrl+C must end the program
 # with status 0.
 #
@@ -82,7 +83,21 @@ key_bytes() {
     esac
 }
 
+# Waits (at most 20 s) until the program sits waiting, as a person waits to see the screen before
+# pressing the next key: a field throws away keys typed before it is ready, as it should.
+wait_until_idle() {
+    quiet=0
+    i=0
+    while [ $quiet -lt 3 ] && [ $i -lt 400 ]; do
+        state=$(sed 's/.*) //' "/proc/$program_pid/stat" 2>/dev/null | cut -c1)
+        case $state in S | D) quiet=$((quiet + 1)) ;; *) quiet=0 ;; esac
+        i=$((i + 1))
+        sleep 0.05
+    done
+}
+
 send_key() {
+    wait_until_idle
     case $1 in
     type:*) xdotool type --delay 30 -- "${1#type:}" ;;
     key:*) xdotool key -- "${1#key:}" ;;
@@ -114,7 +129,7 @@ export DISPLAY
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 # 3. The program in its window; the text phase reads its keys from standard input.
-(cd "$work/window" && exec timeout 120 "$zovkcal" <"$work/text_keys" >out.txt 2>err.txt) &
+(cd "$work/window" && exec "$zovkcal" <"$work/text_keys" >out.txt 2>err.txt) &
 program_pid=$!
 
 window=""

@@ -66,6 +66,7 @@ public:
     {
         terminal_.restore();
         window_.close();
+        SDL_Quit();
     }
 
 private:
