@@ -115,7 +115,7 @@ headless_status=$?
 
 # 2. The X server, on a display number it picks itself.
 : >"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 i=0
 while [ ! -s "$work/display" ]; do
@@ -180,6 +180,27 @@ case " $graphics_keys " in
     [ "$difference" = 0 ] || fail "the F12 screenshot differs from the headless one in $difference pixels"
     ;;
 esac
+
+# A window made larger by hand shows the same screen, still enlarged by the whole factor 2 (square
+# pixels) and centred on black, while the program goes on waiting.
+xdotool windowsize "$window" 1400 1000 || fail "cannot resize the window"
+i=0
+while :; do
+    if "$import" -window "$window" "$work/resized_full.png" 2>/dev/null &&
+        [ "$("$convert" "$work/resized_full.png" -format '%wx%h' info:)" = 1400x1000 ] &&
+        "$convert" "$work/resized_full.png" -crop 1280x960+60+20 +repage -filter point \
+            -resize '640x480!' "$work/resized.out.png" &&
+        difference=$("$compare" -metric AE "$expected" "$work/resized.out.png" null: 2>&1) &&
+        [ "$difference" = 0 ] &&
+        border=$("$convert" "$work/resized_full.png" -crop 60x1000+0+0 +repage -format '%[fx:maxima]' info:) &&
+        [ "$border" = 0 ]; then
+        break
+    fi
+    i=$((i + 1))
+    [ $i -gt 50 ] && fail "the resized window does not show the screen at twice its size, centred (see $work/resized_full.png)"
+    sleep 0.2
+done
+say "the resized window shows the same screen, twice its size, centred"
 
 # 5. The program still takes keys: the final key, then Ctrl+C ends it at once with status 0.
 send_key "$final_key"
