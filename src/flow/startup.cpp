@@ -2,7 +2,13 @@
 // on from one to the next until the main loop ends the program.
 #include "flow/startup.h"
 
+#include "design/design.h"
+#include "flow/core.h"
+#include "flow/sketch.h"
+#include "input/utlib.h"
+#include "locodata/datafile.h"
 #include "locodata/locodata.h"
+#include "platform/graphics.h"
 #include "platform/console.h"
 
 void preface()
@@ -30,21 +36,16 @@ locodata* create_current_design()
 void run_startup_order()
 {
     char filename[8] = "zovkdat";
-    (void)filename;
 
     preface();
     create_current_design();
-
-    // Until the choice of design joins the order, the design is the built-in default.
-    defaults();
-
-    // The later steps, in this order, join here as they are built:
-    //   input(filename);            choice of design from the data file (or the defaults)
-    //   set_graph();                the graphics screen, or its message and status 1
-    //   picture();                  the labelled sketch and the dialogue area below it
-    //   mid_gear();                 the mid-gear slide angle w_mid
-    //   table();                    the design's dimensions in the dialogue area
-    //   data();                     the design dialogue
-    //   cleardevice(); graphdefaults();
-    //   core();                     the main loop; it closes graphics at its end
+    input(filename);     // choice of design from the data file, or the defaults
+    set_graph();         // the graphics screen, or its message and status 1
+    picture();           // the labelled sketch and the dialogue area below it
+    mid_gear();          // the mid-gear slide angle w_mid
+    table();             // the design's dimensions in the dialogue area
+    data();              // the design dialogue
+    cleardevice();       // the whole screen to the main loop
+    graphdefaults();
+    core();              // the main loop; it closes graphics at its end
 }

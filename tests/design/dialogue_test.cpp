@@ -632,8 +632,6 @@ TEST_F(Dialogue, FullSessionOfANewDesignInProcess)
 // The whole program, twice, in one work directory.
 TEST(FullSession, NewDesignIsSavedAndFoundAgain)
 {
-    GTEST_SKIP() << "needs the start-up order to run the choice of design, the sketch, the dialogue "
-                    "and the main loop; remove this line once main runs them";
     const std::string dir = fresh_workdir("design-full-session");
     const ProgramRun first = run_program(" " + full_session::first_run, dir);
     EXPECT_EQ(first.status, 0) << first.err;

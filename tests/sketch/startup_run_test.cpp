@@ -24,7 +24,7 @@ bool ends_with(const std::string& text, const std::string& end)
 
 // Keys: one for the preface, one after the notice that the default design is used (no data file
 // in the work directory); the run then stops at the design dialogue's first question.
-TEST(StartupRun, DISABLED_SketchFollowsTheTextPhaseSilently)
+TEST(StartupRun, SketchFollowsTheTextPhaseSilently)
 {
     const std::string workdir = fresh_workdir("startup_sketch");
     const ProgramRun run = run_program("xx", workdir);
