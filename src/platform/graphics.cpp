@@ -456,8 +456,12 @@ void pieslice(double x, double y, double start_angle, double end_angle, double r
     const AngleRange range(start, end);
     const int colour = fill_colour();
     const long r2 = static_cast<long>(r) * r;
-    for (int dy = -r; dy <= r; ++dy)
-        for (int dx = -r; dx <= r; ++dx)
+    // Only the part of the disc on the screen is visited, so a huge radius costs no more than the
+    // screen.
+    const int dy_from = std::max(-r, first_visible_y() - cy), dy_to = std::min(r, last_visible_y() - cy);
+    const int dx_from = std::max(-r, first_visible_x() - cx), dx_to = std::min(r, last_visible_x() - cx);
+    for (int dy = dy_from; dy <= dy_to; ++dy)
+        for (int dx = dx_from; dx <= dx_to; ++dx)
             if (static_cast<long>(dx) * dx + static_cast<long>(dy) * dy <= r2 && range.contains(dx, dy, 0.0))
                 platform::put_pixel(cx + dx, cy + dy, colour);
 

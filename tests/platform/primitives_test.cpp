@@ -396,3 +396,35 @@ TEST(Pieslice, FillsTheSectorAndOutlinesIt)
         EXPECT_LT(py, 100);
     }
 }
+
+// Computed positions of a design far outside the working range reach the operations as they are:
+// they are held at the 16-bit ends and drawn as far as they show, never undefined.
+TEST(Primitives, ExtremeArgumentsAreHeldAndClipped)
+{
+    const double big = 1e12, nan = std::nan("");
+    const std::function<void()> calls[] = {
+        [&] { line(-big, -big, big, big); },
+        [&] { line(nan, nan, 100, 100); },
+        [&] { circle(320, 240, big); },
+        [&] { arc(nan, 240, -big, big, 300); },
+        [&] { pieslice(320, 240, 0, 90, big); },
+        [&] { bar(-big, -big, big, big); },
+        [&] { rectangle(-big, 10, big, nan); },
+        [&] { outtextxy(-big, big, "text"); },
+        [&] { moveto(big, big); linerel(big, big); lineto(-big, -big); moverel(nan, -big); },
+        [&] { const int p[] = {-2000000000, 0, 2000000000, 0, 0, 2000000000}; fillpoly(3, p); },
+        [&] { putpixel(big, -big, 3); },
+    };
+    for (const auto& call : calls) {
+        Headless screen_in_memory;
+        setviewport(100, 100, 400, 300, 1);
+        call();
+        for (auto [px, py] : pixels_of(15))
+            EXPECT_TRUE(px >= 100 && px <= 400 && py >= 100 && py <= 300) << px << "," << py;
+        EXPECT_GE(getx(), -32768);
+        EXPECT_LE(getx(), 32767);
+    }
+    Headless screen_in_memory;
+    line(nan, nan, 2, 0);   // NaN is 0
+    EXPECT_EQ(area(0, 0, 3, 0), (std::vector<std::string>{"FFF."}));
+}
