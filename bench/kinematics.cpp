@@ -2,13 +2,11 @@
 // makes it (the dead-centre pair, then 361 crank degrees) beside a loop that makes only the library
 // calls those positions need (square roots, sines, cosines, arc cosines and arc tangents). The
 // counter calc_over_bare_math of the third benchmark is the ratio of the two, measured side by side.
-#define yn c_library_bessel_yn
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#undef yn
 
 #include "kinematics/gear.h"
 #include "locodata/locodata.h"

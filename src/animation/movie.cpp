@@ -4,10 +4,7 @@
 // Each frame is drawn, held 20 ms and wiped by drawing it again in the background colour.
 #include "animation/movie.h"
 
-// The C library's Bessel function yn would clash with the shared joint n's y coordinate `yn`.
-#define yn c_library_bessel_yn
 #include <cmath>
-#undef yn
 #include <cstdlib>
 
 #include "locodata/locodata.h"

@@ -3,15 +3,11 @@
 // it the anchor link fg, the lever gh, the slide-centre height at (when asked for) and the lever
 // extension mh that gives the required lead.
 
-// The C library's Bessel function yn would clash with the joint coordinate `yn`, so the
-// standard headers come first with it renamed.
-#define yn c_library_bessel_yn
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
-#undef yn
 
 #include "design/design.h"
 

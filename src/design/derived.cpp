@@ -2,12 +2,8 @@
 // port opening, lead and cut-off wanted in full gear, and the radius of a curved slide. A design
 // outside the range of a formula is named by its unmet requirement and nothing is stored.
 
-// The C library's Bessel function yn would clash with the joint coordinate `yn`, so the
-// standard headers come first with it renamed.
-#define yn c_library_bessel_yn
 #include <cmath>
 #include <functional>
-#undef yn
 
 #include "design/design.h"
 

@@ -2,16 +2,12 @@
 // dimension offered with its current value, zeros computed, the angle limits of the linkage checked,
 // the slide angle for 75 % cut-off shown, and the changed design saved to the data file on request.
 
-// The C library's Bessel function yn would clash with the joint coordinate `yn`, so the
-// standard headers come first with it renamed.
-#define yn c_library_bessel_yn
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#undef yn
 
 #include "design/design.h"
 

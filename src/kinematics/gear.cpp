@@ -3,13 +3,9 @@
 // die block h where the lever from g meets the slide arc, the lever end m, the valve-rod joint n
 // and the valve spindle joint p on the valve spindle line.
 
-// The C library's Bessel function yn would clash with the joint coordinate `yn` of the shared
-// values, so the standard headers come first with it renamed.
-#define yn c_library_bessel_yn
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#undef yn
 
 #include "kinematics/gear.h"
 

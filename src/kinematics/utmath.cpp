@@ -2,12 +2,8 @@
 // circle and a line, and secant and bisection searches for a root. A question without an answer
 // ends the program through fail_text with the routine's own message.
 
-// The C library's Bessel function yn would clash with the joint coordinate `yn` of the shared
-// values, so the standard headers come first with it renamed.
-#define yn c_library_bessel_yn
 #include <cmath>
 #include <utility>
-#undef yn
 
 #include "kinematics/utmath.h"
 

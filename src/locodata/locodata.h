@@ -3,12 +3,7 @@
 // joints of the gear sketch: `ab` is crank centre a to crank pin b, and so on.
 #pragma once
 
-// The C library declares a Bessel function yn() in <math.h>, which would clash with the joint
-// coordinate yn below. Including <cmath> here, with that one name moved aside, lets every file use
-// both the mathematics functions and the joint names; include this header before <cmath>.
-#define yn c_library_bessel_yn
-#include <cmath>
-#undef yn
+#include "locodata/joint_names.h"
 #include <cstdint>
 
 struct locodata {

@@ -2,16 +2,12 @@
 // slide angle 10, the port face, the valve section, the slide drawn as an arc or a straight line,
 // and the wipe that leaves only the port face. The joints are set by hand near the solved position
 // at crank 90 (crank pin b at (43, -8)), so each check sees the part of the frame it is about.
-// The C library's Bessel function yn would clash with the joint coordinate `yn`; keep it out of
-// the way while the standard headers declare it.
-#define yn c_library_bessel_yn
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <string>
 #include <vector>
-#undef yn
 
 #include "animation/movie.h"
 #include "kinematics/gear.h"

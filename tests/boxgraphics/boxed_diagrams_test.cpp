@@ -2,11 +2,7 @@
 // the mapped points of its tables, the event row at its place in box text lines and with the same
 // figures as the row under the screen diagram, and a golden screen laid out in boxes.
 
-// The C library's Bessel function yn would clash with the joint coordinate `yn` of the shared
-// state: keep it under another name.
-#define yn c_library_bessel_yn
 #include <cmath>
-#undef yn
 
 #include "diagrams/boxed_vglib.h"
 

@@ -1,15 +1,11 @@
 // The default design in the current record, with the shared values as they are at start-up.
 #pragma once
 
-// The C library's Bessel function yn would clash with the joint coordinate `yn`, so the standard
-// headers come first with it renamed.
-#define yn c_library_bessel_yn
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
-#undef yn
 
 #include "locodata/locodata.h"
 

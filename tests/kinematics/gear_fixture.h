@@ -2,13 +2,11 @@
 // main loop makes: the dead-centre pair for the mean valve position, then one revolution.
 #pragma once
 
-#define yn c_library_bessel_yn
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <gtest/gtest.h>
-#undef yn
 
 #include "kinematics/gear.h"
 #include "locodata/locodata.h"

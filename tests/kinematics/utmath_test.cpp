@@ -1,10 +1,8 @@
 // The circle meetings and root finders: branch choice, the nested-circle angle, the call order of
 // the searched function, and meeting points that lie on both circles.
-#define yn c_library_bessel_yn
 #include <cmath>
 #include <vector>
 #include <gtest/gtest.h>
-#undef yn
 
 #include "kinematics/utmath.h"
 
