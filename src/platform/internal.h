@@ -50,7 +50,7 @@ void flush_transcript();
 // Restores the console colours if they were changed on a terminal.
 void console_restore();
 
-// Clears the graphics-state cache of the console (tests).
+// Forgets that the console colours were changed (a fresh process, for tests).
 void reset_console();
 
 }  // namespace platform
