@@ -2,6 +2,8 @@
 // end of the program, a repaint. The events are built by hand; no display is needed.
 #include "platform/window/sdl_keys.h"
 
+#include "platform/mouse.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -117,6 +119,58 @@ TEST(SdlKeys, CodesAreAppendedToThoseWaiting)
     std::vector<int> codes{'x'};
     translate_event(key_down(SDLK_DELETE), codes);
     EXPECT_EQ(codes, (std::vector<int>{'x', 0, 83}));
+}
+
+SDL_Event motion(int x, int y)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    return event;
+}
+
+SDL_Event button(Uint32 type, Uint8 which, int x, int y)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = which;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+// The pointer's events reach the mouse driver in logical pixels, held on the screen.
+TEST(SdlKeys, PointerEventsMoveTheMouse)
+{
+    mouse_attach(nullptr);
+    struct Step {
+        SDL_Event event;
+        int x, y, buttons;
+    };
+    const Step steps[] = {
+        {motion(100, 50), 100, 50, 0},
+        {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 101, 52), 101, 52, MOUSE_LEFT},
+        {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 101, 52), 101, 52, MOUSE_LEFT | MOUSE_RIGHT},
+        {button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 101, 52), 101, 52, MOUSE_RIGHT},
+        {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 101, 52), 101, 52, MOUSE_RIGHT | MOUSE_MIDDLE},
+        {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 101, 52), 101, 52, MOUSE_RIGHT | MOUSE_MIDDLE},
+        {motion(-30, 700), 0, 479, MOUSE_RIGHT | MOUSE_MIDDLE},   // over the border of a large window
+        {motion(900, -1), 639, 0, MOUSE_RIGHT | MOUSE_MIDDLE},
+    };
+    for (const Step& step : steps) {
+        std::vector<int> codes;
+        EXPECT_EQ(translate_event(step.event, codes), WindowAction::none);
+        EXPECT_TRUE(codes.empty());
+        const MouseState state = mouse_state();
+        EXPECT_EQ(state.x, step.x);
+        EXPECT_EQ(state.y, step.y);
+        EXPECT_EQ(state.buttons, step.buttons);
+    }
+    mouse_detach();
+    std::vector<int> codes;
+    translate_event(motion(5, 5), codes);   // no mouse: nothing moves
+    EXPECT_FALSE(mouse_state().present);
 }
 
 struct Display {

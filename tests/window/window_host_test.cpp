@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include "platform/harness.h"
 #include "platform/host.h"
+#include "platform/mouse.h"
 #include "support/program.h"
 
 #include <SDL.h>
@@ -173,6 +174,57 @@ TEST_F(DummyWindowTest, ClosingTheWindowEndsTheProgramWithStatusZero)
         EXPECT_EXIT({ push(ending); for (int i = 0; i < 10; ++i) delay(20); std::exit(5); },
                     testing::ExitedWithCode(0), "");
     }
+}
+
+// The window found by its title.
+SDL_Window* program_window()
+{
+    for (Uint32 id = 1; id < 1000; ++id) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        if (window != nullptr && std::strcmp(SDL_GetWindowTitle(window), "zovkcal") == 0) return window;
+    }
+    return nullptr;
+}
+
+// In a window twice the screen's size the pointer is read and placed in the screen's own pixels.
+TEST_F(DummyWindowTest, PointerInLogicalPixelsOfAnEnlargedWindow)
+{
+    SDL_Window* window = program_window();
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 1280, 960);
+    delay(1);
+    ASSERT_TRUE(mouse_present());
+
+    SDL_Event moved{};
+    moved.type = SDL_MOUSEMOTION;
+    moved.motion.windowID = SDL_GetWindowID(window);
+    moved.motion.x = 601;
+    moved.motion.y = 201;
+    push(moved);
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    ms_get_mouse_pos(&x, &y);
+    EXPECT_EQ(x, 300);
+    EXPECT_EQ(y, 100);
+
+    // Placing the cursor puts the real pointer on that logical pixel, in the middle of its 2 x 2.
+    ms_set_mouse_pos(123, 45);
+    int window_x = 0;
+    int window_y = 0;
+    SDL_GetMouseState(&window_x, &window_y);
+    EXPECT_EQ(window_x, 247);
+    EXPECT_EQ(window_y, 91);
+
+    // The pointer shows over the window only while the driver's cursor is shown.
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    ms_show_cursor();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    ms_hide_cursor();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+
+    closegraph();
+    EXPECT_FALSE(mouse_present());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
 // The program's own start-up: without a display it says why and ends with status 1 after a key.

@@ -4,6 +4,10 @@
 #include "platform/window/sdl_keys.h"
 
 #include "platform/console.h"
+#include "platform/framebuffer.h"
+#include "platform/mouse.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -76,6 +80,26 @@ void text_input(const SDL_TextInputEvent& event, std::vector<int>& codes)
     }
 }
 
+// SDL gives the pointer in logical pixels already (the renderer's logical size converts them); over
+// the black border of an enlarged window they run past the screen and are held at its edge.
+void pointer_at(Sint32 x, Sint32 y)
+{
+    mouse_moved(std::clamp<int>(x, 0, Framebuffer::width - 1), std::clamp<int>(y, 0, Framebuffer::height - 1));
+}
+
+void mouse_button_event(const SDL_MouseButtonEvent& event)
+{
+    int bit = 0;
+    switch (event.button) {
+    case SDL_BUTTON_LEFT: bit = MOUSE_LEFT; break;
+    case SDL_BUTTON_RIGHT: bit = MOUSE_RIGHT; break;
+    case SDL_BUTTON_MIDDLE: bit = MOUSE_MIDDLE; break;
+    default: return;
+    }
+    pointer_at(event.x, event.y);
+    mouse_button(bit, event.type == SDL_MOUSEBUTTONDOWN);
+}
+
 }  // namespace
 
 WindowAction translate_event(const SDL_Event& event, std::vector<int>& codes)
@@ -84,6 +108,9 @@ WindowAction translate_event(const SDL_Event& event, std::vector<int>& codes)
     case SDL_QUIT: return WindowAction::quit;
     case SDL_KEYDOWN: return key_down(event.key, codes);
     case SDL_TEXTINPUT: text_input(event.text, codes); return WindowAction::none;
+    case SDL_MOUSEMOTION: pointer_at(event.motion.x, event.motion.y); return WindowAction::none;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: mouse_button_event(event.button); return WindowAction::none;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: return WindowAction::quit;

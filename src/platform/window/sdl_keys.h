@@ -1,6 +1,7 @@
 // What the window's events mean to the program: key presses and typed text turned into the program's
 // key codes (printable ASCII, 13, 8, 27, an extended key as 0 and its scan code), the wish to end the
-// program (the window closed, Ctrl+C), and the need to show the screen again.
+// program (the window closed, Ctrl+C), the need to show the screen again, and the pointer's motions
+// and buttons for the mouse driver.
 #pragma once
 
 #include <SDL.h>
@@ -15,7 +16,8 @@ enum class WindowAction {
 
 // Appends the key codes of `event` to `codes` and says what else the event asks for. Printable keys
 // come from SDL_TEXTINPUT only (each also sends an SDL_KEYDOWN, which gives nothing for them);
-// every other key comes from SDL_KEYDOWN.
+// every other key comes from SDL_KEYDOWN. Mouse motions and buttons go to the mouse driver (when a
+// mouse is attached), in logical pixels.
 WindowAction translate_event(const SDL_Event& event, std::vector<int>& codes);
 
 // The whole factor by which the 640 x 480 screen is enlarged on a display of the given size: as

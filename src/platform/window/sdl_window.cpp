@@ -56,6 +56,9 @@ int SdlScreen::open(std::string& reason)
     SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
     SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
     SDL_StartTextInput();
+    // The mouse driver starts with its cursor hidden.
+    mouse_attach(this);
+    show_pointer(false);
 
     shown_.assign(static_cast<std::size_t>(screen_width) * screen_height, 0xFF000000u);
     show();
@@ -64,6 +67,11 @@ int SdlScreen::open(std::string& reason)
 
 void SdlScreen::close()
 {
+    if (window_ != nullptr) {
+        mouse_detach();
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+    codes_.clear();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -93,7 +101,29 @@ void SdlScreen::show()
     SDL_RenderPresent(renderer_);
 }
 
-void SdlScreen::handle_events(int timeout_ms, std::vector<int>& codes)
+int SdlScreen::take_key()
+{
+    const int code = codes_.front();
+    codes_.pop_front();
+    return code;
+}
+
+void SdlScreen::show_pointer(bool visible)
+{
+    if (is_open()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlScreen::warp_pointer(int x, int y)
+{
+    if (!is_open()) return;
+    // The one place where logical pixels become window pixels: the middle of the enlarged pixel.
+    int window_x = 0;
+    int window_y = 0;
+    SDL_RenderLogicalToWindow(renderer_, x + 0.5f, y + 0.5f, &window_x, &window_y);
+    SDL_WarpMouseInWindow(window_, window_x, window_y);
+}
+
+void SdlScreen::handle_events(int timeout_ms)
 {
     if (!is_open()) return;
     SDL_Event event;
@@ -102,7 +132,10 @@ void SdlScreen::handle_events(int timeout_ms, std::vector<int>& codes)
                                   : SDL_WaitEventTimeout(&event, timeout_ms) == 1;
     bool redraw = false;
     while (have) {
-        switch (translate_event(event, codes)) {
+        new_codes_.clear();
+        const WindowAction action = translate_event(event, new_codes_);
+        codes_.insert(codes_.end(), new_codes_.begin(), new_codes_.end());
+        switch (action) {
         case WindowAction::quit: std::exit(0);   // the exit handlers restore the terminal
         case WindowAction::redraw: redraw = true; break;
         case WindowAction::none: break;

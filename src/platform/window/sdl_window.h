@@ -2,16 +2,20 @@
 // whole factor with square, sharp pixels, and the window's keys.
 #pragma once
 
+#include "platform/mouse.h"
+
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
-class SdlScreen {
+// While open, the window also lends its pointer to the mouse driver of the box toolkit.
+class SdlScreen final : public MousePointer {
 public:
     SdlScreen() = default;
-    ~SdlScreen();
+    ~SdlScreen() override;
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;
 
@@ -24,8 +28,15 @@ public:
     void present();
 
     // Handles the window's events for at most `timeout_ms` (0: those already there, -1: until one
-    // comes), appending key codes to `codes`. Closing the window or Ctrl+C ends the program here.
-    void handle_events(int timeout_ms, std::vector<int>& codes);
+    // comes); their key codes wait for take_key. Closing the window or Ctrl+C ends the program here.
+    void handle_events(int timeout_ms);
+    bool key_waiting() const { return !codes_.empty(); }
+    int take_key();   // the next waiting key code; there must be one
+
+    // The mouse driver's side: logical pixels in, the window's scaled pixels out.
+    void show_pointer(bool visible) override;
+    void warp_pointer(int x, int y) override;
+    void pump() override { handle_events(0); }
 
 private:
     void show();   // puts the last presented screen in the window
@@ -35,4 +46,6 @@ private:
     SDL_Texture* texture_ = nullptr;
     bool video_started_ = false;
     std::vector<std::uint32_t> shown_;   // the last presented screen, 0xAARRGGBB per pixel
+    std::vector<int> new_codes_;
+    std::deque<int> codes_;              // key codes not yet taken
 };

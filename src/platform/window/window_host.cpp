@@ -10,9 +10,7 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <deque>
 #include <ctime>
-#include <vector>
 
 namespace {
 
@@ -22,28 +20,22 @@ public:
 
     int open_graphics(std::string& reason) override { return window_.open(reason); }
 
-    void close_graphics() override
-    {
-        window_.close();
-        codes_.clear();
-    }
+    void close_graphics() override { window_.close(); }
 
     void present() override { window_.present(); }
 
     int read_key() override
     {
         if (!window_.is_open()) return terminal_.read_key();
-        while (codes_.empty()) take_events(-1);
-        const int code = codes_.front();
-        codes_.pop_front();
-        return code;
+        while (!window_.key_waiting()) window_.handle_events(-1);
+        return window_.take_key();
     }
 
     bool key_waiting() override
     {
         if (!window_.is_open()) return terminal_.key_waiting();
-        take_events(0);
-        return !codes_.empty();
+        window_.handle_events(0);
+        return window_.key_waiting();
     }
 
     void delay(unsigned milliseconds) override
@@ -58,7 +50,7 @@ public:
         // picture and keys pressed meanwhile are waiting afterwards.
         const std::uint64_t end = SDL_GetTicks64() + milliseconds;
         for (std::uint64_t now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64()) {
-            take_events(static_cast<int>(end - now));
+            window_.handle_events(static_cast<int>(end - now));
         }
     }
 
@@ -70,17 +62,8 @@ public:
     }
 
 private:
-    void take_events(int timeout_ms)
-    {
-        events_.clear();
-        window_.handle_events(timeout_ms, events_);
-        codes_.insert(codes_.end(), events_.begin(), events_.end());
-    }
-
     TerminalKeys terminal_;
     SdlScreen window_;
-    std::vector<int> events_;
-    std::deque<int> codes_;   // key codes from the window not yet taken
 };
 
 }  // namespace
