@@ -3,6 +3,7 @@
 // signal) with their exit status and screenshot.
 #include "flow/startup.h"
 #include "locodata/locodata.h"
+#include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "support/headless.h"
 #include "support/program.h"
@@ -30,41 +31,36 @@ const char* const preface_text =
 
 }  // namespace
 
-TEST(Preface, IsExactlyTheTextAndEndsWithStatus0)
+// The preface is the first thing on the console; its key hands on to the choice of design, whose
+// first words follow it (without a data file: the defaults are announced). The preface takes one
+// code: of an extended key, the scan code is left for the next wait.
+TEST(Preface, ComesFirstAndAnySingleKeyLeavesIt)
 {
-    const ProgramRun run = run_program("q", fresh_workdir("preface"));
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, preface_text) << "no escape codes when the output is not a terminal";
-    EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(run.transcript.empty()) << "nothing is drawn on the graphics screen";
-    EXPECT_TRUE(std::filesystem::exists(run.screenshot)) << "the exit screenshot is written on a normal end";
-}
-
-TEST(Preface, AnySingleKeyLeavesIt)
-{
-    const std::string keys[] = {"\n", "\r", "a", " ", "\x1b", std::string("\0;", 2), std::string("\0H", 2)};
+    const std::string keys[] = {"q", "\n", "\r", " ", "\x1b", std::string("\0;", 2), std::string("\0H", 2)};
     for (const auto& key : keys) {
         const ProgramRun run = run_program(key, fresh_workdir("preface-key"));
-        EXPECT_EQ(run.status, 0) << "key " << int{static_cast<unsigned char>(key[0])};
-        EXPECT_EQ(run.out, preface_text);
+        const int first = static_cast<unsigned char>(key[0]);
+        EXPECT_EQ(run.out.rfind(preface_text, 0), 0U) << "key " << first << ": " << run.out;
+        EXPECT_GT(run.out.size(), std::strlen(preface_text)) << "key " << first << " did not leave the preface";
+        EXPECT_EQ(run.out.find('\033'), std::string::npos) << "no escape codes when the output is no terminal";
+        EXPECT_TRUE(std::filesystem::exists(run.screenshot));
     }
 }
 
-TEST(Preface, ShownInProcessWithTheDefaultDesignAfterIt)
+TEST(Preface, ShownInProcessAndTakesOneKey)
 {
-    Headless keys("k", 1000, false);
-    run_startup_order();
+    Headless keys("kz", 1000, false);
+    preface();
     EXPECT_EQ(keys.console_output(), preface_text);
-    EXPECT_FALSE(keys.keys_left());
-    ASSERT_NE(x, nullptr);
-    EXPECT_STREQ(x->name, "Lynton & Barnstaple");
+    EXPECT_EQ(getch(), 'z') << "exactly one key was taken";
 }
 
 TEST(Preface, F12AtThePrefaceIsTakenForAScreenshotAndItWaitsOn)
 {
     const std::string dir = fresh_workdir("preface-f12");
-    const ProgramRun run = run_program(std::string("\0\x86q", 3), dir);
-    EXPECT_EQ(run.status, 0);
+    const ProgramRun run = run_program(std::string("\0\x86", 2), dir);
+    EXPECT_EQ(run.status, 3) << "the preface still waits for its key";
+    EXPECT_EQ(run.out, preface_text);
     EXPECT_TRUE(std::filesystem::exists(dir + "/zovkshot-001.png"));
 }
 
@@ -78,6 +74,23 @@ TEST(EndOfInput, WhileWaitingEndsWithStatus3TheMessageAndTheScreenshot)
     Framebuffer shot;
     std::string error;
     EXPECT_TRUE(read_png(run.screenshot.c_str(), shot, error)) << error;
+}
+
+// Run dry on the graphics screen (after the preface and the announcement of the default design):
+// the screenshot holds what was on the screen, and the transcript every text drawn so far.
+TEST(EndOfInput, OnTheGraphicsScreenKeepsTheScreenInTheScreenshot)
+{
+    const ProgramRun run = run_program("q\n", fresh_workdir("end-of-input-graphics"));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "input ended while waiting for a key\n");
+    EXPECT_FALSE(run.transcript.empty());
+    Framebuffer shot;
+    std::string error;
+    ASSERT_TRUE(read_png(run.screenshot.c_str(), shot, error)) << error;
+    std::size_t drawn = 0;
+    for (auto colour : shot.pixels)
+        drawn += colour != 0;
+    EXPECT_GT(drawn, 1000U);
 }
 
 TEST(CommandLine, BadOptionsGetAOneLineUsageAndStatus2)
@@ -124,8 +137,8 @@ TEST(CommandLine, HelpAndVersion)
 
 TEST(CommandLine, KeyHoldIsAccepted)
 {
-    const ProgramRun run = run_program("q", fresh_workdir("key-hold"), {"--key-hold", "0"});
-    EXPECT_EQ(run.status, 0);
+    const ProgramRun run = run_program("", fresh_workdir("key-hold"), {"--key-hold", "0"});
+    EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.out, preface_text);
 }
 
