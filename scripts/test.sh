@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing, then builds and runs every test twice: in a normal build (with the
-# real-window test under Xvfb) and under AddressSanitizer and UndefinedBehaviorSanitizer.
+# real-window test under Xvfb) and under AddressSanitizer and UndefinedBehaviorSanitizer. A test that
+# hangs fails after two minutes instead of stopping the run.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" test
@@ -8,9 +9,9 @@ jobs=$(nproc)
 
 cmake -S "$root" -B "$root/build" -G Ninja -DZOVK_TESTS=ON >/dev/null
 cmake --build "$root/build" -j "$jobs"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure --timeout 120 -j "$jobs"
 
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DZOVK_TESTS=ON -DZOVK_BENCH=OFF -DZOVK_SANITIZE=ON >/dev/null
 cmake --build "$root/build-sanitize" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -LE script
+    ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 120 -j "$jobs" -LE script

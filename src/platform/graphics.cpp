@@ -245,8 +245,9 @@ void initgraph(int* graphdriver, int* graphmode, const char*)
         *graphdriver = grInvalidDriver;
         return;
     }
+    // Entering graphics again while they run starts the screen afresh without a second window.
     std::string reason;
-    const int code = host().open_graphics(reason);
+    const int code = running ? grOk : host().open_graphics(reason);
     if (code != grOk) {
         last_error = code;
         open_failure_code = code;
