@@ -63,7 +63,14 @@ void settextstyle(int font, int direction, int char_size);
 int textheight(const char* text);
 int textwidth(const char* text);
 
-// Drawing.
+// Drawing. Lines (line, lineto, linerel, rectangle, the outline of fillpoly) use the line style:
+// its 16-bit pattern starts afresh with every line and advances one bit per plotted pixel,
+// diagonal steps included. Circles, arcs and the outline of a pie slice are always solid.
+// Angles are whole degrees counter-clockwise from 3 o'clock (90 is 12 o'clock); an end angle
+// below the start has 360 added. bar and the inside of fillpoly and pieslice use the fill style
+// (EMPTY_FILL: the background colour). Text has its top-left corner at the point given, no
+// background, 8 pixels per character; vertical text is turned a quarter counter-clockwise and reads
+// from the bottom up. outtext moves the current position on only for horizontal text.
 void putpixel(double x, double y, int colour);
 int getpixel(double x, double y);
 void line(double x1, double y1, double x2, double y2);
