@@ -2,7 +2,8 @@
 # The text phase on a real terminal (a pseudo-terminal made by script(1)), as a person at the
 # keyboard meets it: while the program waits for a single key the terminal is without echo and line
 # editing, one key without RETURN is enough, the key is not echoed, Ctrl+C ends the program with
-# status 0, and the terminal's settings are as before after a normal end and after a kill.
+# status 0, and the terminal's settings are as before after a normal end and after a kill. Between
+# two single keys, the choice of a design by number is typed as a line, with echo.
 #
 #   window_terminal.sh ZOVKCAL WORKDIR
 set -u
@@ -34,6 +35,16 @@ wait_for_single_key_mode() {
             mode=$(stty -a -F "$(cat "$run/tty")" 2>/dev/null)
             case $mode in *-icanon*) case $mode in *-echo\ *) return 0 ;; esac ;; esac
         fi
+        i=$((i + 1))
+        [ $i -gt 100 ] && return 1
+        sleep 0.1
+    done
+}
+
+# Waits until the terminal has shown `text`, at most 10 s.
+wait_for_output() {
+    i=0
+    until grep -q "$1" "$run/typescript" 2>/dev/null; do
         i=$((i + 1))
         [ $i -gt 100 ] && return 1
         sleep 0.1
@@ -82,6 +93,31 @@ mkdir -p "$run"
 [ -f "$run/problem" ] && fail "$(cat "$run/problem")"
 [ "$(cat "$run/status")" = 143 ] || fail "status $(cat "$run/status") after SIGTERM, not 143"
 cmp -s "$run/before" "$run/after" || fail "the terminal's settings were not restored after SIGTERM"
+
+# 3. Keys and a line in turn: the preface key, the number of a design typed as a line with its echo,
+# then L without echo; graphics cannot start without a display, and a last key ends the program.
+run=$work/choice
+mkdir -p "$run"
+printf 'first\n-1\n8\n43\n21.9375\n5.5\n0.5\n0.875\n12\n40\n12.6875\n3.75\n16.4375\n1.8125\n0\n40\n21.25\n' >"$run/zovkdat"
+sed 's/^first$/second/' "$run/zovkdat" >>"$run/zovkdat"
+(
+    cd "$run" || exit 1
+    {
+        { wait_for_single_key_mode && printf 'x' &&
+            wait_for_output "select loco" && sleep 0.3 && printf '2\r' &&
+            wait_for_output "Load or Delete" && wait_for_single_key_mode && printf 'L' &&
+            wait_for_output "Press any key" && wait_for_single_key_mode && printf 'q'; } ||
+            echo "the program did not ask what was expected" >"$run/problem"
+        sleep 0.5
+    } | run_on_terminal
+)
+[ -f "$run/problem" ] && fail "$(cat "$run/problem")"
+grep -q "second" "$run/typescript" || fail "the designs were not listed"
+tr -d '\r' <"$run/typescript" | grep -q "select loco.2$" || fail "the design's number was not echoed"
+grep -q "Graphics error: " "$run/typescript" || fail "no graphics error without a display"
+tr -d '\r' <"$run/typescript" | grep "Load or Delete" -A3 | grep -q '^L$\|^L[^o]' && fail "the L was echoed"
+[ "$(cat "$run/status")" = 1 ] || fail "status $(cat "$run/status") after the graphics error, not 1"
+cmp -s "$run/before" "$run/after" || fail "the terminal's settings were not restored"
 
 say "passed"
 exit 0

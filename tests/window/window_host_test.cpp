@@ -239,8 +239,15 @@ TEST(WindowProgram, WithoutDisplayStartUpReportsGraphicsError)
         GTEST_SKIP() << "the program does not start graphics yet";
     }
     EXPECT_EQ(run.status, 1) << run.out << run.err;
-    EXPECT_NE(run.out.find("Graphics error: x11,wayland not available\nPress any key"), std::string::npos)
-        << run.out;
+    // SDL's reason, on the line of its own that the message ends.
+    const auto message = run.out.find("Graphics error: ");
+    ASSERT_NE(message, std::string::npos) << run.out;
+    const auto reason_end = run.out.find('\n', message);
+    ASSERT_NE(reason_end, std::string::npos) << run.out;
+    const std::string reason = run.out.substr(message + 16, reason_end - message - 16);
+    EXPECT_NE(reason.find("not available"), std::string::npos) << reason;
+    EXPECT_EQ(run.out.substr(reason_end + 1), "Press any key");
+    EXPECT_EQ(run.err, "") << "nothing but the program's own message";
 }
 
 }  // namespace
