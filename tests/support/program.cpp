@@ -26,7 +26,11 @@ std::string read_text_file(const std::string& path)
 
 std::string fresh_workdir(const std::string& name)
 {
-    const fs::path dir = fs::path(ZOVKCAL_PATH).parent_path() / "test-work" / name;
+    // Under the running test's own name, so that test programs run side by side never share one.
+    fs::path dir = fs::path(ZOVKCAL_PATH).parent_path() / "test-work";
+    if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info())
+        dir /= std::string(test->test_suite_name()) + "." + test->name();
+    dir /= name;
     std::error_code error;
     fs::remove_all(dir, error);
     fs::create_directories(dir);

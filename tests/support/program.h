@@ -22,7 +22,8 @@ ProgramRun run_program(const std::string& keys, const std::string& workdir, std:
 // transcript and screenshot fields stay empty unless the arguments ask for them in `workdir`.
 ProgramRun run_command(const std::vector<std::string>& args, const std::string& keys, const std::string& workdir);
 
-// An empty directory of that name under the build tree (emptied if it was there).
+// An empty directory of that name under the build tree, in a folder of the running test's own
+// (emptied if it was there).
 std::string fresh_workdir(const std::string& name);
 
 // The whole content of a file ("" when it cannot be read).
