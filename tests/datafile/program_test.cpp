@@ -1,0 +1,134 @@
+// The choice of design in the whole program, run headless as a user's script would: the preface
+// key, then the lines and keys typed at the list, and what the data file holds afterwards. The
+// script ends after the choice, so the program stops wherever it next waits for a key.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string record(const std::string& title, double ab)
+{
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "%s\n-1\n%f\n43.000000\n21.937500\n5.500000\n0.500000\n0.875000\n12.000000\n"
+                  "40.000000\n12.687500\n3.750000\n16.437500\n1.812500\n0.000000\n40.000000\n"
+                  "21.250000\n",
+                  title.c_str(), ab);
+    return text;
+}
+
+// Keys of the design dialogue that change nothing and save the design: Y to "Any changes?", RETURN
+// for every field of the pass (spare ones are ignored by the questions), N to "Any more changes?",
+// Y to saving, then the title typed and RETURN.
+std::string save_unchanged_as(const std::string& title)
+{
+    return "Y" + std::string(30, '\r') + "NY" + title + "\r";
+}
+
+bool drawn(const ProgramRun& run, const std::string& text)
+{
+    for (const std::string& line : run.transcript)
+        if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+            return true;
+    return false;
+}
+
+// The program ended normally or because the script ran dry, never by a fault.
+void expect_clean_end(const ProgramRun& run)
+{
+    EXPECT_TRUE(run.status == 0 || run.status == 3) << "status " << run.status << "\n" << run.err;
+}
+
+TEST(DataFileProgram, WithoutADataFileTheDefaultDesignIsAnnouncedAfterThePreface)
+{
+    const std::string dir = fresh_workdir("datafile-missing");
+    const ProgramRun run = run_program("kk", dir);
+    expect_clean_end(run);
+    EXPECT_NE(run.out.find("cannot open file zovkdat\ndefault values will be used\n"
+                           "any key to continue"),
+              std::string::npos)
+        << run.out;
+    EXPECT_FALSE(fs::exists(dir + "/zovkdat"));
+}
+
+TEST(DataFileProgram, DeletingTheMiddleDesignOfThreeThenLoadingRewritesTheFile)
+{
+    const std::string dir = fresh_workdir("datafile-delete");
+    std::ofstream(dir + "/zovkdat") << record("One", 1) << record("Two", 2) << record("Three", 3);
+    const ProgramRun run = run_program("k2\nd2\nL", dir);
+    expect_clean_end(run);
+    EXPECT_NE(run.out.find("1 One\n2 Two\n3 Three\n\nselect loco\t\nLoad or Delete?\n\n"
+                           "Files available are:-\n\n1 One\n2 Three\n\nselect loco\t"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(read_text_file(dir + "/zovkdat"), record("One", 1) + record("Three", 3));
+}
+
+TEST(DataFileProgram, EndOfInputAtSelectLocoEndsTheProgramWithAMessageAndTheFileUnchanged)
+{
+    const std::string dir = fresh_workdir("datafile-eof");
+    const std::string content = record("One", 1) + record("Two", 2);
+    std::ofstream(dir + "/ZOVKDAT") << content;
+    const ProgramRun run = run_program("k\nabc\n", dir);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.out.find("Try again\n\ninput ended before a design was selected; the data file is "
+                           "unchanged\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(read_text_file(dir + "/ZOVKDAT"), content);
+    EXPECT_FALSE(fs::exists(dir + "/zovkdat"));
+}
+
+TEST(DataFileProgram, DesignSavedInTheDialogueIsListedLastInTheNextRun)
+{
+    const std::string dir = fresh_workdir("datafile-save");
+    // The design loaded and saved again is the default one, which passes the dialogue's checks.
+    const std::string content = record("One", 1) + record("Two", 8);
+    std::ofstream(dir + "/ZOVKDAT") << content;
+    const ProgramRun first = run_program("k2\nL" + save_unchanged_as("Dyak"), dir);
+    expect_clean_end(first);
+    EXPECT_TRUE(drawn(first, "50 345 1 Two"));
+    EXPECT_EQ(read_text_file(dir + "/ZOVKDAT"), content + record("Dyak", 8));
+    EXPECT_FALSE(fs::exists(dir + "/zovkdat"));
+
+    const ProgramRun second = run_program("k3\nL", dir);
+    EXPECT_NE(second.out.find("1 One\n2 Two\n3 Dyak\n\nselect loco\t"), std::string::npos) << second.out;
+    EXPECT_TRUE(drawn(second, "50 345 1 Dyak"));
+}
+
+TEST(DataFileProgram, DefaultDesignSavedUnderItsOwnTitleMakesTheFileAndIsLoadedNextTime)
+{
+    const std::string dir = fresh_workdir("datafile-save-default");
+    const ProgramRun first = run_program("kk" + save_unchanged_as(""), dir);
+    expect_clean_end(first);
+    std::string saved = record("Lynton_&_Barnstaple", 8);
+    EXPECT_EQ(read_text_file(dir + "/zovkdat"), saved);
+
+    // The only design of the file is loaded without a list or a question.
+    const ProgramRun second = run_program("k", dir);
+    EXPECT_EQ(second.out.find("select loco"), std::string::npos);
+    EXPECT_TRUE(drawn(second, "50 345 1 Lynton_&_Barnstaple"));
+}
+
+TEST(DataFileProgram, SaveThatCannotBeWrittenIsReportedOnTheScreenAndTheRunGoesOn)
+{
+    const std::string dir = fresh_workdir("datafile-save-refused");
+    fs::create_directory(dir + "/zovkdat");
+    const ProgramRun run = run_program("kk" + save_unchanged_as("Dyak") + "k", dir);
+    expect_clean_end(run);
+    EXPECT_NE(run.out.find("cannot open file zovkdat\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(drawn(run, "design not saved: cannot write zovkdat (Is a directory), any key"));
+    // After the key the main loop starts with the design in memory.
+    EXPECT_TRUE(drawn(run, "oval diagrams (O) or moving picture (M)"));
+    EXPECT_TRUE(fs::is_empty(dir + "/zovkdat"));
+}
+
+}  // namespace
