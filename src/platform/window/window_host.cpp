@@ -9,7 +9,7 @@
 #include <SDL.h>
 
 #include <cerrno>
-#include <cstdint>
+#include <chrono>
 #include <ctime>
 
 namespace {
@@ -22,7 +22,12 @@ public:
 
     void close_graphics() override { window_.close(); }
 
-    void present() override { window_.present(); }
+    void present() override
+    {
+        present_started_ = Clock::now();
+        window_.present();
+        present_ended_ = Clock::now();
+    }
 
     int read_key() override
     {
@@ -46,11 +51,17 @@ public:
             while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {}
             return;
         }
+        // The screen is presented at the start of every delay; the time that took is part of the
+        // delay, so a frame of the moving picture lasts its 20 ms and not 20 ms more.
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point start =
+            now - present_ended_ < std::chrono::milliseconds(1) ? present_started_ : now;
+        const Clock::time_point end = start + std::chrono::milliseconds(milliseconds);
         // Events are handled while the time passes, so the window can be closed during the moving
         // picture and keys pressed meanwhile are waiting afterwards.
-        const std::uint64_t end = SDL_GetTicks64() + milliseconds;
-        for (std::uint64_t now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64()) {
-            window_.handle_events(static_cast<int>(end - now));
+        for (Clock::time_point at = Clock::now(); at < end; at = Clock::now()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - at).count();
+            window_.handle_events(static_cast<int>(left));
         }
     }
 
@@ -62,8 +73,12 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     TerminalKeys terminal_;
     SdlScreen window_;
+    Clock::time_point present_started_{};
+    Clock::time_point present_ended_{};
 };
 
 }  // namespace
