@@ -6,7 +6,8 @@
 // two keys keeps its echo and editing. In line mode the terminal hands stdio one line per read, so
 // stdio never holds bytes typed after the line it asked for, and reading keys past it loses nothing;
 // what a formatted read leaves of its own line (the line end after a number) stays for the next line
-// input, as it does for a keyboard that is read apart from the line input.
+// input, as it does for a keyboard that is read apart from the line input. Keys typed ahead while the
+// program is busy meet the terminal in line mode: they are kept, but BACKSPACE and Ctrl+C act there.
 //
 // From a pipe or a file there is no typing to tell apart: the keys are the bytes as they come, read
 // through the same stdin FILE as the line input so that neither takes bytes meant for the other.
