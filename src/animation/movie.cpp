@@ -58,11 +58,11 @@ void reference_lines(const MovieFrame& frame)
     line(20, stroke_row, 620, stroke_row);   // line of stroke
 
     // Valve spindle line: the spindle's travel of +-(lap + pw) about its centre, 15 pixels longer
-    // at each end.
-    const double travel = x->lap + x->pw;
+    // at each end. The ends are summed term by term from the left, lap then port width: grouping
+    // lap + pw first rounds differently and can move an end by a whole pixel.
     const double spindle_row = row_of(frame, frame.yp);
-    line((frame.offset + frame.posn_p - travel) * frame.scale - 15, spindle_row,
-         (frame.offset + frame.posn_p + travel) * frame.scale + 15, spindle_row);
+    line((frame.offset + frame.posn_p - x->lap - x->pw) * frame.scale - 15, spindle_row,
+         (frame.offset + frame.posn_p + x->lap + x->pw) * frame.scale + 15, spindle_row);
 
     if (frame.curved_slide)
         slide_arc(frame);

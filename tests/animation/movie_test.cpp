@@ -98,6 +98,25 @@ TEST_F(MovieFrameTest, DefaultDesignAtSlideAngle10HasTheExampleLayout)
     EXPECT_EQ(getcolor(), BLUE);
 }
 
+TEST_F(MovieFrameTest, ValveSpindleLineEndsAtTheSpindleTravelAddedTermByTerm)
+{
+    // The second design's left end is 75.0 when summed term by term and 74.99999999999999 when
+    // lap + pw is summed first, so its end pixel shows the order of the additions.
+    struct Case {
+        double cd, pn, mn, lap, pw;
+        int row, from, to;
+    };
+    for (const Case& c : {Case{21.25, 40, 0, 0.5, 0.875, 118, 84, 133},
+                          Case{20.1, 41.1, 1.1, 0.7, 0.7, 120, 75, 123}}) {
+        design.cd = c.cd, design.pn = c.pn, design.mn = c.mn, design.lap = c.lap, design.pw = c.pw;
+        wipe_on_black(10, 90, 0);   // the spindle joint p well right of the line's ends
+        for (int column = c.from; column <= c.to; ++column)
+            EXPECT_EQ(screen.pixel(column, c.row), LIGHTGRAY) << c.cd << " at " << column;
+        EXPECT_NE(screen.pixel(c.from - 1, c.row), LIGHTGRAY) << c.cd;
+        EXPECT_NE(screen.pixel(c.to + 1, c.row), LIGHTGRAY) << c.cd;
+    }
+}
+
 TEST_F(MovieFrameTest, PortFaceHasTwoOpenPortsBetweenItsWalls)
 {
     setbkcolor(LIGHTGRAY);
