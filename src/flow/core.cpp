@@ -41,6 +41,17 @@ double oval_row(std::int16_t run) { return 320 + 15 * run; }
 // Forward running from mid gear up; below it the crank turns the other way.
 int crank_step(double w, int degrees) { return w < w_mid ? -degrees : degrees; }
 
+// Wipes the echo of the field just left at (x, y) with `cover` drawn in the current (background)
+// colour. An echo that is not the start of `cover` (typed as 007 or 99.0, say) is not covered by
+// it, so that echo is drawn again as well, and no part of it stays on the screen.
+void wipe_echo(double x, double y, const std::string& cover)
+{
+    outtextxy(x, y, cover.c_str());
+    const std::string echo = last_field_echo();
+    if (!cover.starts_with(echo))
+        outtextxy(x, y, echo.c_str());
+}
+
 void discard_waiting_keys()
 {
     while (kbhit())
@@ -74,7 +85,7 @@ void oval_diagrams(double& w, std::int16_t& run, double mean_valve, double& maxd
     // value that ended the loop stays readable on its row.
     setcolor(LIGHTGRAY);
     if (w == quit_value)
-        outtextxy(50, oval_row(run), "99");
+        wipe_echo(50, oval_row(run), "99");
     outtextxy(50, 450, angle_prompt);
     outtextxy(50, 465, mid_gear_line.c_str());
 }
@@ -94,7 +105,7 @@ void moving_picture(double& w, std::int16_t& run, double mean_valve, double& max
         setcolor(LIGHTGRAY);
         outtextxy(50, 450, angle_prompt);
         outtextxy(50, 465, mid_gear_line.c_str());
-        outtextxy(500, 450, formatted("%f", w).c_str());
+        wipe_echo(500, 450, formatted("%f", w));
         setcolor(BLUE);
 
         if (w >= movie_limit)

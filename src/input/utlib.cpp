@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -22,6 +23,8 @@ constexpr std::size_t edit_line_size = 50;
 constexpr std::size_t value_text_shown = 11;   // characters of the formatted value on an edit line
 
 enum class FieldKind { text, real, integer };
+
+std::string last_echo;   // what the last field left on the screen
 
 bool is_digit(int code) { return code >= '0' && code <= '9'; }
 
@@ -95,6 +98,7 @@ char* read_field(FieldKind kind, int capacity, double xpos, double ypos)
         // The character that fills the field ends it without RETURN.
         if (count >= capacity) break;
     }
+    last_echo = buffer[0] == key_return ? "" : buffer;
     return buffer;
 }
 
@@ -160,6 +164,8 @@ void gtext(int n, double xpos, double ypos, char* text)
     if (!kept(buffer)) std::memcpy(text, buffer, std::strlen(buffer) + 1);
     std::free(buffer);
 }
+
+const char* last_field_echo() { return last_echo.c_str(); }
 
 void gdouble(double xpos, double ypos, double* number)
 {

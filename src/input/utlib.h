@@ -15,6 +15,10 @@ void gtext(int n, double xpos, double ypos, char* text);
 void gdouble(double xpos, double ypos, double* number);
 void gint(double xpos, double ypos, std::int16_t* number);
 
+// The echo that the last field left on the screen, as typed; empty when RETURN alone kept the value.
+// A caller that wipes the echo with a text of its own can tell from it whether that text covers it.
+const char* last_field_echo();
+
 // A labelled edit line of the dialogue area: label and current value at (0, ypos), entry at
 // (xpos, ypos); the viewport is cleared afterwards.
 void swapd(const char* nam, double xpos, double ypos, double* nm);

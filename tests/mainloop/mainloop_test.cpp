@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -118,31 +119,42 @@ TEST_F(MainLoop, SlideAngleEqualToMidGearRunsForwards)
     EXPECT_NE(sweep_row(3, false), sweep_row(3, true));
 }
 
-// Only exactly 99 is wiped from the row that ended the loop; any other value from 90 up stays.
+// Only a value of exactly 99 is wiped from the row that ended the loop, however it was typed; any
+// other value from 90 up stays.
 struct QuitCase {
     const char* typed;
-    bool stays_visible;
+    std::vector<std::string> wiping;   // the texts drawn in light grey on the row
 };
+
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
 
 class OvalQuitValue : public MainLoop, public ::testing::WithParamInterface<QuitCase> {};
 
 TEST_P(OvalQuitValue, EndsTheLoopAndIsWipedOnlyWhenItIs99)
 {
-    Headless screen(std::string("O") + GetParam().typed + "\rq");
+    const std::string typed = GetParam().typed;
+    Headless screen("O" + typed + "\rq");
     const std::vector<std::string> lines = run(screen);
     EXPECT_EQ(at(lines, 50, 450).back(), "1 any key to quit");
     bool blue = false;
     for (int y = 335; y < 343; ++y)
-        for (int x = 50; x < 50 + 8 * 5; ++x)
+        for (int x = 50; x < 50 + 8 * 10; ++x)
             blue = blue || screen.pixel(x, y) == BLUE;
-    EXPECT_EQ(blue, GetParam().stays_visible);
-    // Nothing was computed: no event row.
-    EXPECT_EQ(at(lines, 50, 335).size(), std::string(GetParam().typed).size() + !GetParam().stays_visible);
+    EXPECT_EQ(blue, GetParam().wiping.empty());
+    // The echo, one text per key, then the wiping texts; nothing was computed, so no event row.
+    std::vector<std::string> expected;
+    for (std::size_t length = 1; length <= typed.size(); ++length)
+        expected.push_back("1 " + typed.substr(0, length));
+    for (const std::string& text : GetParam().wiping)
+        expected.push_back("7 " + text);
+    EXPECT_EQ(at(lines, 50, 335), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, OvalQuitValue,
-                         ::testing::Values(QuitCase{"99", false}, QuitCase{"95", true}, QuitCase{"90", true},
-                                           QuitCase{"99.5", true}, QuitCase{"1000", true}));
+                         ::testing::Values(QuitCase{"99", {"99"}}, QuitCase{"99.0", {"99", "99.0"}},
+                                           QuitCase{"099", {"99", "099"}}, QuitCase{"95", {}},
+                                           QuitCase{"90", {}}, QuitCase{"99.5", {}},
+                                           QuitCase{"1000", {}}));
 
 TEST_F(MainLoop, FiveSlideAnglesEndTheOvalLoopAtOnce)
 {
@@ -187,6 +199,23 @@ TEST_F(MainLoop, MovingPictureRunsOnPastAWholeRevolutionAndEndsAt99)
     EXPECT_EQ(std::count(stops.begin(), stops.end(), "1 any key to stop"), 400);
     EXPECT_EQ(at(lines, 50, 450).back(), "1 any key to quit");
 }
+
+// The moving picture wipes the typed value with its "%f" text, and the echo itself when that text
+// does not cover it, so no stale pixels stay where the next value is typed.
+class MovieEchoWipe : public MainLoop, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MovieEchoWipe, LeavesNoPartOfTheTypedValue)
+{
+    // A key hold of one frame: each animation shows a frame, then its stop key is seen.
+    Headless screen(std::string("M") + GetParam() + "\rs99.0.0\rq", 20);
+    run(screen);
+    for (int y = 450; y < 458; ++y)
+        for (int x = 500; x < 500 + 8 * 10; ++x)
+            ASSERT_EQ(screen.pixel(x, y), LIGHTGRAY) << GetParam() << " at " << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, MovieEchoWipe,
+                         ::testing::Values("25", "-7.5", "007", "1.2.3", "-", "-.5", "00", "0000000.5"));
 
 struct MidGearCase {
     double w_mid;
