@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,13 +57,15 @@ bool scan_slide(const std::string& text, std::size_t& pos, std::int16_t& slide)
     return true;
 }
 
+// A dimension is a finite number: "nan", "inf" or a figure beyond the range of a double in a
+// hand-edited file does not convert, so no such design reaches the table or the gear solver.
 bool scan_real(const std::string& text, std::size_t& pos, double& value)
 {
     skip_space(text, pos);
     const char* start = text.c_str() + pos;
     char* end = nullptr;
     value = std::strtod(start, &end);
-    if (end == start)
+    if (end == start || !std::isfinite(value))
         return false;
     pos += static_cast<std::size_t>(end - start);
     return true;

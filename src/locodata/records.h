@@ -19,8 +19,9 @@ std::string format_record(const locodata& record);
 
 // Reads one whole record from `text` at `pos`, as one formatted scan of the title word, an integer
 // and fifteen reals would: leading white space is skipped before every field, a number ends at the
-// first character that cannot continue it. A title word longer than the name field is cut to its
-// first 19 characters; a slide kind beyond 16 bits is held at the nearest 16-bit value.
+// first character that cannot continue it. A dimension must be a finite number. A title word
+// longer than the name field is cut to its first 19 characters; a slide kind beyond 16 bits is held
+// at the nearest 16-bit value.
 // True when all seventeen fields converted: then `out` holds the record and `pos` is just past its
 // last field. False otherwise, with `out` and `pos` unchanged.
 bool scan_record(const std::string& text, std::size_t& pos, locodata& out);

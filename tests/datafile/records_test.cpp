@@ -111,6 +111,11 @@ TEST(Records, RecordThatCannotBeReadWholeStopsTheScanAndIsLeftInTheRest)
         {"slide kind not a number", "Bad\nx\n" + full.substr(full.find("8.000000"))},
         {"dimension not a number", "Bad\n1\n8.0\n4x3.0\n"},
         {"sign alone", "Bad\n-\n"},
+        // A design with a dimension that is no number would show nan in the table and give
+        // diagrams without events.
+        {"dimension nan", "Bad\n-1\n8\n43\nnan\n" + full.substr(full.find("5.500000"))},
+        {"dimension inf", "Bad\n-1\n8\n43\n21.9375\n-INF\n" + full.substr(full.find("0.500000"))},
+        {"dimension beyond any double", "Bad\n-1\n1e999\n" + full.substr(full.find("43.000000"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
