@@ -7,6 +7,8 @@
 #include "platform/host.h"
 #include "platform/internal.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -17,11 +19,14 @@ std::string screenshot_path;
 bool handlers_installed = false;
 volatile std::sig_atomic_t exit_actions_done = 0;
 
-// The terminal is restored and the files finished, then the signal ends the process as it would
-// have without us, so the caller sees the signal in the status.
+// The terminal is restored and the files finished. Ctrl+C (SIGINT, from a terminal in line mode)
+// ends the program with status 0, as Ctrl+C at a single key and in the window do; any other signal
+// then ends the process as it would have without us, so the caller sees the signal in the status.
 extern "C" void on_signal(int signal_number)
 {
     run_exit_actions();
+    if (signal_number == SIGINT)
+        ::_exit(0);
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
 }

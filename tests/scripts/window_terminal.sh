@@ -2,7 +2,8 @@
 # The text phase on a real terminal (a pseudo-terminal made by script(1)), as a person at the
 # keyboard meets it: while the program waits for a single key the terminal is without echo and line
 # editing, one key without RETURN is enough, the key is not echoed, Ctrl+C ends the program with
-# status 0, and the terminal's settings are as before after a normal end and after a kill. Between
+# status 0 (also while a line is typed), and the terminal's settings are as before after a normal
+# end and after a kill. Between
 # two single keys, the choice of a design by number is typed as a line, with echo.
 #
 #   window_terminal.sh ZOVKCAL WORKDIR
@@ -118,6 +119,24 @@ grep -q "Graphics error: " "$run/typescript" || fail "no graphics error without 
 tr -d '\r' <"$run/typescript" | grep "Load or Delete" -A3 | grep -q '^L$\|^L[^o]' && fail "the L was echoed"
 [ "$(cat "$run/status")" = 1 ] || fail "status $(cat "$run/status") after the graphics error, not 1"
 cmp -s "$run/before" "$run/after" || fail "the terminal's settings were not restored"
+
+# 4. Ctrl+C while a line is being typed (the terminal in line mode, so it becomes SIGINT): the
+# program ends at once with status 0, as Ctrl+C does at a single key, and the terminal is restored.
+run=$work/interrupted
+mkdir -p "$run"
+cp "$work/choice/zovkdat" "$run/zovkdat"
+(
+    cd "$run" || exit 1
+    {
+        { wait_for_single_key_mode && printf 'x' && wait_for_output "select loco" && sleep 0.3 &&
+            printf '\003'; } || echo "the program did not ask for a design" >"$run/problem"
+        sleep 0.5
+    } | run_on_terminal
+)
+[ -f "$run/problem" ] && fail "$(cat "$run/problem")"
+[ -f "$run/status" ] || fail "the program did not end after Ctrl+C in line input"
+[ "$(cat "$run/status")" = 0 ] || fail "status $(cat "$run/status") after Ctrl+C in line input, not 0"
+cmp -s "$run/before" "$run/after" || fail "the terminal's settings were not restored after Ctrl+C"
 
 say "passed"
 exit 0
