@@ -284,10 +284,47 @@ void input(const char* filename)
     }
 }
 
+namespace {
+
+// Where the design to be saved goes in a file that holds `text`: the reading stops at the first
+// record that cannot be read whole, so a design added after it would never be offered again; it goes
+// in front of that part instead, which follows it unchanged. npos when every record reads whole and
+// the design goes at the end.
+std::size_t insertion_point(const std::string& text)
+{
+    const RecordScan scan = scan_records(text, static_cast<std::size_t>(-1));
+    const std::string rest = unread_rest(text, scan.rest);
+    return rest.empty() ? std::string::npos : text.size() - rest.size();
+}
+
+// Saves `record` in front of the unreadable part of the regular file at `path`, through a new file
+// that replaces the old one. False when the file is not regular, could not be read, reads whole to
+// its end, or could not be replaced: the design is then added at the end.
+bool insert_before_unreadable(const std::string& path, const std::string& record)
+{
+    struct stat st;
+    std::string text;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !read_file(path, text))
+        return false;
+    const std::size_t at = insertion_point(text);
+    if (at == std::string::npos)
+        return false;
+    std::string content = text.substr(0, at);
+    if (!content.empty() && content.back() != '\n')
+        content += '\n';
+    content += record;
+    content.append(text, at, std::string::npos);
+    return replace_file(path, content);
+}
+
+}  // namespace
+
 void append(const char* filename)
 {
     const std::string path = data_file_path(filename);
     std::string record = format_record(*x);
+    if (insert_before_unreadable(path, record))
+        return;
 
     // Opened for reading too, to look at the last character; a file we may only write is still
     // appended to.

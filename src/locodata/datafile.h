@@ -7,7 +7,9 @@
 // Lists the designs of the data file on the console and loads the one the user picks into x, or
 // deletes designs and rewrites the file; without a readable design x gets the defaults.
 void input(const char* filename);
-// Adds the current design x as one record at the end of the data file.
+// Adds the current design x as one record at the end of the data file; in a file whose reading stops
+// at a record that cannot be read whole, in front of that record, so that the design is offered
+// next time.
 void append(const char* filename);
 
 // The file that a data file name stands for. The lower- and the upper-case form of the name are one

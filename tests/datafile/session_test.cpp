@@ -390,6 +390,48 @@ TEST_F(DataFile, AppendToAFileThatEndsWithoutALineEndStartsTheRecordOnANewLine)
     EXPECT_EQ(read_file("zovkdat"), record("One", 1) + format_default("Two"));
 }
 
+// The reading stops at a record that cannot be read whole, so a design saved after it would never
+// be offered again: it goes in front of the unreadable part, which stays after it byte for byte.
+TEST_F(DataFile, DesignSavedToAFileWithAnUnreadablePartGoesBeforeItAndIsOfferedNextTime)
+{
+    const std::string one = record("One", 1);
+    const std::string one_unended = one.substr(0, one.size() - 1);
+    const std::string dyak = format_default("Dyak");
+    const struct {
+        const char* what;
+        std::string before, after;   // the file before the save and after it
+        std::string listed;          // the list at the next start; empty: the design is loaded at once
+        const char* loaded;          // the design loaded with the keys "2", L
+    } cases[] = {
+        {"two designs, then half a record", one + record("Two", 2) + "Half\n1\n8.0\n",
+         one + record("Two", 2) + dyak + "Half\n1\n8.0\n", list_of({"One", "Two", "Dyak"}) + load_or_delete,
+         "Two"},
+        {"a broken first record", "\nBroken\n-1\nx\n" + record("Later", 5), "\n" + dyak + "Broken\n-1\nx\n" + record("Later", 5),
+         "", "Dyak"},
+        {"a broken last line without a line end", one + "Ha", one + dyak + "Ha", list_of({"One", "Dyak"}) + load_or_delete,
+         "Dyak"},
+        {"a broken record on the line of the last field", one_unended + " Ha\n", one_unended + " \n" + dyak + "Ha\n",
+         list_of({"One", "Dyak"}) + load_or_delete, "Dyak"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_directory();
+        write_file("zovkdat", c.before);
+        restart("");
+        defaults();
+        std::strcpy(design().name, "Dyak");
+        append("ZOVKDAT");
+        EXPECT_EQ(read_file("zovkdat"), c.after);
+        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+
+        restart(c.listed.empty() ? "" : "2\nL");
+        design() = locodata{};
+        input("zovkdat");
+        EXPECT_EQ(output(), c.listed);
+        EXPECT_STREQ(design().name, c.loaded);
+    }
+}
+
 TEST_F(DataFile, RewriteKeepsTheFilesPermissionsAndASymbolicLinkToIt)
 {
     fs::create_directory("store");
