@@ -15,7 +15,7 @@
 #                       "type:TEXT" or "key:NAME" (X key names), blank-separated  default: a refused
 #                       key and F12, which leave the first graphics screen as it is
 #   ZOVK_FINAL_KEY      key sent after the screenshot ("key:NAME" or "type:T")   default: key:n
-# Exit status 77 (skipped) when the program ends without ever opening its window.
+# Exit status 77 (skipped) when Xvfb, xdotool or ImageMagick is not installed, unless CI=true.
 set -u
 
 zovkcal=$1
@@ -29,7 +29,12 @@ compare=/usr/bin/compare
 convert=/usr/bin/convert
 
 say() { echo "window_xvfb: $*" >&2; }
-skip() { say "SKIPPED: $*"; exit 77; }
+# In CI the set-up has installed the tools, so a missing one is a failure there, never a silent skip.
+skip() {
+    [ "${CI:-}" = true ] && fail "$*"
+    say "SKIPPED: $*"
+    exit 77
+}
 fail() {
     say "FAILED: $*"
     for f in "$work"/window/out.txt "$work"/window/err.txt; do
@@ -140,7 +145,7 @@ while [ -z "$window" ]; do
         status=$?
         program_pid=""
         grep -q "Graphics error" "$work/window/out.txt" && fail "the window could not be opened"
-        skip "the program ended (status $status) without opening its window: no graphics screen to compare yet"
+        fail "the program ended (status $status) without opening its window"
     fi
     i=$((i + 1))
     [ $i -gt 300 ] && fail "no window after 30 s"
@@ -149,6 +154,9 @@ while [ -z "$window" ]; do
 done
 say "window $window on display $DISPLAY"
 [ "$headless_status" -eq 3 ] || fail "the headless run ended with status $headless_status, not waiting for a key"
+# What is compared must be a drawn graphics screen, not an empty one that any blank window matches.
+colours=$("$convert" "$work/headless/expected.png" -format '%k' info: 2>/dev/null)
+[ "${colours:-0}" -gt 1 ] || fail "the headless screen to compare is blank (${colours:-no} colours)"
 
 # Keys go where a person's would: to the window that has the keyboard.
 xdotool windowfocus --sync "$window" || fail "cannot give the window the keyboard"
