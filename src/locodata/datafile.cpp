@@ -22,6 +22,7 @@
 #include "locodata/records.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/harness.h"
 
 namespace {
 
@@ -186,8 +187,19 @@ std::size_t read_selection(std::size_t count)
     }
 }
 
+// The choice of design follows the preface, whose last words have no line end and are cleared away
+// on a terminal. Written to a file or a pipe, where clearing writes nothing, the first words of the
+// choice start on a line of their own instead of running on from the preface's last line.
+void begin_on_fresh_line()
+{
+    std::FILE* out = console_out();
+    if (::isatty(::fileno(out)) != 1)
+        con_printf("\n");
+}
+
 void use_defaults_after(const char* first_line, const std::string& path)
 {
+    begin_on_fresh_line();
     con_printf(first_line, path.c_str());
     con_printf("default values will be used\n");
     wait_for_key();
@@ -249,6 +261,7 @@ void input(const char* filename)
     bool change = false;
     char answer = 0;
     std::size_t selected = 0;
+    begin_on_fresh_line();
     for (;;) {
         con_printf("Files available are:-\n\n");
         for (std::size_t i = 0; i < table.size(); ++i)

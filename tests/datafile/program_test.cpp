@@ -47,6 +47,42 @@ void expect_clean_end(const ProgramRun& run)
     EXPECT_TRUE(run.status == 0 || run.status == 3) << "status " << run.status << "\n" << run.err;
 }
 
+const std::string preface_text =
+    "Outside Joy valve gear\n"
+    "programmed for Amiga\n"
+    "translated and rewritten for PC october '96\n\n"
+    "doesn't cope with piston valves\n\n"
+    "any key to continue";
+
+// Written to a pipe, where clearing the screen writes nothing, the first words of the choice of
+// design start on a line of their own instead of running on from the preface's last line.
+TEST(DataFileProgram, OnPlainOutputTheChoiceOfDesignStartsOnTheLineAfterThePreface)
+{
+    const struct {
+        const char* what;
+        std::string file;     // the data file, none when empty
+        std::string keys;
+        std::string shown;    // what follows the preface
+    } cases[] = {
+        {"no data file", "", "q",
+         "\ncannot open file zovkdat\ndefault values will be used\nany key to continue"},
+        {"no readable design", "Broken\n", "q",
+         "\nfile zovkdat holds no readable design\ndefault values will be used\nany key to continue"},
+        {"a list", record("One", 1) + record("Two", 2), "q",
+         "\nFiles available are:-\n\n1 One\n2 Two\n\nselect loco\t\n"
+         "input ended before a design was selected; the data file is unchanged\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = fresh_workdir("datafile-plain-output");
+        if (!c.file.empty())
+            std::ofstream(dir + "/zovkdat") << c.file;
+        const ProgramRun run = run_program(c.keys, dir);
+        EXPECT_EQ(run.status, 3) << run.err;
+        EXPECT_EQ(run.out, preface_text + c.shown);
+    }
+}
+
 TEST(DataFileProgram, WithoutADataFileTheDefaultDesignIsAnnouncedAfterThePreface)
 {
     const std::string dir = fresh_workdir("datafile-missing");

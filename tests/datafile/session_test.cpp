@@ -54,6 +54,10 @@ std::string list_of(std::initializer_list<const char*> titles)
 
 const std::string load_or_delete = "\nLoad or Delete?\n\n";
 
+// The console of these tests is no terminal, so the first words of the choice of design start on a
+// line of their own (after the preface's last words in a run of the program).
+const std::string fresh_line = "\n";
+
 // Files may grow to `bytes` at most in this process (RLIM_INFINITY: no limit again): a write beyond
 // fails as on a full disk, for root too. The death test's own capture of standard error is a file as
 // well, so the limit is lifted before the child reports.
@@ -70,7 +74,8 @@ TEST_F(DataFile, MissingFileAnnouncesTheDefaultDesignAndCreatesNothing)
 {
     keys("k");
     input("zovkdat");
-    EXPECT_EQ(output(), "cannot open file zovkdat\ndefault values will be used\nany key to continue\n");
+    EXPECT_EQ(output(),
+              fresh_line + "cannot open file zovkdat\ndefault values will be used\nany key to continue\n");
     EXPECT_STREQ(design().name, "Lynton & Barnstaple");
     EXPECT_EQ(design().cd, 21.25);
     EXPECT_TRUE(fs::is_empty(fs::current_path()));
@@ -86,7 +91,7 @@ TEST_F(DataFile, FileWithoutAReadableDesignGivesTheDefaultsAndIsLeftAlone)
         write_file("zovkdat", content);
         restart("k");
         input("zovkdat");
-        EXPECT_EQ(output(), "file zovkdat holds no readable design\ndefault values will be used\n"
+        EXPECT_EQ(output(), fresh_line + "file zovkdat holds no readable design\ndefault values will be used\n"
                             "any key to continue\n");
         EXPECT_STREQ(design().name, "Lynton & Barnstaple");
         EXPECT_EQ(read_file("zovkdat"), content);
@@ -111,7 +116,7 @@ TEST_F(DataFile, LoadingWithoutDeletingLeavesTheFileByteForByte)
     write_file("zovkdat", content);
     keys("2\nl");
     input("zovkdat");
-    EXPECT_EQ(output(), list_of({"One", "Two"}) + load_or_delete);
+    EXPECT_EQ(output(), fresh_line + list_of({"One", "Two"}) + load_or_delete);
     EXPECT_STREQ(design().name, "Two");
     EXPECT_EQ(design().ab, 2.1234567);
     EXPECT_EQ(read_file("zovkdat"), content);
@@ -122,7 +127,7 @@ TEST_F(DataFile, DeletingOneOfTwoLoadsTheOtherAndRewritesTheFileWithIt)
     write_file("zovkdat", record("One", 1) + record("Two", 2));
     keys("1\nD");
     input("zovkdat");
-    EXPECT_EQ(output(), list_of({"One", "Two"}) + load_or_delete);
+    EXPECT_EQ(output(), fresh_line + list_of({"One", "Two"}) + load_or_delete);
     EXPECT_STREQ(design().name, "Two");
     EXPECT_EQ(read_file("zovkdat"), record("Two", 2));
     EXPECT_FALSE(keys_left());
@@ -133,7 +138,7 @@ TEST_F(DataFile, DeletingTheMiddleOfThreeRenumbersOnAClearedScreenAndTheLoadRewr
     write_file("zovkdat", record("One", 1) + record("Two", 2) + record("Three", 3));
     keys("2\nd2\nL");
     input("zovkdat");
-    EXPECT_EQ(output(), list_of({"One", "Two", "Three"}) + load_or_delete +
+    EXPECT_EQ(output(), fresh_line + list_of({"One", "Two", "Three"}) + load_or_delete +
                             list_of({"One", "Three"}) + load_or_delete);
     EXPECT_STREQ(design().name, "Three");
     EXPECT_EQ(design().ab, 3.0);
@@ -193,7 +198,7 @@ TEST_F(DataFile, TwelveRecordsListNineAndARewriteKeepsEveryRecordThatRemains)
     write_file("zovkdat", first_nine + after_ninth);
     keys("1\nD1\nL");
     input("zovkdat");
-    const std::string listed = output();
+    const std::string listed = output().substr(fresh_line.size());
     EXPECT_EQ(listed.substr(0, list_of({"Loco1", "Loco2", "Loco3", "Loco4", "Loco5", "Loco6", "Loco7",
                                         "Loco8", "Loco9"}).size()),
               list_of({"Loco1", "Loco2", "Loco3", "Loco4", "Loco5", "Loco6", "Loco7", "Loco8", "Loco9"}));
@@ -217,7 +222,7 @@ TEST_F(DataFile, SelectLocoAsksAgainUntilANumberInRangeIsTyped)
     write_file("zovkdat", record("One", 1) + record("Two", 2) + record("Three", 3));
     keys("0\n4\nabc\n\n   \n-1\n3 abc 2\nL");
     input("zovkdat");
-    EXPECT_EQ(output(), list_of({"One", "Two", "Three"}) + "selection doesn't exist, try again\t"
+    EXPECT_EQ(output(), fresh_line + list_of({"One", "Two", "Three"}) + "selection doesn't exist, try again\t"
                             "selection doesn't exist, try again\tTry again\n"
                             "selection doesn't exist, try again\t" + load_or_delete);
     EXPECT_STREQ(design().name, "Three");
@@ -251,7 +256,7 @@ TEST_F(DataFile, SavedDesignIsListedLastAndReadsBackWithSixDecimals)
 
     restart("2\nL");
     input("zovkdat");
-    EXPECT_EQ(output(), list_of({"One", "Dyak"}) + load_or_delete);
+    EXPECT_EQ(output(), fresh_line + list_of({"One", "Dyak"}) + load_or_delete);
     EXPECT_EQ(design().ab, 12.345679);
 }
 
@@ -264,7 +269,7 @@ TEST_F(DataFile, DefaultTitleWithBlanksIsSavedAsOneWordAndDoesNotHarmTheRecordsA
     append("ZOVKDAT");
     restart("1\nD");
     input("zovkdat");
-    EXPECT_EQ(output(), list_of({"Lynton_&_Barnstaple", "After"}) + load_or_delete);
+    EXPECT_EQ(output(), fresh_line + list_of({"Lynton_&_Barnstaple", "After"}) + load_or_delete);
     EXPECT_STREQ(design().name, "After");
     EXPECT_EQ(design().cd, 21.25);
 }
@@ -274,7 +279,7 @@ TEST_F(DataFile, TitleOf25CharactersIsTakenCutTo19AndTheRecordsAfterItStayWhole)
     write_file("zovkdat", record("ABCDEFGHIJKLMNOPQRSTUVWXY", 1) + record("Two", 2) + record("Three", 3));
     keys("3\nD1\nL");
     input("zovkdat");
-    EXPECT_EQ(output(), list_of({"ABCDEFGHIJKLMNOPQRS", "Two", "Three"}) + load_or_delete +
+    EXPECT_EQ(output(), fresh_line + list_of({"ABCDEFGHIJKLMNOPQRS", "Two", "Three"}) + load_or_delete +
                             list_of({"ABCDEFGHIJKLMNOPQRS", "Two"}) + load_or_delete);
     EXPECT_STREQ(design().name, "ABCDEFGHIJKLMNOPQRS");
     EXPECT_EQ(design().ab, 1.0);
@@ -318,8 +323,8 @@ TEST_F(DataFile, BothFormsOfTheNameReachTheOneDataFile)
 
         restart("1\nL");
         input("zovkdat");
-        EXPECT_EQ(output(), existed ? list_of({c.used, "Saved", "Saved"}) + load_or_delete
-                                    : list_of({"Saved", "Saved"}) + load_or_delete);
+        EXPECT_EQ(output(), existed ? fresh_line + list_of({c.used, "Saved", "Saved"}) + load_or_delete
+                                    : fresh_line + list_of({"Saved", "Saved"}) + load_or_delete);
         EXPECT_STREQ(design().name, existed ? c.used : "Saved");
     }
 }
@@ -404,14 +409,14 @@ TEST_F(DataFile, DesignSavedToAFileWithAnUnreadablePartGoesBeforeItAndIsOfferedN
         const char* loaded;          // the design loaded with the keys "2", L
     } cases[] = {
         {"two designs, then half a record", one + record("Two", 2) + "Half\n1\n8.0\n",
-         one + record("Two", 2) + dyak + "Half\n1\n8.0\n", list_of({"One", "Two", "Dyak"}) + load_or_delete,
-         "Two"},
-        {"a broken first record", "\nBroken\n-1\nx\n" + record("Later", 5), "\n" + dyak + "Broken\n-1\nx\n" + record("Later", 5),
-         "", "Dyak"},
-        {"a broken last line without a line end", one + "Ha", one + dyak + "Ha", list_of({"One", "Dyak"}) + load_or_delete,
-         "Dyak"},
-        {"a broken record on the line of the last field", one_unended + " Ha\n", one_unended + " \n" + dyak + "Ha\n",
+         one + record("Two", 2) + dyak + "Half\n1\n8.0\n",
+         list_of({"One", "Two", "Dyak"}) + load_or_delete, "Two"},
+        {"a broken first record", "\nBroken\n-1\nx\n" + record("Later", 5),
+         "\n" + dyak + "Broken\n-1\nx\n" + record("Later", 5), "", "Dyak"},
+        {"a broken last line without a line end", one + "Ha", one + dyak + "Ha",
          list_of({"One", "Dyak"}) + load_or_delete, "Dyak"},
+        {"a broken record on the line of the last field", one_unended + " Ha\n",
+         one_unended + " \n" + dyak + "Ha\n", list_of({"One", "Dyak"}) + load_or_delete, "Dyak"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -427,7 +432,7 @@ TEST_F(DataFile, DesignSavedToAFileWithAnUnreadablePartGoesBeforeItAndIsOfferedN
         restart(c.listed.empty() ? "" : "2\nL");
         design() = locodata{};
         input("zovkdat");
-        EXPECT_EQ(output(), c.listed);
+        EXPECT_EQ(output(), c.listed.empty() ? "" : fresh_line + c.listed);
         EXPECT_STREQ(design().name, c.loaded);
     }
 }
