@@ -112,6 +112,16 @@ int main(int argc, char** argv)
         }
         set_transcript(transcript_file);
     }
+    // The screenshot is written only on the way out; a place where it cannot be written is told
+    // now, as for the transcript, and not after the whole run has been spent for nothing.
+    if (screenshot != nullptr) {
+        std::FILE* probe = std::fopen(screenshot, "ab");
+        if (probe == nullptr) {
+            std::fprintf(stderr, "zovkcal: %s: %s\n", screenshot, std::strerror(errno));
+            return 2;
+        }
+        std::fclose(probe);
+    }
     set_exit_screenshot(screenshot);
     install_host(headless ? make_headless_host(stdin, key_hold_ms) : make_window_host());
     install_exit_handlers();
