@@ -43,7 +43,7 @@ void install_exit_handlers()
         return;
     handlers_installed = true;
     std::atexit(on_exit);
-    for (int s : {SIGINT, SIGTERM, SIGHUP})
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT})
         std::signal(s, on_signal);
 }
 

@@ -20,9 +20,10 @@ void set_transcript(std::FILE* file);
 void set_exit_screenshot(const char* path);
 
 // Installs, once, the actions for every way out of the program: normal return, exit(), and the
-// signals SIGINT, SIGTERM and SIGHUP. They restore the terminal (the host's shutdown and the console
-// colours), write the exit screenshot and flush the transcript. After SIGINT (Ctrl+C on a terminal
-// in line mode) the program ends with status 0, like Ctrl+C everywhere else.
+// signals SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGABRT (a failed check). They restore the terminal
+// (the host's shutdown and the console colours), write the exit screenshot and flush the
+// transcript. After SIGINT (Ctrl+C on a terminal in line mode) the program ends with status 0, like
+// Ctrl+C everywhere else.
 void install_exit_handlers();
 // Runs the exit actions now (they run at most once per process).
 void run_exit_actions();

@@ -80,20 +80,24 @@ grep -q Q "$run/typescript" && fail "the key was echoed"
 [ "$(cat "$run/status")" = 0 ] || fail "status $(cat "$run/status") after a key and Ctrl+C, not 0"
 cmp -s "$run/before" "$run/after" || fail "the terminal's settings were not restored"
 
-# 2. Killed while it waits for a key: the terminal is restored all the same.
-run=$work/killed
-mkdir -p "$run"
-(
-    cd "$run" || exit 1
-    {
-        wait_for_single_key_mode || echo "never waited for a single key" >"$run/problem"
-        kill -TERM "$(cat "$run/pid")"
-        sleep 0.5
-    } | run_on_terminal
-)
-[ -f "$run/problem" ] && fail "$(cat "$run/problem")"
-[ "$(cat "$run/status")" = 143 ] || fail "status $(cat "$run/status") after SIGTERM, not 143"
-cmp -s "$run/before" "$run/after" || fail "the terminal's settings were not restored after SIGTERM"
+# 2. Killed while it waits for a key: the terminal is restored all the same, and the signal shows in
+# the status.
+for killed in TERM:143 QUIT:131; do
+    signal=${killed%:*}
+    run=$work/killed-$signal
+    mkdir -p "$run"
+    (
+        cd "$run" || exit 1
+        {
+            wait_for_single_key_mode || echo "never waited for a single key" >"$run/problem"
+            kill -"$signal" "$(cat "$run/pid")"
+            sleep 0.5
+        } | run_on_terminal
+    )
+    [ -f "$run/problem" ] && fail "$(cat "$run/problem")"
+    [ "$(cat "$run/status")" = "${killed#*:}" ] || fail "status $(cat "$run/status") after SIG$signal, not ${killed#*:}"
+    cmp -s "$run/before" "$run/after" || fail "the terminal's settings were not restored after SIG$signal"
+done
 
 # 3. Keys and a line in turn: the preface key, the number of a design typed as a line with its echo,
 # then L without echo; graphics cannot start without a display, and a last key ends the program.
