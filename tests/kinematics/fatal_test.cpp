@@ -7,12 +7,16 @@
 #include "kinematics/utmath.h"
 #include "platform/graphics.h"
 #include "platform/harness.h"
+#include "platform/host.h"
 #include "support/headless.h"
 
 #include <gmock/gmock.h>
 
 #include <cctype>
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -129,6 +133,56 @@ protected:
         return std::string("100 200 1 ") + fatal.message + "\n";
     }
 };
+
+// The headless screen and keys, with a mark on standard error where graphics close and where the
+// program waits for a key, so that the order of message, key and closing can be read.
+class MarkingHost final : public Host {
+public:
+    explicit MarkingHost(std::FILE* keys) : inner_(make_headless_host(keys, 1000)) {}
+    int open_graphics(std::string& reason) override { return inner_->open_graphics(reason); }
+    void close_graphics() override
+    {
+        std::fputs("<graphics closed>", stderr);
+        inner_->close_graphics();
+    }
+    void present() override { inner_->present(); }
+    int read_key() override
+    {
+        std::fputs("<key>", stderr);
+        return inner_->read_key();
+    }
+    bool key_waiting() override { return inner_->key_waiting(); }
+    void delay(unsigned milliseconds) override { inner_->delay(milliseconds); }
+    void shutdown() override { inner_->shutdown(); }
+
+private:
+    std::unique_ptr<Host> inner_;
+};
+
+void run_marked_in_child(const FatalCase& fatal)
+{
+    Headless screen("");
+    static char keys[] = "k";
+    install_host(std::make_unique<MarkingHost>(fmemopen(keys, 1, "r")));
+    set_console_streams(console_in(), stderr);
+    set_transcript(stderr);
+    moveto(100, 200);
+    setcolor(BLUE);
+    fatal.run();
+    std::exit(0);
+}
+
+// A numeric failure leaves graphics before it writes its message on the console; a failure of the
+// gear writes on the graphics screen and closes it only after the key.
+TEST_P(Fatal, ClosesGraphicsBeforeATextMessageAndAfterTheKeyOfAGraphicsMessage)
+{
+    const FatalCase& fatal = GetParam();
+    const std::string expected =
+        fatal.screen == Screen::text
+            ? "<graphics closed>" + std::string(fatal.message) + "any key to quit<key>"
+            : "100 200 1 " + std::string(fatal.message) + "\n<key><graphics closed>";
+    EXPECT_EXIT(run_marked_in_child(fatal), ExitedWithCode(1), StrEq(expected));
+}
 
 TEST_P(Fatal, ShowsItsMessageWaitsForAKeyAndEndsWithStatusOne)
 {
