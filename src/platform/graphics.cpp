@@ -160,12 +160,42 @@ struct AngleRange {
 // Half a pixel at radius r, in degrees: how far an end pixel may lie outside the range.
 double end_tolerance(int r) { return r > 0 ? 0.5 / r * 180.0 / pi : 360.0; }
 
-void draw_arc(int cx, int cy, const AngleRange& range, int r)
+// Draws the pixels of the arc of radius r about (cx, cy) that lie in `range`. With `styled`, the
+// line style's pattern advances pixel by pixel along the arc, counter-clockwise from its start (3
+// o'clock for a whole circle), so a dashed arc is dashed as a dashed line is; without it the arc is
+// solid (the outline of a pie slice).
+void draw_arc(int cx, int cy, const AngleRange& range, int r, bool styled)
 {
     const double tolerance = end_tolerance(r);
-    for (const auto& [dx, dy] : circle_points(r))
-        if (range.contains(dx, dy, tolerance))
-            platform::put_pixel(cx + dx, cy + dy, the_state.colour);
+    const unsigned pattern = styled ? pattern_of(the_state.line_style, the_state.line_pattern) : 0xFFFF;
+    if (pattern == 0xFFFF) {
+        for (const auto& [dx, dy] : circle_points(r))
+            if (range.contains(dx, dy, tolerance))
+                platform::put_pixel(cx + dx, cy + dy, the_state.colour);
+        return;
+    }
+    // Order the arc's pixels by their angle from the start; the octants of the midpoint circle meet
+    // in shared pixels, which count once.
+    std::vector<std::pair<double, std::pair<int, int>>> along;
+    for (const auto& [dx, dy] : circle_points(r)) {
+        if (!range.contains(dx, dy, tolerance))
+            continue;
+        const double angle = std::atan2(-static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / pi;
+        double from_start = std::fmod(angle - range.start + 720.0, 360.0);
+        if (from_start >= 360.0 - tolerance && !range.whole)
+            from_start -= 360.0;   // the pixel just before the start direction comes first
+        along.push_back({from_start, {dx, dy}});
+    }
+    std::sort(along.begin(), along.end());
+    along.erase(std::unique(along.begin(), along.end(),
+                            [](const auto& a, const auto& b) { return a.second == b.second; }),
+                along.end());
+    unsigned step = 0;
+    for (const auto& [from_start, point] : along) {
+        if ((pattern >> (step & 15U)) & 1U)
+            platform::put_pixel(cx + point.first, cy + point.second, the_state.colour);
+        ++step;
+    }
 }
 
 int fill_colour()
@@ -434,18 +464,16 @@ void bar(double left, double top, double right, double bottom)
         fill_span(y, l, r, colour);
 }
 
-// Circles are always drawn solid, whatever the line style; so are arcs and the outline of a pie
-// slice, as the library always did.
+// Circles and arcs take the line style as lines do; the outline of a pie slice is always solid.
 void circle(double x, double y, double radius)
 {
-    const int cx = to_pixel(x), cy = to_pixel(y);
-    for (const auto& [dx, dy] : circle_points(to_pixel(radius)))
-        platform::put_pixel(cx + dx, cy + dy, the_state.colour);
+    draw_arc(to_pixel(x), to_pixel(y), AngleRange(0, 360), to_pixel(radius), true);
 }
 
 void arc(double x, double y, double start_angle, double end_angle, double radius)
 {
-    draw_arc(to_pixel(x), to_pixel(y), AngleRange(to_pixel(start_angle), to_pixel(end_angle)), to_pixel(radius));
+    draw_arc(to_pixel(x), to_pixel(y), AngleRange(to_pixel(start_angle), to_pixel(end_angle)), to_pixel(radius),
+             true);
 }
 
 void pieslice(double x, double y, double start_angle, double end_angle, double radius)
@@ -467,7 +495,7 @@ void pieslice(double x, double y, double start_angle, double end_angle, double r
                 platform::put_pixel(cx + dx, cy + dy, colour);
 
     // The outline: the arc, then the two radii to the ends of the arc.
-    draw_arc(cx, cy, range, r);
+    draw_arc(cx, cy, range, r, false);
     if (!range.whole) {
         const int saved_style = the_state.line_style, saved_thickness = the_state.line_thickness;
         the_state.line_style = SOLID_LINE;

@@ -65,7 +65,8 @@ int textwidth(const char* text);
 
 // Drawing. Lines (line, lineto, linerel, rectangle, the outline of fillpoly) use the line style:
 // its 16-bit pattern starts afresh with every line and advances one bit per plotted pixel,
-// diagonal steps included. Circles, arcs and the outline of a pie slice are always solid.
+// diagonal steps included. Circles and arcs use it too, the pattern running along the curve
+// counter-clockwise from the start angle (3 o'clock for a circle); a pie slice's outline is solid.
 // Angles are whole degrees counter-clockwise from 3 o'clock (90 is 12 o'clock); an end angle
 // below the start has 360 added. bar and the inside of fillpoly and pieslice use the fill style
 // (EMPTY_FILL: the background colour). Text has its top-left corner at the point given, no

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -209,6 +210,12 @@ TEST(Primitives, RedrawingInTheBackgroundColourErasesEveryPixel)
         },
         [] { circle(320, 240, 77.6); },
         [] { arc(200, 200, -40, 130, 55); },
+        [] {
+            setlinestyle(DASHED_LINE, 1, NORM_WIDTH);
+            arc(113, 160, 1, 18, 273);
+            circle(400, 300, 60);
+            setlinestyle(SOLID_LINE, 1, NORM_WIDTH);
+        },
         [] { rectangle(600, 20, 40, 460); },
         [] { outtextxy(123.7, 456.2, "Lynton & Barnstaple"); },
     };
@@ -332,6 +339,51 @@ TEST(Arcs, LieOnTheCircleWithinTheirAngles)
         for (auto p : drawn)
             EXPECT_TRUE(circle_pixels.count(p)) << "off the circle at " << p.first << "," << p.second;
         EXPECT_EQ(drawn.size(), expected) << c.start << ".." << c.end;
+    }
+}
+
+// A dashed arc or circle is the solid one with the dash pattern laid along it, counter-clockwise
+// from its start angle (3 o'clock for a circle), one bit per pixel; wiping it in the solid style
+// covers it whole.
+TEST(Arcs, DashedStyleRunsAlongTheCurveFromItsStart)
+{
+    constexpr int cx = 320, cy = 240, r = 40;
+    const struct {
+        int start, end;
+    } cases[] = {{0, 360}, {-30, 75}, {330, 30}, {100, 260}};
+    for (const auto& c : cases) {
+        std::vector<std::pair<int, int>> solid;
+        {
+            Headless screen_in_memory;
+            arc(cx, cy, c.start, c.end, r);
+            solid = pixels_of(15);
+        }
+        // The solid arc's pixels in the order of their angle from the start direction.
+        const double half_pixel = 0.5 / r * 180 / 3.141592653589793;
+        std::vector<std::pair<double, std::pair<int, int>>> along;
+        for (auto [px, py] : solid) {
+            const bool whole = c.end - c.start == 360;
+            double a = std::atan2(-(py - cy), px - cx) * 180 / 3.141592653589793 - c.start;
+            while (a < (whole ? 0 : -half_pixel))
+                a += 360;
+            along.push_back({a, {px, py}});
+        }
+        std::sort(along.begin(), along.end());
+        std::set<std::pair<int, int>> expected;
+        for (std::size_t i = 0; i < along.size(); ++i)
+            if ((0x33F3u >> (i % 16)) & 1u)
+                expected.insert(along[i].second);
+
+        Headless screen_in_memory;
+        setlinestyle(DASHED_LINE, 1, NORM_WIDTH);
+        if (c.end - c.start == 360)
+            circle(cx, cy, r);
+        else
+            arc(cx, cy, c.start, c.end, r);
+        const auto dashed = pixels_of(15);
+        const std::set<std::pair<int, int>> drawn(dashed.begin(), dashed.end());
+        EXPECT_EQ(drawn, expected) << c.start << ".." << c.end;
+        EXPECT_LT(dashed.size(), solid.size()) << "the gaps of the dashes are left out";
     }
 }
 
