@@ -1,6 +1,8 @@
 // Fuzz target for reading the designs file: any bytes at all must scan without a fault, every record
-// taken must have a proper title, and a file rewritten from what was read (the records in their
-// written form, then the unread rest) must read back as the same records with the same rest.
+// taken must have a proper title and finite dimensions, and a file rewritten from what was read (the
+// records in their written form, then the unread rest) must read back as the same records with the
+// same rest.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const locodata& record : scan.records) {
             check(std::memchr(record.name, '\0', sizeof record.name) != nullptr);
             check(std::strlen(record.name) <= title_length);
+            for (double dimension : {record.ab, record.cb, record.fg, record.af, record.lap, record.pw,
+                                     record.aq, record.pn, record.at, record.dg, record.gh, record.mh,
+                                     record.mn, record.rs, record.cd})
+                check(std::isfinite(dimension));
             const std::string written = format_record(record);
             // The written form is a record of its own and reads back as exactly itself.
             std::size_t pos = 0;
