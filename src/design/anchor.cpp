@@ -108,7 +108,7 @@ void scotrus()
     const double ab = x->ab, dg = x->dg;
     const double drop_squared = dg * dg - (ab - af) * (ab - af);
     if (!(drop_squared >= 0))
-        out_of_range("The anchor point found, af=%.3f, lies farther than dg=%.3f from ab", af, dg);
+        out_of_range("No anchor point found: with af=%.3f, ab - af is longer than the link dg=%.3f", af, dg);
     const double yg = -std::sqrt(drop_squared);
 
     const double lap_and_lead = x->lap + lead;
