@@ -1,4 +1,4 @@
-// The default design in the current record, with the shared values as they are at start-up.
+// Helpers of the design tests, over the default design in the current record.
 #pragma once
 
 #include <cmath>
@@ -8,21 +8,5 @@
 #include <gtest/gtest.h>
 
 #include "locodata/locodata.h"
+#include "support/default_design.h"
 
-class DefaultDesign : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_ = x;
-        x = &record_;
-        defaults();
-        lead = 0;
-        w_mid = 0;
-    }
-    void TearDown() override { x = saved_; }
-
-    locodata record_{};
-
-private:
-    locodata* saved_ = nullptr;
-};

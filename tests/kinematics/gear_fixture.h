@@ -10,22 +10,9 @@
 
 #include "kinematics/gear.h"
 #include "locodata/locodata.h"
+#include "support/default_design.h"
 
-class GearDesign : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_ = x;
-        x = &record_;
-        defaults();
-    }
-    void TearDown() override { x = saved_; }
-
-    locodata record_{};
-
-private:
-    locodata* saved_ = nullptr;
-};
+using GearDesign = DefaultDesign;
 
 // A figure as the tables print it, to three decimals.
 inline std::string fixed3(double value)
