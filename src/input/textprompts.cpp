@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "locodata/int16.h"
 #include "platform/console.h"
 
 namespace {
@@ -44,11 +45,7 @@ void assign_i(std::int16_t* def)
             return;
         int value = 0;   // 8 characters cannot overflow an int
         if (std::sscanf(line, "%d", &value) == 1) {
-            if (value > INT16_MAX)
-                value = INT16_MAX;
-            if (value < INT16_MIN)
-                value = INT16_MIN;
-            *def = static_cast<std::int16_t>(value);
+            *def = nearest_int16(value);
             return;
         }
     }

@@ -1,6 +1,8 @@
 // Writing a design as the data file's seventeen lines and reading such lines back.
 #include "locodata/records.h"
 
+#include "locodata/int16.h"
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -45,14 +47,10 @@ bool scan_slide(const std::string& text, std::size_t& pos, std::int16_t& slide)
     const char* start = text.c_str() + pos;
     char* end = nullptr;
     errno = 0;
-    long value = std::strtol(start, &end, 10);
+    const long long value = std::strtoll(start, &end, 10);
     if (end == start)
         return false;
-    if (value > INT16_MAX)
-        value = INT16_MAX;
-    if (value < INT16_MIN)
-        value = INT16_MIN;
-    slide = static_cast<std::int16_t>(value);
+    slide = nearest_int16(value);
     pos += static_cast<std::size_t>(end - start);
     return true;
 }
