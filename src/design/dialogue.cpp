@@ -3,7 +3,6 @@
 // the slide angle for 75 % cut-off shown, and the changed design saved to the data file on request.
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -16,6 +15,7 @@
 #include "locodata/datafile.h"
 #include "locodata/locodata.h"
 #include "platform/console.h"
+#include "platform/formatted.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -28,21 +28,6 @@ constexpr double lever_swing_limit = 0.4363323129985824;   // 25 degrees in radi
 constexpr double cutoff_crank = 2.0943951023931953;        // 120 degrees in radians
 constexpr double slide_angle_limit = 20;                   // degrees
 constexpr const char* zero_computes = "enter zero for computer calculation";
-
-// One formatted line of any length: a dimension of the table may have many digits.
-__attribute__((format(printf, 1, 2))) std::string format(const char* pattern, ...)
-{
-    va_list args;
-    va_start(args, pattern);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, pattern, args);
-    va_end(args);
-    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-    std::vsnprintf(text.data(), text.size() + 1, pattern, again);
-    va_end(again);
-    return text;
-}
 
 // A refused warning: the user goes back to the drawing board, and the program ends normally.
 [[noreturn]] void end_after_warning()
@@ -162,7 +147,7 @@ void check_lever_swing()
 void check_cutoff_slide_angle()
 {
     const double slide_angle = cutoff_slide_angle();
-    outtext(format("Slide angle for 75%% cutoff is %10.1f", slide_angle).c_str());
+    outtext(formatted("Slide angle for 75%% cutoff is %10.1f", slide_angle).c_str());
     if (slide_angle_too_large(slide_angle)) {
         outtextxy(0, 15, "This exceeds the recommended maximum of 20 degrees");
         outtextxy(0, 30, "Is this OK? Y/N");
@@ -231,23 +216,23 @@ bool slide_angle_too_large(double slide_angle) { return slide_angle > slide_angl
 void table()
 {
     clearviewport();
-    outtextxy(50, 20, format("%s", x->name).c_str());
-    outtextxy(50, 35, format("ab=%8.3f  cb=%8.3f  cd=%8.3f  dg=%8.3f  fg=%8.3f", x->ab, x->cb, x->cd,
+    outtextxy(50, 20, x->name);
+    outtextxy(50, 35, formatted("ab=%8.3f  cb=%8.3f  cd=%8.3f  dg=%8.3f  fg=%8.3f", x->ab, x->cb, x->cd,
                              x->dg, x->fg)
                           .c_str());
-    outtextxy(50, 50, format("af=%8.3f  gh=%8.3f  mh=%8.3f  mn=%8.3f  pn=%8.3f", x->af, x->gh, x->mh,
+    outtextxy(50, 50, formatted("af=%8.3f  gh=%8.3f  mh=%8.3f  mn=%8.3f  pn=%8.3f", x->af, x->gh, x->mh,
                              x->mn, x->pn)
                           .c_str());
-    outtextxy(50, 65, format("aq=%8.3f  at=%8.3f  jt=%8.3f  lap=%8.3f", x->aq, x->at, x->cb - x->cd,
+    outtextxy(50, 65, formatted("aq=%8.3f  at=%8.3f  jt=%8.3f  lap=%8.3f", x->aq, x->at, x->cb - x->cd,
                              x->lap)
                           .c_str());
     if (mid_gear_known())
         outtextxy(50, 80,
-                  format("port width=%8.3f  approx mid gear slide angle=%4.1f", x->pw, w_mid).c_str());
+                  formatted("port width=%8.3f  approx mid gear slide angle=%4.1f", x->pw, w_mid).c_str());
     else
-        outtextxy(50, 80, format("port width=%8.3f  approx mid gear slide angle= n/a", x->pw).c_str());
+        outtextxy(50, 80, formatted("port width=%8.3f  approx mid gear slide angle= n/a", x->pw).c_str());
     if (x->slide == -1)
-        outtextxy(50, 95, format("slide radius=%8.3f", x->rs).c_str());
+        outtextxy(50, 95, formatted("slide radius=%8.3f", x->rs).c_str());
     else
         outtextxy(50, 95, "straight slide");
 }

@@ -15,6 +15,7 @@
 #include "kinematics/gear.h"
 #include "locodata/locodata.h"
 #include "platform/console.h"
+#include "platform/formatted.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -24,16 +25,6 @@ constexpr int most_angles = 5;
 constexpr double oval_limit = 90;     // oval mode: an angle from here up ends the loop
 constexpr double movie_limit = 99;    // moving picture: an angle from here up ends the loop
 constexpr double quit_value = 99;     // the value the prompt offers; erased from its row when typed
-
-// printf formatting into a string of whatever length the value needs.
-template <typename... Args>
-std::string formatted(const char* format, Args... args)
-{
-    const int length = std::snprintf(nullptr, 0, format, args...);
-    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-    std::snprintf(text.data(), text.size() + 1, format, args...);
-    return text;
-}
 
 // The row of the slide-angle entry and of the event row of slide angle number `run`.
 double oval_row(std::int16_t run) { return 320 + 15 * run; }
