@@ -7,14 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "kinematics/angles.h"
 #include "locodata/locodata.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double degrees_per_radian = 57.29577951308232;
 constexpr double stroke_row = 200;   // the line of stroke, Y = 0 of the gear frame
 
 double radians(double degrees) { return degrees * pi / 180; }

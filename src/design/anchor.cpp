@@ -12,6 +12,7 @@
 #include "design/design.h"
 
 #include "design/ask.h"
+#include "kinematics/angles.h"
 #include "input/utlib.h"
 #include "kinematics/failure.h"
 #include "kinematics/gear.h"
@@ -19,8 +20,6 @@
 #include "locodata/locodata.h"
 
 namespace {
-
-constexpr double pi = 3.141592653589793;
 
 // A trial or a result of the search that leaves the working range of the linkage: nothing in the
 // dialogue can be asked again, so the program ends with the reason on the text console, as a

@@ -8,11 +8,10 @@
 #include "design/design.h"
 
 #include "design/ask.h"
+#include "kinematics/angles.h"
 #include "locodata/locodata.h"
 
 namespace {
-
-constexpr double degrees_per_radian = 57.29577951308232;
 
 bool mid_gear_ok = true;
 

@@ -11,6 +11,7 @@
 #include "design/design.h"
 
 #include "design/ask.h"
+#include "kinematics/angles.h"
 #include "input/utlib.h"
 #include "locodata/datafile.h"
 #include "locodata/locodata.h"
@@ -22,7 +23,6 @@ namespace {
 
 using namespace design_detail;
 
-constexpr double degrees_per_radian = 57.29577951308232;
 constexpr double dg_swing_limit = 0.7071;                  // sin 45 degrees, to four places
 constexpr double lever_swing_limit = 0.4363323129985824;   // 25 degrees in radians
 constexpr double cutoff_crank = 2.0943951023931953;        // 120 degrees in radians

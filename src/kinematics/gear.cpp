@@ -10,12 +10,11 @@
 #include "kinematics/gear.h"
 
 #include "kinematics/failure.h"
+#include "kinematics/angles.h"
 #include "kinematics/utmath.h"
 #include "locodata/locodata.h"
 
 namespace {
-
-constexpr double pi = 3.141592653589793;
 
 // Slide centre and valve spindle height, taken from the design at every crank-0 call and used
 // unchanged by the other crank angles of the sweep.

@@ -8,10 +8,10 @@
 #include "kinematics/utmath.h"
 
 #include "kinematics/failure.h"
+#include "kinematics/angles.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr double half_pi = 1.5707963267948966;
 constexpr int MAXIT = 100;
 
