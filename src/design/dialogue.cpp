@@ -58,18 +58,25 @@ void ask_slide_kind()
     }
 }
 
-// The valve rod, asked until it reaches the valve spindle line from m at dead centre, which the
-// mid-gear angle needs; a curved slide always offers it, a straight one only when it falls short.
+// The requirement that the valve rod reaches the valve spindle line from m at dead centre, which
+// the mid-gear angle needs.
+const char* valve_rod_unmet()
+{
+    double angle = 0;
+    if (mid_gear_angle(&angle) == MidGearFault::valve_rod_cannot_reach)
+        return fault_text(MidGearFault::valve_rod_cannot_reach);
+    return nullptr;
+}
+
+// The valve rod: a curved slide always offers it; a straight one only when it falls short.
 void ask_valve_rod(bool offer)
 {
-    const double before = x->pn;
-    if (offer) swapd("pn", entry_column, second_row, &x->pn);
-    double angle = 0;
-    while (mid_gear_angle(&angle) == MidGearFault::valve_rod_cannot_reach) {
-        x->pn = before;
-        outtext(fault_text(MidGearFault::valve_rod_cannot_reach));
-        swapd("pn", entry_column, second_row, &x->pn);
+    if (!offer) {
+        const char* why = valve_rod_unmet();
+        if (why == nullptr) return;
+        outtext(why);
     }
+    ask_checked("pn", second_row, &x->pn, valve_rod_unmet);
 }
 
 // Steps of one edit pass, in the order the user meets them.
