@@ -105,29 +105,26 @@ void ms_set_mouse_pos(std::int16_t horizpos, std::int16_t vertpos)
     warp_real_pointer();
 }
 
-void ms_restrict_horiz(std::int16_t min, std::int16_t max)
+namespace {
+
+// Sets one axis's range (its ends in either order) and brings the cursor inside it.
+void restrict_axis(int& low, int& high, std::int16_t min, std::int16_t max)
 {
     if (!driver.present) {
         return;
     }
-    driver.min_x = std::min<int>(min, max);
-    driver.max_x = std::max<int>(min, max);
+    low = std::min<int>(min, max);
+    high = std::max<int>(min, max);
     if (clamp_into_ranges()) {
         warp_real_pointer();
     }
 }
 
-void ms_restrict_vert(std::int16_t min, std::int16_t max)
-{
-    if (!driver.present) {
-        return;
-    }
-    driver.min_y = std::min<int>(min, max);
-    driver.max_y = std::max<int>(min, max);
-    if (clamp_into_ranges()) {
-        warp_real_pointer();
-    }
-}
+}  // namespace
+
+void ms_restrict_horiz(std::int16_t min, std::int16_t max) { restrict_axis(driver.min_x, driver.max_x, min, max); }
+
+void ms_restrict_vert(std::int16_t min, std::int16_t max) { restrict_axis(driver.min_y, driver.max_y, min, max); }
 
 void ms_define_window(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom)
 {
