@@ -30,8 +30,7 @@ std::vector<std::string> at(const std::vector<std::string>& lines, const std::st
 TEST(WholeProgram, ComparesThreeSlideAnglesOnOneOvalDiagram)
 {
     const ProgramRun run = run_program(to_main_loop + "O25\r0\r-10\r99\rq", fresh_workdir("program_oval"));
-    if (!reached_graphics(run))
-        GTEST_SKIP() << "the start-up order does not reach graphics yet";
+    ASSERT_TRUE(reached_graphics(run)) << "no text drawn on the graphics screen; " << run.err;
     EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<std::string>& lines = run.transcript;
     const auto mode = std::find(lines.begin(), lines.end(), "0 200 1 oval diagrams (O) or moving picture (M)");
@@ -54,8 +53,7 @@ TEST(WholeProgram, ScreenOfTheTypicalComparisonIsTheGolden)
     // The script ends while "any key to quit" waits, so the screenshot shows the finished screen.
     const std::string workdir = fresh_workdir("program_oval_golden");
     const ProgramRun run = run_program(to_main_loop + "O25\r0\r-10\r99\r", workdir);
-    if (!reached_graphics(run))
-        GTEST_SKIP() << "the start-up order does not reach graphics yet";
+    ASSERT_TRUE(reached_graphics(run)) << "no text drawn on the graphics screen; " << run.err;
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.err.find("input ended while waiting for a key"), std::string::npos);
     auto shown = std::make_unique<Framebuffer>();
@@ -69,8 +67,7 @@ TEST(WholeProgram, MovingPictureRunsARevolutionPerKeyHoldAndQuits)
     // A key hold of 181 frames of 20 ms: the stop key is seen after exactly one revolution.
     const ProgramRun run = run_program(to_main_loop + "M10\rs99\rq", fresh_workdir("program_movie"),
                                        {"--key-hold", "3620"});
-    if (!reached_graphics(run))
-        GTEST_SKIP() << "the start-up order does not reach graphics yet";
+    ASSERT_TRUE(reached_graphics(run)) << "no text drawn on the graphics screen; " << run.err;
     EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> stops = at(run.transcript, "50 465");
     EXPECT_EQ(std::count(stops.begin(), stops.end(), "1 any key to stop"), 181);
