@@ -2,6 +2,7 @@
 #include "locodata/records.h"
 
 #include "locodata/int16.h"
+#include "platform/formatted.h"
 
 #include <cerrno>
 #include <climits>
@@ -80,21 +81,10 @@ std::string format_record(const locodata& record)
     if (title.empty())
         title.push_back('_');
 
-    static const char format[] =
-        "%s\n%d\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n";
-    const auto write = [&](char* buffer, std::size_t size) {
-        return std::snprintf(buffer, size, format, title.c_str(), static_cast<int>(record.slide),
-                             record.ab, record.cb, record.fg, record.af, record.lap, record.pw,
-                             record.aq, record.pn, record.at, record.dg, record.gh, record.mh,
-                             record.mn, record.rs, record.cd);
-    };
-    const int length = write(nullptr, 0);
-    if (length < 0)
-        return {};
-    std::string out(static_cast<std::size_t>(length) + 1, '\0');
-    write(out.data(), out.size());
-    out.resize(static_cast<std::size_t>(length));
-    return out;
+    return formatted("%s\n%d\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n", title.c_str(),
+                     static_cast<int>(record.slide), record.ab, record.cb, record.fg, record.af, record.lap,
+                     record.pw, record.aq, record.pn, record.at, record.dg, record.gh, record.mh, record.mn,
+                     record.rs, record.cd);
 }
 
 bool scan_record(const std::string& text, std::size_t& pos, locodata& out)
