@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,7 +26,7 @@ struct Tables {
     }
 
     // Sets valtrav from index `from` on.
-    Tables& valve(int from, std::initializer_list<double> samples)
+    Tables& valve(int from, const std::vector<double>& samples)
     {
         for (double sample : samples)
             valtrav[from++] = sample;
@@ -51,104 +50,72 @@ double front_percent(int i, double fraction)
     return (os + xcut) / os / 2 * 100;
 }
 
-TEST(ValveEvents, OpensPeaksAndClosesOnTheFrontStroke)
+// Cut-off in percent of the return stroke for a closing point between samples 180 + i - 1 and
+// 180 + i: the crosshead runs back from +9 by a tenth per sample.
+double back_percent(int i, double fraction)
 {
-    Tables t;
-    t.valve(0, {0.6, 0.8, 1.0, 0.9, 0.7, 0.4});
-    const EndEvents e = t.front(0.5);
-    EXPECT_NEAR(e.lead, 0.1, 1e-12);
-    ASSERT_TRUE(e.port_found);
-    EXPECT_NEAR(e.port, 0.5, 1e-12);   // the peak is sample 2
-    ASSERT_TRUE(e.cut_found);
+    const double xcut = (os - (i - 1) / 10.0) - 0.1 * fraction;
+    return 100 - (os + xcut) / os / 2 * 100;
+}
+
+struct EventCase {
+    const char* what;
+    CylinderEnd end;
+    std::vector<double> samples;   // valve travel from the dead-centre index on; zero elsewhere
+    double lead, port;             // with the lap of 0.5
+    bool cut_found;
+    double cut = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const EventCase& c) { return out << c.what; }
+
+const EventCase event_cases[] = {
     // Closes between samples 4 (0.7) and 5 (0.4): 0.2 of the 0.3 drop past the lap.
-    EXPECT_NEAR(e.cut, front_percent(5, 0.2 / 0.3), 1e-9);
-}
-
-TEST(ValveEvents, BackStrokeCountsFromTheOtherDeadCentre)
-{
-    Tables t;
-    t.valve(180, {0.6, 0.8, 1.0, 0.9, 0.7, 0.4});
-    const EndEvents e = t.back(0.5);
-    EXPECT_NEAR(e.lead, 0.1, 1e-12);
-    ASSERT_TRUE(e.port_found);
-    EXPECT_NEAR(e.port, 0.5, 1e-12);
-    ASSERT_TRUE(e.cut_found);
-    // Crosshead from +9 back: closes at 9 - 0.4 - 0.1 * 2/3, the same share of the return stroke.
-    const double xcut = os - 0.4 - 0.1 * (0.2 / 0.3);
-    EXPECT_NEAR(e.cut, 100 - (os + xcut) / os / 2 * 100, 1e-9);
-    EXPECT_NEAR(e.cut, front_percent(5, 0.2 / 0.3), 1e-9);
-}
-
-TEST(ValveEvents, ValveInsideTheLapAtDeadCentreGivesANegativeLead)
-{
-    Tables t;
-    t.valve(0, {0.3, 0.6, 0.9, 0.4});
-    const EndEvents e = t.front(0.5);
-    EXPECT_NEAR(e.lead, -0.2, 1e-12);
-    EXPECT_NEAR(e.port, 0.4, 1e-12);
-    ASSERT_TRUE(e.cut_found);
-    EXPECT_NEAR(e.cut, front_percent(3, 0.4 / 0.5), 1e-9);
-}
-
-TEST(ValveEvents, ValveTurningBackAtDeadCentreStopsTheRiseAtOnce)
-{
-    Tables t;
-    t.valve(0, {0.9, 0.9, 0.7, 0.6, 0.2});
-    const EndEvents e = t.front(0.5);
-    ASSERT_TRUE(e.port_found);
-    EXPECT_DOUBLE_EQ(e.port, e.lead);   // the peak is the dead-centre sample itself
-    ASSERT_TRUE(e.cut_found);
-    EXPECT_NEAR(e.cut, front_percent(4, 0.1 / 0.4), 1e-9);
-}
-
-TEST(ValveEvents, FlatTopStopsTheRiseAtItsFirstSample)
-{
+    {"opens, peaks at sample 2 and closes on the front stroke", CylinderEnd::front,
+     {0.6, 0.8, 1.0, 0.9, 0.7, 0.4}, 0.1, 0.5, true, front_percent(5, 0.2 / 0.3)},
+    // The same samples from the other dead centre give the same share of the return stroke.
+    {"the back stroke counts from the other dead centre", CylinderEnd::back,
+     {0.6, 0.8, 1.0, 0.9, 0.7, 0.4}, 0.1, 0.5, true, back_percent(5, 0.2 / 0.3)},
+    {"a valve inside the lap at dead centre gives a negative lead", CylinderEnd::front,
+     {0.3, 0.6, 0.9, 0.4}, -0.2, 0.4, true, front_percent(3, 0.4 / 0.5)},
+    // The peak is the dead-centre sample itself; the fall starts at sample 1.
+    {"a valve turning back at dead centre stops the rise at once", CylinderEnd::front,
+     {0.9, 0.9, 0.7, 0.6, 0.2}, 0.4, 0.4, true, front_percent(4, 0.1 / 0.4)},
     // Were equal samples to continue the rise, the 1.4 behind the flat top would be the peak.
     // The fall starts at the second 1.2.
-    Tables t;
-    t.valve(0, {0.6, 1.0, 1.2, 1.2, 1.4, 0.3});
-    const EndEvents e = t.front(0.5);
-    EXPECT_NEAR(e.port, 0.7, 1e-12);
-    ASSERT_TRUE(e.cut_found);
-    EXPECT_NEAR(e.cut, front_percent(5, 0.9 / 1.1), 1e-9);
-}
-
-TEST(ValveEvents, PortThatNeverOpensIsExtrapolatedBeforeThePeak)
-{
-    Tables t;
-    t.valve(0, {0.1, 0.3, 0.4, 0.2});
-    const EndEvents e = t.front(0.5);
-    EXPECT_NEAR(e.lead, -0.4, 1e-12);
-    EXPECT_NEAR(e.port, -0.1, 1e-12);   // short of opening by 0.1
-    ASSERT_TRUE(e.cut_found);
-    // The fall stops at once on sample 3; the fraction -0.1 / 0.2 lies before sample 2.
-    EXPECT_NEAR(e.cut, front_percent(3, -0.5), 1e-9);
-    EXPECT_LT(e.cut, front_percent(3, 0));
-}
-
-TEST(ValveEvents, DivisorIsTheDifferenceOfTheSignedSamples)
-{
+    {"a flat top stops the rise at its first sample", CylinderEnd::front,
+     {0.6, 1.0, 1.2, 1.2, 1.4, 0.3}, 0.1, 0.7, true, front_percent(5, 0.9 / 1.1)},
+    // Short of opening by 0.1; the fall stops at once on sample 3, and the fraction -0.1 / 0.2
+    // puts the closing point before sample 2.
+    {"a port that never opens is extrapolated before the peak", CylinderEnd::front,
+     {0.1, 0.3, 0.4, 0.2}, -0.4, -0.1, true, front_percent(3, -0.5)},
     // Both sides of the valve's travel count alike, and a sample that swings past the centre
     // closes the port with the whole swing as divisor (0.9, not 0.6 - 0.3).
+    {"the divisor is the difference of the signed samples", CylinderEnd::front,
+     {-0.6, -0.8, 0.6, -0.3}, 0.1, 0.3, true, front_percent(3, 0.1 / 0.9)},
+    // A flat top below the lap: the fall stops at once on two equal samples, nothing to divide by.
+    {"equal samples below the lap leave the cut-off unknown", CylinderEnd::front,
+     {0.2, 0.4, 0.4, 0.1}, -0.3, -0.1, false},
+};
+
+class HandTables : public ::testing::TestWithParam<EventCase> {};
+
+TEST_P(HandTables, LeadPortAndCutOff)
+{
+    const EventCase& c = GetParam();
     Tables t;
-    t.valve(0, {-0.6, -0.8, 0.6, -0.3});
-    const EndEvents e = t.front(0.5);
-    EXPECT_NEAR(e.lead, 0.1, 1e-12);
-    EXPECT_NEAR(e.port, 0.3, 1e-12);
-    ASSERT_TRUE(e.cut_found);
-    EXPECT_NEAR(e.cut, front_percent(3, 0.1 / 0.9), 1e-9);
+    t.valve(static_cast<int>(c.end), c.samples);
+    const EndEvents e = c.end == CylinderEnd::front ? t.front(0.5) : t.back(0.5);
+    EXPECT_NEAR(e.lead, c.lead, 1e-12);
+    ASSERT_TRUE(e.port_found);
+    EXPECT_NEAR(e.port, c.port, 1e-12);
+    ASSERT_EQ(e.cut_found, c.cut_found);
+    if (c.cut_found) {
+        EXPECT_NEAR(e.cut, c.cut, 1e-9);
+    }
 }
 
-TEST(ValveEvents, EqualSamplesAtTheLapLeaveTheCutOffUnknown)
-{
-    // A flat top below the lap: the fall stops at once on two equal samples, nothing to divide by.
-    Tables t;
-    t.valve(0, {0.2, 0.4, 0.4, 0.1});
-    const EndEvents e = t.front(0.5);
-    EXPECT_TRUE(e.port_found);
-    EXPECT_NEAR(e.port, -0.1, 1e-12);
-    EXPECT_FALSE(e.cut_found);
-}
+INSTANTIATE_TEST_SUITE_P(ValveEvents, HandTables, ::testing::ValuesIn(event_cases));
 
 TEST(ValveEvents, LapOfZeroRunsTheFallToTheEndOfTheTable)
 {
