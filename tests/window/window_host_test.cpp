@@ -235,9 +235,6 @@ TEST(WindowProgram, WithoutDisplayStartUpReportsGraphicsError)
     ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
     // Keys for the preface and the text-mode choice of design; the rest for "Press any key".
     const ProgramRun run = run_command({}, "\n\n\n\n", fresh_workdir("window_no_display"));
-    if (run.status == 0 && run.out.find("Graphics error") == std::string::npos) {
-        GTEST_SKIP() << "the program does not start graphics yet";
-    }
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     // SDL's reason, on the line of its own that the message ends.
     const auto message = run.out.find("Graphics error: ");
