@@ -3,39 +3,13 @@
 #include "platform/window/sdl_keys.h"
 
 #include "platform/mouse.h"
+#include "sdl_events.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
-
-SDL_Event key_down(SDL_Keycode key, Uint16 modifiers = KMOD_NONE)
-{
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    event.key.keysym.mod = modifiers;
-    return event;
-}
-
-SDL_Event key_up(SDL_Keycode key)
-{
-    SDL_Event event = key_down(key);
-    event.type = SDL_KEYUP;
-    event.key.state = SDL_RELEASED;
-    return event;
-}
-
-SDL_Event text(const char* typed)
-{
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    std::strncpy(event.text.text, typed, sizeof event.text.text - 1);
-    return event;
-}
 
 SDL_Event window_event(Uint8 what)
 {

@@ -6,6 +6,7 @@
 #include "platform/harness.h"
 #include "platform/host.h"
 #include "platform/mouse.h"
+#include "sdl_events.h"
 #include "support/program.h"
 
 #include <SDL.h>
@@ -94,23 +95,6 @@ protected:
     }
     ScopedEnv driver_{"SDL_VIDEODRIVER", "dummy"};
 };
-
-SDL_Event key_down(SDL_Keycode key, Uint16 modifiers = KMOD_NONE)
-{
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    event.key.keysym.mod = modifiers;
-    return event;
-}
-
-SDL_Event text(const char* typed)
-{
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    std::strncpy(event.text.text, typed, sizeof event.text.text - 1);
-    return event;
-}
 
 void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
