@@ -54,9 +54,19 @@ public:
     std::thread type_when_waiting(std::string bytes) const
     {
         return std::thread([this, bytes] {
-            while ((local_modes() & ICANON) != 0) std::this_thread::sleep_for(1ms);
+            wait_for_single_key_mode();
             type(bytes);
         });
+    }
+    // Waits until the reader has put the terminal in single-key mode; false if it has not after 5 s.
+    static bool wait_for_single_key_mode()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while ((local_modes() & ICANON) != 0) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
     }
     static tcflag_t local_modes()
     {
@@ -83,7 +93,7 @@ TEST(TerminalReader, KeyWithoutReturnAndTheTerminalBackInLineModeAfterwards)
     TerminalKeys keys;
     tcflag_t while_waiting = line_mode;
     std::thread typist([&] {
-        std::this_thread::sleep_for(50ms);
+        TerminalInput::wait_for_single_key_mode();
         while_waiting = TerminalInput::local_modes();
         input.type("x");
     });
@@ -135,8 +145,12 @@ TEST(TerminalReader, KeyWaitingLooksWithoutTaking)
 
     EXPECT_FALSE(keys.key_waiting());
     input.type("\x1b[B");
-    std::this_thread::sleep_for(20ms);
-    EXPECT_TRUE(keys.key_waiting());
+    // The terminal hands the bytes on a moment after they were typed.
+    bool waiting = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + 5s;
+         !(waiting = keys.key_waiting()) && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(waiting);
     EXPECT_TRUE(keys.key_waiting());
     EXPECT_EQ(keys.read_key(), 0);
     EXPECT_TRUE(keys.key_waiting());
