@@ -151,23 +151,16 @@ TEST(TextPrompts, LetterAfterTheNumberIsIgnored)
     EXPECT_EQ(console.unread(), "");
 }
 
-// One read takes at most 8 characters; the rest of the line is what the next prompt gets.
+// One read takes at most 8 characters; the rest of the line, with its line end, is what the next
+// prompt takes at once, without waiting for a line of its own.
 TEST(TextPrompts, LongNumberLeavesItsLastDigitsForTheNextPrompt)
-{
-    TypedConsole console("3.14159265\n");
-    double first = 0;
-    assign_d(&first);
-    EXPECT_EQ(first, 3.141592);
-    EXPECT_EQ(console.unread(), "65\n");
-}
-
-TEST(TextPrompts, NextPromptTakesTheLeftOverDigitsWithoutWaiting)
 {
     TypedConsole console("3.14159265\n7\n");
     double first = 0;
     double second = 0;
     assign_d(&first);
     assign_d(&second);
+    EXPECT_EQ(first, 3.141592);
     EXPECT_EQ(second, 65.0);
     EXPECT_EQ(console.unread(), "7\n");
 }
@@ -248,14 +241,24 @@ TEST(TextPrompts, TextPromptDoesNotAskAgain)
     EXPECT_EQ(count_of(console.output(), "default"), 1u);
 }
 
+// Before any name is read the shared buffer holds 24 dots, and the end of input leaves it so. The
+// check runs in a freshly started copy of the test program, so that no earlier call (another test,
+// a repeated run) has filled the buffer.
+TEST(TextPrompts, FileNameBufferHoldsTwentyFourDotsUntilANameIsRead)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TypedConsole console("");
+            const bool dots = std::strcmp(filename(), "........................") == 0;
+            const bool prompt = console.output() == "enter filename :";
+            std::exit(dots && prompt ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST(TextPrompts, FileNameIsOneWordOfAtMost24CharactersAndTheRestOfTheLineIsDropped)
 {
-    // Before any name is read the shared buffer holds 24 dots; the end of input leaves it so.
-    {
-        TypedConsole console("");
-        EXPECT_STREQ(filename(), "........................");
-        EXPECT_EQ(console.output(), "enter filename :");
-    }
     const struct {
         const char* what;
         const char* typed;
