@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "design/design.h"
-#include "diagrams/events.h"
-#include "kinematics/gear.h"
 #include "locodata/locodata.h"
 #include "platform/graphics.h"
 #include "support/headless.h"
@@ -23,6 +21,33 @@
 namespace {
 
 const std::string prompt = "input slide angle +ve forwards, 99 to quit ";
+
+// Event rows of the default design (mid gear about 3.1), worked out apart from the program from the
+// solver's geometry and the event search, in the direction the loop must turn the crank: forwards
+// from mid gear up, backwards below it. At slide angle 0 the die moves at most 3.955 from the slide
+// centre.
+std::string event_row(double w)
+{
+    struct Row {
+        double w;
+        const char* columns;
+    };
+    static const Row rows[] = {
+        {25, "    0.107    1.519     90.4    0.115    1.375     93.3    4.436"},
+        {12, "    0.106    0.459     65.4    0.110    0.419     65.0    4.060"},
+        {5, "    0.106    0.129     20.5    0.108    0.130     18.7    3.979"},
+        {4, "    0.106    0.112     14.4    0.107    0.115     13.3    3.972"},
+        {3, "    0.106    0.106      8.7    0.107    0.107      7.4    3.966"},
+        {2, "    0.106    0.109     13.0    0.106    0.109     11.0    3.962"},
+        {1, "    0.106    0.122     18.6    0.106    0.120     16.1    3.958"},
+        {0, "    0.106    0.143     25.4    0.106    0.141     22.4    3.955"},
+        {-10, "    0.105    0.629     79.1    0.101    0.695     75.8    4.048"},
+    };
+    for (const Row& row : rows)
+        if (row.w == w) return std::string("     ") + row.columns;
+    ADD_FAILURE() << "no event row for slide angle " << w;
+    return {};
+}
 
 class MainLoop : public ::testing::Test {
 protected:
@@ -54,20 +79,6 @@ protected:
         return found;
     }
 
-    // The event row of slide angle w from 361 positions in the order of rotation, forwards or
-    // backwards (the loop runs forwards from mid gear up, backwards below it).
-    static std::string sweep_row(double w, bool backwards)
-    {
-        double maxdie = 0;
-        const double mean = (calculate(0, 0, &maxdie) + calculate(0, 180, &maxdie)) / 2;
-        std::vector<double> valtrav(361);
-        maxdie = 0;
-        for (int k = 0; k <= 360; ++k)
-            valtrav[k] = calculate(w, static_cast<std::int16_t>(backwards ? -k : k), &maxdie) - mean;
-        return "     " + event_columns(valve_events(posn_c, valtrav.data(), x->ab, x->lap), maxdie);
-    }
-    static std::string expected_row(double w) { return sweep_row(w, w < w_mid); }
-
     locodata design{};
 };
 
@@ -89,14 +100,11 @@ TEST_F(MainLoop, OvalDiagramsOfThreeSlideAnglesMatchTheGoldenScreen)
     // 0 and 25 for this design, so 25 runs forwards and 0 and -10 backwards.
     ASSERT_GT(w_mid, 0);
     ASSERT_LT(w_mid, 25);
-    EXPECT_EQ(at(lines, 50, 335), (std::vector<std::string>{"1 2", "1 25", "1 " + sweep_row(25, false)}));
-    EXPECT_EQ(at(lines, 50, 350), (std::vector<std::string>{"1 0", "1 " + sweep_row(0, true)}));
-    EXPECT_EQ(at(lines, 50, 365), (std::vector<std::string>{"1 -", "1 -1", "1 -10", "1 " + sweep_row(-10, true)}));
-    EXPECT_NE(sweep_row(-10, true), sweep_row(-10, false));
+    EXPECT_EQ(at(lines, 50, 335), (std::vector<std::string>{"1 2", "1 25", "1 " + event_row(25)}));
+    EXPECT_EQ(at(lines, 50, 350), (std::vector<std::string>{"1 0", "1 " + event_row(0)}));
+    EXPECT_EQ(at(lines, 50, 365), (std::vector<std::string>{"1 -", "1 -1", "1 -10", "1 " + event_row(-10)}));
     // The quit value is wiped from its row.
     EXPECT_EQ(at(lines, 50, 380), (std::vector<std::string>{"1 9", "1 99", "7 99"}));
-    // At slide angle 0 the die moves at most about 3.955 from the slide centre.
-    EXPECT_EQ(sweep_row(0, true).substr(5 + 54), "    3.955");
 
     EXPECT_TRUE(matches_golden(screen.frame(), "oval_default_25_0_-10", fresh_workdir("oval_golden")));
 }
@@ -105,18 +113,19 @@ TEST_F(MainLoop, ReturnAloneTakesZeroFirstAndThenRepeatsThePreviousAngle)
 {
     Headless screen("O\r12\r\r99\rq");
     const std::vector<std::string> lines = run(screen);
-    EXPECT_EQ(at(lines, 50, 335), std::vector<std::string>{"1 " + expected_row(0)});
-    EXPECT_EQ(at(lines, 50, 350).back(), "1 " + expected_row(12));
-    EXPECT_EQ(at(lines, 50, 365), std::vector<std::string>{"1 " + expected_row(12)});
+    EXPECT_EQ(at(lines, 50, 335), std::vector<std::string>{"1 " + event_row(0)});
+    EXPECT_EQ(at(lines, 50, 350).back(), "1 " + event_row(12));
+    EXPECT_EQ(at(lines, 50, 365), std::vector<std::string>{"1 " + event_row(12)});
 }
 
 TEST_F(MainLoop, SlideAngleEqualToMidGearRunsForwards)
 {
+    // Backwards, as below the mid gear of 3.1, slide angle 3 cuts off at 8.7 and 7.4 per cent.
     w_mid = 3;
     Headless screen("O3\r99\rq");
     const std::vector<std::string> lines = run(screen);
-    EXPECT_EQ(at(lines, 50, 335).back(), "1 " + sweep_row(3, false));
-    EXPECT_NE(sweep_row(3, false), sweep_row(3, true));
+    EXPECT_EQ(at(lines, 50, 335).back(),
+              "1          0.106    0.106      9.6    0.107    0.107      9.1    3.966");
 }
 
 // Only a value of exactly 99 is wiped from the row that ended the loop, however it was typed; any
@@ -161,7 +170,7 @@ TEST_F(MainLoop, FiveSlideAnglesEndTheOvalLoopAtOnce)
     Headless screen("O1\r2\r3\r4\r5\rq");
     const std::vector<std::string> lines = run(screen);
     for (int run = 1; run <= 5; ++run)
-        EXPECT_EQ(at(lines, 50, 320 + 15 * run).back(), "1 " + expected_row(run)) << run;
+        EXPECT_EQ(at(lines, 50, 320 + 15 * run).back(), "1 " + event_row(run)) << run;
     EXPECT_TRUE(at(lines, 50, 410).empty());   // no sixth field
     EXPECT_EQ(at(lines, 50, 450), (std::vector<std::string>{"1 " + prompt, "7 " + prompt, "1 any key to quit"}));
 }
