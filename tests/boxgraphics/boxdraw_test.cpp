@@ -3,6 +3,7 @@
 // ticks, the pen of a curve and the printing operations with their buffer limit.
 #include "boxgraphics/boxutil.h"
 #include "platform/graphics.h"
+#include "scan.h"
 #include "support/headless.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +18,6 @@ struct BoxDrawing : ::testing::Test {
     Headless screen;
     BOX box{};
 
-    // The columns of row `row` (or rows of column `column`) in colour `colour`.
-    std::set<int> columns_in(int row, int colour) const
-    {
-        std::set<int> found;
-        for (int x = 0; x < Framebuffer::width; ++x)
-            if (screen.pixel(x, row) == colour)
-                found.insert(x);
-        return found;
-    }
-    std::set<int> rows_in(int column, int colour) const
-    {
-        std::set<int> found;
-        for (int y = 0; y < Framebuffer::height; ++y)
-            if (screen.pixel(column, y) == colour)
-                found.insert(y);
-        return found;
-    }
     int count_colour(int colour) const
     {
         int n = 0;

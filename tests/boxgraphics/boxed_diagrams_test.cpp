@@ -12,6 +12,7 @@
 #include "kinematics/gear.h"
 #include "locodata/locodata.h"
 #include "platform/graphics.h"
+#include "scan.h"
 #include "support/headless.h"
 #include "support/png_compare.h"
 
@@ -70,23 +71,6 @@ struct DefaultDesign {
 struct BoxedDiagram : ::testing::Test {
     Headless screen;
     BOX box{};
-
-    std::set<int> columns_in(int row, int colour) const
-    {
-        std::set<int> found;
-        for (int x = 0; x < Framebuffer::width; ++x)
-            if (screen.pixel(x, row) == colour)
-                found.insert(x);
-        return found;
-    }
-    std::set<int> rows_in(int column, int colour) const
-    {
-        std::set<int> found;
-        for (int y = 0; y < Framebuffer::height; ++y)
-            if (screen.pixel(column, y) == colour)
-                found.insert(y);
-        return found;
-    }
 };
 
 struct BoxedGridCase {
