@@ -13,8 +13,10 @@
 #include "locodata/locodata.h"
 #include "platform/graphics.h"
 #include "scan.h"
+#include "support/default_design.h"
 #include "support/headless.h"
 #include "support/png_compare.h"
+#include "support/program.h"
 
 #include <gtest/gtest.h>
 
@@ -55,22 +57,16 @@ Revolution revolution(double w, double mean)
     return r;
 }
 
-// The default design as the current record, with its mid-gear angle.
-struct DefaultDesign {
-    locodata record{};
-    locodata* kept = x;
-    DefaultDesign()
-    {
-        x = &record;
-        defaults();
-        mid_gear();
-    }
-    ~DefaultDesign() { x = kept; }
-};
-
-struct BoxedDiagram : ::testing::Test {
+// The default design as the current record, with its mid-gear angle, on the in-memory screen.
+struct BoxedDiagram : DefaultDesign {
     Headless screen;
     BOX box{};
+
+    void SetUp() override
+    {
+        DefaultDesign::SetUp();
+        mid_gear();
+    }
 };
 
 struct BoxedGridCase {
@@ -130,7 +126,6 @@ TEST_F(BoxedDiagram, OvalPassesThroughTheMappedPointsOfItsTables)
 
 TEST_F(BoxedDiagram, EventRowsStandFourTextLinesDownAndOneTextHeightApart)
 {
-    DefaultDesign design;
     const Revolution r = revolution(20, mean_valve_position());
     // A box 160 pixels high: one 8-pixel text line is 0.05 of it, so row 1 lies 32 pixels below
     // the point 0.95 of its height (row 87 of the screen), and each further row 8 pixels lower.
@@ -147,7 +142,6 @@ TEST_F(BoxedDiagram, EventRowsStandFourTextLinesDownAndOneTextHeightApart)
 
 TEST_F(BoxedDiagram, EventRowHasTheFiguresOfTheScreenRowWithoutItsAngleColumn)
 {
-    DefaultDesign design;
     const double mean = mean_valve_position();
     for (double w : {25.0, 12.0, -20.0}) {
         SCOPED_TRACE(testing::Message() << "slide angle " << w);
@@ -170,7 +164,6 @@ TEST_F(BoxedDiagram, EventRowHasTheFiguresOfTheScreenRowWithoutItsAngleColumn)
 // axes and legends in the upper box, the event rows with their heading in the lower one.
 TEST_F(BoxedDiagram, GoldenScreenOfTheDefaultDesignInBoxes)
 {
-    DefaultDesign design;
     const double mean = mean_valve_position();
     const double ab = x->ab, lap = x->lap, pw = x->pw;
 
@@ -212,8 +205,7 @@ TEST_F(BoxedDiagram, GoldenScreenOfTheDefaultDesignInBoxes)
         ++run;
     }
 
-    const std::string workdir = ::testing::TempDir() + "boxed_oval";
-    EXPECT_TRUE(matches_golden(screen.frame(), "boxed_oval", workdir));
+    EXPECT_TRUE(matches_golden(screen.frame(), "boxed_oval", fresh_workdir("boxed_oval")));
 }
 
 }  // namespace
