@@ -80,19 +80,12 @@ TEST(DataFileProgram, OnPlainOutputTheChoiceOfDesignStartsOnTheLineAfterThePrefa
         const ProgramRun run = run_program(c.keys, dir);
         EXPECT_EQ(run.status, 3) << run.err;
         EXPECT_EQ(run.out, preface_text + c.shown);
+        // Nothing is written: no file is made, and one that is there stays as it was.
+        if (c.file.empty())
+            EXPECT_FALSE(fs::exists(dir + "/zovkdat"));
+        else
+            EXPECT_EQ(read_text_file(dir + "/zovkdat"), c.file);
     }
-}
-
-TEST(DataFileProgram, WithoutADataFileTheDefaultDesignIsAnnouncedAfterThePreface)
-{
-    const std::string dir = fresh_workdir("datafile-missing");
-    const ProgramRun run = run_program("kk", dir);
-    expect_clean_end(run);
-    EXPECT_NE(run.out.find("cannot open file zovkdat\ndefault values will be used\n"
-                           "any key to continue"),
-              std::string::npos)
-        << run.out;
-    EXPECT_FALSE(fs::exists(dir + "/zovkdat"));
 }
 
 TEST(DataFileProgram, DeletingTheMiddleDesignOfThreeThenLoadingRewritesTheFile)
