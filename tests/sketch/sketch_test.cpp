@@ -2,6 +2,7 @@
 // instructions and red dashed reference lines at their pixels, the state it leaves for the dialogue,
 // and the golden screen.
 #include "flow/sketch.h"
+#include "sketch_texts.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "support/headless.h"
@@ -17,17 +18,6 @@
 #include <vector>
 
 namespace {
-
-struct Text {
-    int x, y;
-    const char* text;
-};
-
-const Text sketch_texts[] = {
-    {535, 150, "a"}, {470, 150, "f"},   {435, 150, "b"}, {50, 150, "c"},  {250, 150, "d"},
-    {270, 200, "g"}, {335, 70, "h/j"},  {350, 30, "m"},  {295, 10, "n"},  {130, 33, "p"},
-    {535, 43, "q"},  {535, 70, "t"},    {50, 230, "RETURN to accept"}, {50, 250, "else enter new value"},
-};
 
 // The sketch on a fresh screen, as the program draws it straight after entering graphics.
 struct Sketch : ::testing::Test {
@@ -102,14 +92,9 @@ TEST_F(Sketch, CrankCircleAboutAThroughB)
 // in blue with the top-left corner of the first character cell at the point.
 TEST_F(Sketch, TextsAtTheirPoints)
 {
-    const std::vector<std::string> transcript = headless.transcript();
-    ASSERT_EQ(transcript.size(), std::size(sketch_texts));
-    for (std::size_t i = 0; i < transcript.size(); ++i) {
-        const Text& t = sketch_texts[i];
-        EXPECT_EQ(transcript[i], std::to_string(t.x) + " " + std::to_string(t.y) + " 1 " + t.text);
-    }
+    EXPECT_EQ(headless.transcript(), sketch_transcript());
 
-    for (const Text& t : sketch_texts) {
+    for (const SketchText& t : sketch_texts) {
         setviewport(0, 0, 639, 479, 1);
         setcolor(WHITE);
         cleardevice();

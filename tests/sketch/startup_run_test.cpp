@@ -1,6 +1,7 @@
 // A whole headless run up to the design dialogue: the text phase ends, graphics start without a
 // word on the console, and the sketch is on the screen above the dialogue area.
 #include "platform/framebuffer.h"
+#include "sketch_texts.h"
 #include "support/program.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,6 @@
 #include <vector>
 
 namespace {
-
-const std::vector<std::string> sketch_transcript = {
-    "535 150 1 a", "470 150 1 f", "435 150 1 b",   "50 150 1 c",  "250 150 1 d",
-    "270 200 1 g", "335 70 1 h/j", "350 30 1 m",   "295 10 1 n",  "130 33 1 p",
-    "535 43 1 q",  "535 70 1 t",   "50 230 1 RETURN to accept", "50 250 1 else enter new value",
-};
 
 bool ends_with(const std::string& text, const std::string& end)
 {
@@ -35,10 +30,11 @@ TEST(StartupRun, SketchFollowsTheTextPhaseSilently)
     while (!out.empty() && out.back() == '\n') out.pop_back();
     EXPECT_TRUE(ends_with(out, "default values will be used\nany key to continue")) << run.out;
 
-    ASSERT_GE(run.transcript.size(), sketch_transcript.size());
+    const std::vector<std::string> sketch = sketch_transcript();
+    ASSERT_GE(run.transcript.size(), sketch.size());
     const std::vector<std::string> first(run.transcript.begin(),
-                                         run.transcript.begin() + static_cast<long>(sketch_transcript.size()));
-    EXPECT_EQ(first, sketch_transcript);
+                                         run.transcript.begin() + static_cast<long>(sketch.size()));
+    EXPECT_EQ(first, sketch);
 
     // Above the dialogue area the screen is the sketch exactly.
     auto shot = std::make_unique<Framebuffer>();
