@@ -32,17 +32,29 @@ const char* const preface_text =
 }  // namespace
 
 // The preface is the first thing on the console; its key hands on to the choice of design, whose
-// first words follow it (without a data file: the defaults are announced). The preface takes one
-// code: of an extended key, the scan code is left for the next wait.
+// words follow it on a line of their own (without a data file: the defaults are announced, and that
+// message waits for a key too). The preface takes one code: of an extended key, the scan code is
+// left for the next wait, so it answers the announcement and graphics start.
 TEST(Preface, ComesFirstAndAnySingleKeyLeavesIt)
 {
-    const std::string keys[] = {"q", "\n", "\r", " ", "\x1b", std::string("\0;", 2), std::string("\0H", 2)};
-    for (const auto& key : keys) {
-        const ProgramRun run = run_program(key, fresh_workdir("preface-key"));
-        const int first = static_cast<unsigned char>(key[0]);
-        EXPECT_EQ(run.out.rfind(preface_text, 0), 0U) << "key " << first << ": " << run.out;
-        EXPECT_GT(run.out.size(), std::strlen(preface_text)) << "key " << first << " did not leave the preface";
+    const std::string then_defaults = std::string(preface_text) +
+                                      "\ncannot open file zovkdat\n"
+                                      "default values will be used\n"
+                                      "any key to continue";
+    const struct {
+        std::string keys;
+        bool reaches_graphics;
+    } cases[] = {
+        {"q", false},  {"\n", false}, {"\r", false}, {" ", false}, {"\x1b", false},
+        {std::string("\0;", 2), true}, {std::string("\0H", 2), true},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = run_program(c.keys, fresh_workdir("preface-key"));
+        const int first = static_cast<unsigned char>(c.keys[0]);
+        EXPECT_EQ(run.status, 3) << "key " << first;
+        EXPECT_EQ(run.out.rfind(then_defaults, 0), 0U) << "key " << first << ": " << run.out;
         EXPECT_EQ(run.out.find('\033'), std::string::npos) << "no escape codes when the output is no terminal";
+        EXPECT_EQ(!run.transcript.empty(), c.reaches_graphics) << "key " << first;
         EXPECT_TRUE(std::filesystem::exists(run.screenshot));
     }
 }
