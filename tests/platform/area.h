@@ -31,3 +31,14 @@ inline std::vector<std::pair<int, int>> pixels_of(int colour)
                 found.emplace_back(x, y);
     return found;
 }
+
+// The pixels of any colour but 0 on the whole screen, as (x, y).
+inline std::vector<std::pair<int, int>> drawn_pixels()
+{
+    std::vector<std::pair<int, int>> found;
+    for (int y = 0; y < Framebuffer::height; ++y)
+        for (int x = 0; x < Framebuffer::width; ++x)
+            if (screen().at(x, y) != 0)
+                found.emplace_back(x, y);
+    return found;
+}

@@ -471,7 +471,7 @@ TEST(Primitives, ExtremeArgumentsAreHeldAndClipped)
         Headless screen_in_memory;
         setviewport(100, 100, 400, 300, 1);
         call();
-        for (auto [px, py] : pixels_of(15))
+        for (auto [px, py] : drawn_pixels())
             EXPECT_TRUE(px >= 100 && px <= 400 && py >= 100 && py <= 300) << px << "," << py;
         EXPECT_GE(getx(), -32768);
         EXPECT_LE(getx(), 32767);
