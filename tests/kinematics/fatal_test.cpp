@@ -112,19 +112,25 @@ const FatalCase cases[] = {
      Screen::text, "crank angle beyond one revolution in calculate\n"},
 };
 
+// In the child, on the screen and keys already installed: console and transcript to standard
+// error, the drawing position and colour away from their defaults, then the failure.
+[[noreturn]] void provoke(const FatalCase& fatal)
+{
+    set_console_streams(console_in(), stderr);
+    set_transcript(stderr);
+    moveto(100, 200);
+    setcolor(BLUE);
+    fatal.run();
+    std::exit(0);
+}
+
 class Fatal : public GearDesign, public testing::WithParamInterface<FatalCase> {
 protected:
-    // In the child: the headless screen with `keys`, console and transcript to standard error,
-    // the drawing position and colour away from their defaults.
+    // In the child: the headless screen with `keys`.
     static void run_in_child(const FatalCase& fatal, const char* keys)
     {
         Headless screen(keys);
-        set_console_streams(console_in(), stderr);
-        set_transcript(stderr);
-        moveto(100, 200);
-        setcolor(BLUE);
-        fatal.run();
-        std::exit(0);
+        provoke(fatal);
     }
 
     static std::string expected_output(const FatalCase& fatal)
@@ -164,12 +170,7 @@ void run_marked_in_child(const FatalCase& fatal)
     Headless screen("");
     static char keys[] = "k";
     install_host(std::make_unique<MarkingHost>(fmemopen(keys, 1, "r")));
-    set_console_streams(console_in(), stderr);
-    set_transcript(stderr);
-    moveto(100, 200);
-    setcolor(BLUE);
-    fatal.run();
-    std::exit(0);
+    provoke(fatal);
 }
 
 // A numeric failure leaves graphics before it writes its message on the console; a failure of the
