@@ -186,8 +186,8 @@ struct PropertyDesign {
     double slide_angles[5];
 };
 
-// Every solved joint keeps its link lengths, and neighbouring degrees never jump to the other
-// meeting point of a circle pair (the other point lies several units away for this gear).
+// Every solved joint keeps its link lengths and its side, and neighbouring degrees never jump to
+// the other meeting point of a circle pair (the other point lies several units away for this gear).
 TEST_F(Gear, EveryPositionKeepsItsLinksAndItsBranch)
 {
     const PropertyDesign designs[] = {
@@ -216,6 +216,12 @@ TEST_F(Gear, EveryPositionKeepsItsLinksAndItsBranch)
                     EXPECT_NEAR(std::hypot(xh - x13, yh - y13), x->rs, 1e-9) << degree;
                     EXPECT_NEAR(std::hypot(xn - xm, yn - ym), x->mn, 1e-9) << degree;
                     EXPECT_NEAR(std::hypot(xn - xp, yn - x->aq), x->pn, 1e-9) << degree;
+                    // n stands off the lever on its left seen from g towards h, and the valve
+                    // spindle joint p lies on the cylinder side of n.
+                    if (design.mn > 0) {
+                        EXPECT_GT((xh - xg) * (yn - ym) - (yh - yg) * (xn - xm), 0) << degree;
+                    }
+                    EXPECT_LT(xp, xn) << degree;
                     EXPECT_NEAR(std::hypot(xb - x->cb, yb), x->ab, 1e-12) << degree;
                     EXPECT_NEAR(std::hypot(xb - posn_c[degree], yb), x->cb, 1e-9) << degree;
                     if (degree > 0) {
