@@ -450,17 +450,14 @@ TEST_F(Dialogue, SlideAngleOfExactly20IsAccepted)
 TEST_F(Dialogue, WarningsAnsweredYesGoOn)
 {
     Pass pass;
-    pass.cd = "12.3\n";   // 20.05 degrees for 75 % cut-off
+    pass.cd = "12.3\n";   // with the shorter lever 21.86 degrees for 75 % cut-off
     pass.gh = "12\n";     // af / gh above sin 25 degrees
     pass.warnings = "Y";
     pass.after_angle = "Y";
     const auto texts = run("Y" + pass.keys() + "NN");
     EXPECT_TRUE(shown(texts, 0, 0, "swing of vibrating lever will exceed 25 degrees"));
     EXPECT_TRUE(shown(texts, 0, 15, "do you wish to continue y/n?"));
-    char angle_line[64];
-    std::snprintf(angle_line, sizeof angle_line, "Slide angle for 75%% cutoff is %10.1f", cutoff_slide_angle());
-    EXPECT_GT(cutoff_slide_angle(), 20);
-    EXPECT_TRUE(shown(texts, 0, 0, angle_line)) << lines_of(texts);
+    EXPECT_TRUE(shown(texts, 0, 0, "Slide angle for 75% cutoff is       21.9")) << lines_of(texts);
     EXPECT_TRUE(shown(texts, 0, 15, "This exceeds the recommended maximum of 20 degrees"));
     EXPECT_TRUE(shown(texts, 0, 30, "Is this OK? Y/N"));
     EXPECT_FALSE(shown_anywhere(texts, "any key to proceed"));
