@@ -376,6 +376,32 @@ TEST_F(Dialogue, ValuesThatCannotBeUsedAreAskedAgain)
     }
 }
 
+// A zero already in the design is computed again by a pass of RETURNs, as one typed would be.
+TEST_F(Dialogue, ZeroAlreadyStoredIsComputedOnReturn)
+{
+    const struct {
+        const char* what;
+        double locodata::*field;
+        Pass pass;
+        double found;
+    } cases[] = {
+        {"lap", &locodata::lap, with([](Pass& p) { p.lap = "\n" "0.875\n" "0.0625\n" "\n"; }), 0.812},
+        {"af", &locodata::af, with([](Pass& p) { p.solved = true; p.solved_lead = "0.10646\n"; }), 5.502},
+        {"at", &locodata::at, with([](Pass& p) { p.solved = true; p.solved_lead = "0.10646\n"; }), 10.514},
+        // sqrt(jt^2 + dg^2 - (ab - af)^2)
+        {"fg", &locodata::fg, Pass{}, 21.929},
+        {"slide radius", &locodata::rs, Pass{}, 44.390},
+    };
+    for (const auto& c : cases) {
+        defaults();
+        std::strcpy(x->name, "Tester");
+        lead = 0;
+        x->*c.field = 0;
+        const auto texts = run("Y" + c.pass.keys() + "NN");
+        EXPECT_NEAR(x->*c.field, c.found, 0.0005) << c.what << "\n" << lines_of(texts);
+    }
+}
+
 TEST_F(Dialogue, SlideRadiusEnteredAsZeroIsComputed)
 {
     Pass pass;
