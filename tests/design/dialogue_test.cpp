@@ -181,6 +181,17 @@ TEST_F(Dialogue, TableOfAStraightSlideAndADesignWithoutMidGearAngle)
     EXPECT_EQ(w_mid, 0);
 }
 
+// Only -1 is a curved slide: any other kind, as a hand-edited file may hold, reads as straight.
+TEST_F(Dialogue, LastTableLineShowsTheRadiusOnlyForACurvedSlide)
+{
+    for (const int slide : {-1, 1, 0, 2, -2}) {
+        x->slide = static_cast<std::int16_t>(slide);
+        const auto texts = run("N");
+        EXPECT_EQ(shown(texts, 50, 95, "slide radius=  40.000"), slide == -1) << slide;
+        EXPECT_EQ(shown(texts, 50, 95, "straight slide"), slide != -1) << slide;
+    }
+}
+
 TEST_F(Dialogue, NoChangesLeaveEverythingAsItWas)
 {
     const locodata before = *x;
