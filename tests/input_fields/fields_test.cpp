@@ -47,6 +47,14 @@ void dialogue_colours()
                                          << "\", the first at (" << first_x << ", " << first_y << ")";
 }
 
+// The scripted keys an entry left for whatever reads next, taken up.
+std::string unread_keys(const Headless& headless)
+{
+    std::string left;
+    while (headless.keys_left()) left += static_cast<char>(getch());
+    return left;
+}
+
 enum class Field { real, integer, text };
 
 struct FieldCase {
@@ -119,9 +127,7 @@ TEST_P(NumberFields, ValueEchoAndKeysLeft)
     EXPECT_TRUE(screen_shows_only(c.echo));
     EXPECT_EQ(getcolor(), BLUE) << "the entry colour is restored";
 
-    std::string left;
-    while (headless.keys_left()) left += static_cast<char>(getch());
-    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(unread_keys(headless), c.left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NumberFields, ::testing::ValuesIn(number_cases));
@@ -208,9 +214,7 @@ TEST_P(TextFields, TextAndKeysLeft)
     EXPECT_STREQ(text, c.after.c_str());
     EXPECT_TRUE(screen_shows_only(c.after == "OLD TITLE" ? "" : c.after));
 
-    std::string left;
-    while (headless.keys_left()) left += static_cast<char>(getch());
-    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(unread_keys(headless), c.left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TextFields, ::testing::ValuesIn(text_cases));
@@ -290,9 +294,7 @@ TEST_P(Choose, AnswerAndKeysLeft)
     EXPECT_EQ(choose(c.answers), c.answer);
     EXPECT_TRUE(headless.transcript().empty()) << "nothing is echoed";
     EXPECT_TRUE(screen_shows_only(""));
-    std::string left;
-    while (headless.keys_left()) left += static_cast<char>(getch());
-    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(unread_keys(headless), c.left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Choose, ::testing::ValuesIn(choose_cases));
