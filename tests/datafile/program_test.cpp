@@ -8,22 +8,12 @@
 #include <fstream>
 #include <string>
 
+#include "record_text.h"
 #include "support/program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string record(const std::string& title, double ab)
-{
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "%s\n-1\n%f\n43.000000\n21.937500\n5.500000\n0.500000\n0.875000\n12.000000\n"
-                  "40.000000\n12.687500\n3.750000\n16.437500\n1.812500\n0.000000\n40.000000\n"
-                  "21.250000\n",
-                  title.c_str(), ab);
-    return text;
-}
 
 // Keys of the design dialogue that change nothing and save the design: Y to "Any changes?", RETURN
 // for every field of the pass (spare ones are ignored by the questions), N to "Any more changes?",

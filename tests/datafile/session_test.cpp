@@ -15,6 +15,7 @@
 #include <string>
 
 #include "datafile_session.h"
+#include "record_text.h"
 #include "locodata/datafile.h"
 #include "locodata/locodata.h"
 #include "platform/harness.h"
@@ -24,18 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using DataFile = DataFileSession;
-
-// A record in the writing form with the default dimensions; `ab` tells records apart.
-std::string record(const std::string& title, double ab = 8, int slide = -1)
-{
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "%s\n%d\n%f\n43.000000\n21.937500\n5.500000\n0.500000\n0.875000\n12.000000\n"
-                  "40.000000\n12.687500\n3.750000\n16.437500\n1.812500\n0.000000\n40.000000\n"
-                  "21.250000\n",
-                  title.c_str(), slide, ab);
-    return text;
-}
 
 // The same design laid out by hand: one line, odd spacing, more decimals than a save would keep.
 std::string hand_record(const std::string& title, const char* ab)
