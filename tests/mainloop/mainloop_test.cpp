@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -208,6 +209,34 @@ TEST_F(MainLoop, MovingPictureRunsOnPastAWholeRevolutionAndEndsAt99)
     EXPECT_EQ(std::count(stops.begin(), stops.end(), "1 any key to stop"), 400);
     EXPECT_EQ(at(lines, 50, 450).back(), "1 any key to quit");
 }
+
+// The crank of the moving picture turns forwards from mid gear up and backwards below it: after the
+// 50 frames of one key hold the last solved position is crank 98 or -98, which the crank pin shows
+// (b = a + ab (-cos, -sin), below the line of stroke for forward angles up to 180).
+struct DirectionCase {
+    const char* typed;
+    double w_mid;
+    int last_crank;
+};
+
+void PrintTo(const DirectionCase& c, std::ostream* os) { *os << '"' << c.typed << "\" mid gear " << c.w_mid; }
+
+class MovieDirection : public MainLoop, public ::testing::WithParamInterface<DirectionCase> {};
+
+TEST_P(MovieDirection, CrankTurnsByTheSideOfMidGear)
+{
+    const DirectionCase& c = GetParam();
+    w_mid = c.w_mid;
+    Headless screen(std::string("M") + c.typed + "\rs99\rq");
+    run(screen);
+    const double theta = c.last_crank * 3.141592653589793 / 180;
+    EXPECT_NEAR(xb, 43 - 8 * std::cos(theta), 1e-9);
+    EXPECT_NEAR(yb, -8 * std::sin(theta), 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(SlideAngles, MovieDirection,
+                         ::testing::Values(DirectionCase{"10", 3.1, 98}, DirectionCase{"-10", 3.1, -98},
+                                           DirectionCase{"3", 3, 98}, DirectionCase{"3", 3.1, -98}));
 
 // The moving picture wipes the typed value with its "%f" text, and the echo itself when that text
 // does not cover it, so no stale pixels stay where the next value is typed.
