@@ -506,6 +506,7 @@ struct RefusedCase {
     const char* what;
     Pass pass;
     std::vector<std::pair<int, std::string>> messages;   // row and text
+    bool waits;   // the last key of the script is the one the closing message waits for
 };
 
 TEST_F(Dialogue, RefusedWarningEndsTheProgramWithStatus0)
@@ -514,24 +515,34 @@ TEST_F(Dialogue, RefusedWarningEndsTheProgramWithStatus0)
         {"dg", with([](Pass& p) { p.af = "5\n"; p.warnings = "N "; p.after_angle = ""; p.pn = p.rs = ""; }),
          {{15, "Swing of dg will exceed 45 degrees, is this OK Y/N"},
           {30, "try again with shorter dg"},
-          {45, "any key to proceed"}}},
+          {45, "any key to proceed"}},
+         true},
         // No key is waited for after this one: the script ends with the N.
         {"lever", with([](Pass& p) { p.gh = "12\n"; p.warnings = "N"; p.after_angle = ""; p.pn = p.rs = ""; }),
-         {{0, "swing of vibrating lever will exceed 25 degrees"}, {15, "do you wish to continue y/n?"}}},
+         {{0, "swing of vibrating lever will exceed 25 degrees"}, {15, "do you wish to continue y/n?"}},
+         false},
         {"20 degrees", with([](Pass& p) { p.cd = "12.3\n"; p.after_angle = "N "; p.pn = p.rs = ""; }),
          {{15, "This exceeds the recommended maximum of 20 degrees"},
           {30, "Is this OK? Y/N"},
           {45, "Try again with longer cd"},
-          {60, "Any key to continue"}}},
+          {60, "Any key to continue"}},
+         true},
     };
     for (const RefusedCase& c : cases) {
         defaults();
         std::strcpy(x->name, "Tester");
-        EXPECT_EXIT(run_in_child("Y" + c.pass.keys()), ::testing::ExitedWithCode(0), "") << c.what;
+        const std::string keys = "Y" + c.pass.keys();
+        EXPECT_EXIT(run_in_child(keys), ::testing::ExitedWithCode(0), "") << c.what;
         const auto texts = texts_of_child();
         for (const auto& [row, text] : c.messages)
             EXPECT_TRUE(shown(texts, 0, row, text)) << c.what << ": " << text << "\n" << lines_of(texts);
         EXPECT_EQ(data_file(), "") << c.what;
+        // Without its last key the script runs dry while the program waits, if it waits at all.
+        if (c.waits) {
+            EXPECT_EXIT(run_in_child(keys.substr(0, keys.size() - 1)), ::testing::ExitedWithCode(3),
+                        "input ended while waiting for a key")
+                << c.what;
+        }
     }
 }
 
