@@ -14,6 +14,7 @@
 #include "locodata/locodata.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
+#include "support/default_design.h"
 #include "support/headless.h"
 #include "support/png_compare.h"
 #include "support/program.h"
@@ -22,12 +23,11 @@ namespace {
 
 constexpr double pi = 3.141592653589793;
 
-class MovieFrameTest : public ::testing::Test {
+class MovieFrameTest : public DefaultDesign {
 protected:
     void SetUp() override
     {
-        x = &design;
-        defaults();
+        DefaultDesign::SetUp();
         place_joints_at_crank_90();
     }
 
@@ -53,7 +53,7 @@ protected:
         return frame;
     }
 
-    locodata design{};
+    locodata& design = record_;
     std::array<double, 361> valtrav{};
     Headless screen;
 };
@@ -258,12 +258,11 @@ namespace {
 
 // A frame of the default design as the main loop shows it: slide angle 10, crank 40, joints from
 // the solver, on the light grey screen.
-TEST(MovieGolden, DefaultDesignAtSlideAngle10Crank40)
+using MovieGolden = DefaultDesign;
+
+TEST_F(MovieGolden, DefaultDesignAtSlideAngle10Crank40)
 {
     Headless screen;
-    static locodata design{};
-    x = &design;
-    defaults();
     setbkcolor(LIGHTGRAY);
     cleardevice();
     setcolor(BLUE);

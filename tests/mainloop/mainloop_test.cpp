@@ -15,6 +15,7 @@
 #include "design/design.h"
 #include "locodata/locodata.h"
 #include "platform/graphics.h"
+#include "support/default_design.h"
 #include "support/headless.h"
 #include "support/png_compare.h"
 #include "support/program.h"
@@ -50,12 +51,11 @@ std::string event_row(double w)
     return {};
 }
 
-class MainLoop : public ::testing::Test {
+class MainLoop : public DefaultDesign {
 protected:
     void SetUp() override
     {
-        x = &design;
-        defaults();
+        DefaultDesign::SetUp();
         mid_gear();
     }
 
@@ -80,7 +80,6 @@ protected:
         return found;
     }
 
-    locodata design{};
 };
 
 TEST_F(MainLoop, OvalDiagramsOfThreeSlideAnglesMatchTheGoldenScreen)
