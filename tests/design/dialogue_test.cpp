@@ -623,7 +623,6 @@ const std::string second_run = std::string("N") + "O" + "99\n" + " ";
 
 void check_saved_design(const std::string& file)
 {
-    std::istringstream in(file);
     char name[20] = {};
     int slide = 0;
     double v[15] = {};
@@ -635,6 +634,8 @@ void check_saved_design(const std::string& file)
         << file;
     EXPECT_STREQ(name, "MyLoco");
     EXPECT_EQ(slide, -1);
+    // Worked out apart from the program, from the lap, anchor-link and slide-radius formulas.
+    EXPECT_NEAR(v[2], 21.912, 0.0005);  // fg
     EXPECT_NEAR(v[3], 5.353, 0.0005);   // af
     EXPECT_NEAR(v[4], 0.812, 0.0005);   // lap
     EXPECT_NEAR(v[8], 9.942, 0.0005);   // at
