@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "event_rows.h"
 #include "platform/framebuffer.h"
 #include "support/png_compare.h"
 #include "support/program.h"
@@ -39,11 +41,12 @@ TEST(WholeProgram, ComparesThreeSlideAnglesOnOneOvalDiagram)
     const std::vector<std::string> loop(mode, lines.end());
     EXPECT_EQ(at(loop, "50 300").size(), 1u);
     EXPECT_EQ(at(loop, "50 315").size(), 1u);
-    for (const char* row : {"50 335", "50 350", "50 365"}) {
+    // The rows of the three slide angles, each turned the way mid gear decides.
+    const std::pair<const char*, double> rows[] = {{"50 335", 25}, {"50 350", 0}, {"50 365", -10}};
+    for (const auto& [row, w] : rows) {
         const std::vector<std::string> texts = at(loop, row);
         ASSERT_FALSE(texts.empty()) << row;
-        EXPECT_EQ(texts.back().substr(0, 7), "1      ") << row;   // the event row after five blanks
-        EXPECT_EQ(texts.back().size(), 2u + 68u) << row;
+        EXPECT_EQ(texts.back(), "1 " + event_row(w)) << row;
     }
     EXPECT_EQ(loop.back(), "50 450 1 any key to quit");
 }
