@@ -134,6 +134,26 @@ TEST(Plot, JoinsTheTruncatedPointsOfAll361EntriesInBlue)
     EXPECT_EQ(getcolor(), BLUE);
 }
 
+// A valve travel of 3 against lap and port width of 1.375 leaves the grid: only the screen edge
+// stops the curve, below the grid it runs down over the table heading.
+TEST(Plot, TravelBeyondThePortsRunsOutsideTheGridToTheScreenEdge)
+{
+    Headless screen;
+    setbkcolor(LIGHTGRAY);
+    cleardevice();
+    const OvalTables t(8, 3.0, 0);
+    plot(t.pistrav.data(), t.valtrav.data(), 8, 0.5, 0.875);
+    // Crank 270, the lowest point: column 319, row trunc(479 x (0.3 + 0.2 x 3 / 1.375)) = 352.
+    EXPECT_EQ(screen.pixel(319, 352), BLUE);
+    // Crank 90 maps to row -65: the curve leaves the screen through its top row.
+    for (int row : {300, 0}) {
+        int blue = 0;
+        for (int x = 0; x < 640; ++x)
+            blue += screen.pixel(x, row) == BLUE;
+        EXPECT_GT(blue, 0) << "row " << row;
+    }
+}
+
 TEST(Summary, WritesTheEventRowAfterFiveBlanksOnTheRowOfItsRun)
 {
     Headless screen;
