@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "datafile_session.h"
 #include "record_text.h"
@@ -32,11 +33,11 @@ std::string hand_record(const std::string& title, const char* ab)
     return title + "   -1 " + ab + " 43 21.9375 5.5 0.5 0.875 12 40 12.6875 3.75 16.4375 1.8125 0 40 21.25\n";
 }
 
-std::string list_of(std::initializer_list<const char*> titles)
+std::string list_of(const std::vector<std::string>& titles)
 {
     std::string text = "Files available are:-\n\n";
     int n = 0;
-    for (const char* title : titles)
+    for (const std::string& title : titles)
         text += std::to_string(++n) + " " + title + "\n";
     return text + "\nselect loco\t";
 }
@@ -111,27 +112,46 @@ TEST_F(DataFile, LoadingWithoutDeletingLeavesTheFileByteForByte)
     EXPECT_EQ(read_file("zovkdat"), content);
 }
 
-TEST_F(DataFile, DeletingOneOfTwoLoadsTheOtherAndRewritesTheFileWithIt)
+// After a deletion the list is shown again, renumbered, until a design is loaded or one is left;
+// the file is then rewritten with the designs that remain.
+TEST_F(DataFile, DeletingADesignRenumbersTheListAndTheFileIsRewrittenWithTheRest)
 {
-    write_file("zovkdat", record("One", 1) + record("Two", 2));
-    keys("1\nD");
-    input("zovkdat");
-    EXPECT_EQ(output(), fresh_line + list_of({"One", "Two"}) + load_or_delete);
-    EXPECT_STREQ(design().name, "Two");
-    EXPECT_EQ(read_file("zovkdat"), record("Two", 2));
-    EXPECT_FALSE(keys_left());
-}
-
-TEST_F(DataFile, DeletingTheMiddleOfThreeRenumbersOnAClearedScreenAndTheLoadRewrites)
-{
-    write_file("zovkdat", record("One", 1) + record("Two", 2) + record("Three", 3));
-    keys("2\nd2\nL");
-    input("zovkdat");
-    EXPECT_EQ(output(), fresh_line + list_of({"One", "Two", "Three"}) + load_or_delete +
-                            list_of({"One", "Three"}) + load_or_delete);
-    EXPECT_STREQ(design().name, "Three");
-    EXPECT_EQ(design().ab, 3.0);
-    EXPECT_EQ(read_file("zovkdat"), record("One", 1) + record("Three", 3));
+    const std::string cut_title = "ABCDEFGHIJKLMNOPQRS";
+    const struct {
+        const char* what;
+        std::string file;
+        const char* keys;
+        std::vector<std::vector<std::string>> lists;   // each list shown, in turn
+        std::string loaded;
+        double ab;
+        std::string rewritten;
+    } cases[] = {
+        {"one of two: the other is loaded without a question", record("One", 1) + record("Two", 2), "1\nD",
+         {{"One", "Two"}}, "Two", 2, record("Two", 2)},
+        {"the middle of three, then a load", record("One", 1) + record("Two", 2) + record("Three", 3),
+         "2\nd2\nL", {{"One", "Two", "Three"}, {"One", "Three"}}, "Three", 3,
+         record("One", 1) + record("Three", 3)},
+        // A title of 25 characters in a hand-edited file is taken cut to 19, and the records after it
+        // stay whole.
+        {"a title cut to 19", record("ABCDEFGHIJKLMNOPQRSTUVWXY", 1) + record("Two", 2) + record("Three", 3),
+         "3\nD1\nL", {{cut_title, "Two", "Three"}, {cut_title, "Two"}}, cut_title, 1,
+         record(cut_title, 1) + record("Two", 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_directory();
+        write_file("zovkdat", c.file);
+        restart(c.keys);
+        input("zovkdat");
+        std::string shown = fresh_line;
+        for (const auto& titles : c.lists)
+            shown += list_of(titles) + load_or_delete;
+        EXPECT_EQ(output(), shown);
+        EXPECT_EQ(design().name, c.loaded);
+        EXPECT_EQ(design().ab, c.ab);
+        EXPECT_EQ(read_file("zovkdat"), c.rewritten);
+        EXPECT_FALSE(keys_left());
+    }
 }
 
 // On a terminal the screen is cleared after a deletion, so the renumbered list stands alone.
@@ -261,18 +281,6 @@ TEST_F(DataFile, DefaultTitleWithBlanksIsSavedAsOneWordAndDoesNotHarmTheRecordsA
     EXPECT_EQ(output(), fresh_line + list_of({"Lynton_&_Barnstaple", "After"}) + load_or_delete);
     EXPECT_STREQ(design().name, "After");
     EXPECT_EQ(design().cd, 21.25);
-}
-
-TEST_F(DataFile, TitleOf25CharactersIsTakenCutTo19AndTheRecordsAfterItStayWhole)
-{
-    write_file("zovkdat", record("ABCDEFGHIJKLMNOPQRSTUVWXY", 1) + record("Two", 2) + record("Three", 3));
-    keys("3\nD1\nL");
-    input("zovkdat");
-    EXPECT_EQ(output(), fresh_line + list_of({"ABCDEFGHIJKLMNOPQRS", "Two", "Three"}) + load_or_delete +
-                            list_of({"ABCDEFGHIJKLMNOPQRS", "Two"}) + load_or_delete);
-    EXPECT_STREQ(design().name, "ABCDEFGHIJKLMNOPQRS");
-    EXPECT_EQ(design().ab, 1.0);
-    EXPECT_EQ(read_file("zovkdat"), record("ABCDEFGHIJKLMNOPQRS", 1) + record("Two", 2));
 }
 
 // The lower- and upper-case names are one data file, whichever of them exists; the saves of the
