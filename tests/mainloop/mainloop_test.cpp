@@ -15,6 +15,7 @@
 #include "design/design.h"
 #include "locodata/locodata.h"
 #include "platform/graphics.h"
+#include "platform/harness.h"
 #include "event_rows.h"
 #include "support/default_design.h"
 #include "support/headless.h"
@@ -81,6 +82,22 @@ TEST_F(MainLoop, OvalDiagramsOfThreeSlideAnglesMatchTheGoldenScreen)
     EXPECT_EQ(at(lines, 50, 380), (std::vector<std::string>{"1 9", "1 99", "7 99"}));
 
     EXPECT_TRUE(matches_golden(screen.frame(), "oval_default_25_0_-10", fresh_workdir("oval_golden")));
+}
+
+// A design whose links from d and f cannot meet at dead centre stops in the dead-centre pair: its
+// message is the only text drawn, before the mode question, and the key after it ends the program.
+TEST_F(MainLoop, LinkageThatCannotCloseAtDeadCentreEndsBeforeTheModeQuestion)
+{
+    x->fg = 20;
+    EXPECT_EXIT(
+        {
+            Headless screen("O");
+            set_transcript(stderr);
+            cleardevice();
+            graphdefaults();
+            core();
+        },
+        ::testing::ExitedWithCode(1), "^0 0 1 link  fg too short, any key to proceed\n$");
 }
 
 TEST_F(MainLoop, ReturnAloneTakesZeroFirstAndThenRepeatsThePreviousAngle)
