@@ -167,6 +167,11 @@ TEST_F(MovieFrameTest, WipeLeavesOnlyThePortFace)
     movie(10, valtrav.data(), -18.93, 90);
     EXPECT_TRUE(screen.frame().pixels == port_face_only.pixels);
     EXPECT_EQ(getcolor(), BLUE);
+
+    // The frame leaves the solid style behind, so the next frame draws the port face solid again.
+    cleardevice();
+    movie(10, valtrav.data(), -18.93, 90);
+    EXPECT_TRUE(screen.frame().pixels == port_face_only.pixels) << "the next frame";
 }
 
 TEST_F(MovieFrameTest, StraightSlideRunsOneAndAHalfVertAboveAndBelowTheCentre)
