@@ -210,9 +210,22 @@ while :; do
 done
 say "the resized window shows the same screen, twice its size, centred"
 
-# 5. The program still takes keys: the final key, then Ctrl+C ends it at once with status 0.
+# 5. The program still takes keys: the final key ends the program or changes the screen; then
+# Ctrl+C ends it at once with status 0.
 send_key "$final_key"
-sleep 0.5
+i=0
+while sleep 0.2 && kill -0 "$program_pid" 2>/dev/null; do
+    # A window that closes while it is read can hold import up: it gets a few seconds.
+    if timeout 5 "$import" -window "$window" "$work/final_full.png" 2>/dev/null &&
+        "$convert" "$work/final_full.png" -crop 1280x960+60+20 +repage -filter point \
+            -resize '640x480!' "$work/final.out.png"; then
+        # compare ends with status 1 when the pictures differ: only the count matters.
+        difference=$("$compare" -metric AE "$expected" "$work/final.out.png" null: 2>&1)
+        case $difference in '' | 0 | *[!0-9]*) ;; *) break ;; esac
+    fi
+    i=$((i + 1))
+    [ $i -gt 50 ] && fail "the final key $final_key was not taken: the screen stayed as it was"
+done
 if kill -0 "$program_pid" 2>/dev/null; then
     xdotool key ctrl+c
 fi
