@@ -109,6 +109,24 @@ send_key() {
     esac
 }
 
+# A screenshot of the window in $work/$1_full.png, and in $work/$1.out.png the part $2 of it
+# (a crop geometry; the whole window when empty) scaled back to 640 x 480. A window that closes
+# while it is read can hold import up: it gets a few seconds.
+window_picture() {
+    timeout 5 "$import" -window "$window" "$work/$1_full.png" 2>/dev/null || return 1
+    if [ -n "$2" ]; then
+        "$convert" "$work/$1_full.png" -crop "$2" +repage -filter point -resize '640x480!' "$work/$1.out.png"
+    else
+        "$convert" "$work/$1_full.png" -filter point -resize '640x480!' "$work/$1.out.png"
+    fi
+}
+
+# How many pixels of picture $1 differ from the headless screen (the differing ones drawn into $2
+# when given). Only the figure counts: compare ends with status 1 whenever the pictures differ.
+pixels_differing() {
+    "$compare" -metric AE "$expected" "$1" "${2:-null:}" 2>&1
+}
+
 # 1. The headless run: the same keys, then the input ends while the program waits for the next key,
 # and the screen at that moment is written.
 printf "$text_keys" >"$work/text_keys" || fail "bad ZOVK_TEXT_KEYS"
@@ -167,11 +185,9 @@ expected="$work/headless/expected.png"
 shown="$work/window.out.png"
 i=0
 while :; do
-    if "$import" -window "$window" "$work/window_full.png" 2>/dev/null &&
-        "$convert" "$work/window_full.png" -filter point -resize '640x480!' "$shown" &&
-        difference=$("$compare" -metric AE "$expected" "$shown" "$work/window.diff.png" 2>&1) &&
-        [ "$difference" = 0 ]; then
-        break
+    if window_picture window ""; then
+        difference=$(pixels_differing "$shown" "$work/window.diff.png")
+        [ "$difference" = 0 ] && break
     fi
     i=$((i + 1))
     [ $i -gt 50 ] && fail "the window does not show the headless screen: ${difference:-no screenshot} pixels differ (see $shown, $work/window.diff.png)"
@@ -194,12 +210,9 @@ esac
 xdotool windowsize "$window" 1400 1000 || fail "cannot resize the window"
 i=0
 while :; do
-    if "$import" -window "$window" "$work/resized_full.png" 2>/dev/null &&
+    if window_picture resized 1280x960+60+20 &&
         [ "$("$convert" "$work/resized_full.png" -format '%wx%h' info:)" = 1400x1000 ] &&
-        "$convert" "$work/resized_full.png" -crop 1280x960+60+20 +repage -filter point \
-            -resize '640x480!' "$work/resized.out.png" &&
-        difference=$("$compare" -metric AE "$expected" "$work/resized.out.png" null: 2>&1) &&
-        [ "$difference" = 0 ] &&
+        [ "$(pixels_differing "$work/resized.out.png")" = 0 ] &&
         border=$("$convert" "$work/resized_full.png" -crop 60x1000+0+0 +repage -format '%[fx:maxima]' info:) &&
         [ "$border" = 0 ]; then
         break
@@ -215,13 +228,8 @@ say "the resized window shows the same screen, twice its size, centred"
 send_key "$final_key"
 i=0
 while sleep 0.2 && kill -0 "$program_pid" 2>/dev/null; do
-    # A window that closes while it is read can hold import up: it gets a few seconds.
-    if timeout 5 "$import" -window "$window" "$work/final_full.png" 2>/dev/null &&
-        "$convert" "$work/final_full.png" -crop 1280x960+60+20 +repage -filter point \
-            -resize '640x480!' "$work/final.out.png"; then
-        # compare ends with status 1 when the pictures differ: only the count matters.
-        difference=$("$compare" -metric AE "$expected" "$work/final.out.png" null: 2>&1)
-        case $difference in '' | 0 | *[!0-9]*) ;; *) break ;; esac
+    if window_picture final 1280x960+60+20; then
+        case $(pixels_differing "$work/final.out.png") in '' | 0 | *[!0-9]*) ;; *) break ;; esac
     fi
     i=$((i + 1))
     [ $i -gt 50 ] && fail "the final key $final_key was not taken: the screen stayed as it was"
