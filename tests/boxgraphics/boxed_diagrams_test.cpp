@@ -11,6 +11,7 @@
 #include "diagrams/vglib.h"
 #include "kinematics/gear.h"
 #include "locodata/locodata.h"
+#include "mainloop/event_rows.h"
 #include "platform/graphics.h"
 #include "scan.h"
 #include "support/default_design.h"
@@ -143,7 +144,7 @@ TEST_F(BoxedDiagram, EventRowsStandFourTextLinesDownAndOneTextHeightApart)
 TEST_F(BoxedDiagram, EventRowHasTheFiguresOfTheScreenRowWithoutItsAngleColumn)
 {
     const double mean = mean_valve_position();
-    for (double w : {25.0, 12.0, -20.0}) {
+    for (double w : {25.0, 12.0, -10.0, -20.0}) {
         SCOPED_TRACE(testing::Message() << "slide angle " << w);
         const Revolution r = revolution(w, mean);
         const std::size_t before = screen.transcript().size();
@@ -157,6 +158,9 @@ TEST_F(BoxedDiagram, EventRowHasTheFiguresOfTheScreenRowWithoutItsAngleColumn)
         const std::string box_row = lines[before + 1].substr(lines[before + 1].find(" 1 ") + 3);
         EXPECT_EQ(box_row.size(), 63u);
         EXPECT_EQ(screen_row, "     " + box_row);
+        if (w != -20.0) {   // the rows worked out for the default design, apart from the program
+            EXPECT_EQ("     " + box_row, event_row(w));
+        }
     }
 }
 
