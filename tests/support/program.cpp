@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -38,6 +41,9 @@ std::string fresh_workdir(const std::string& name)
 }
 
 namespace {
+
+// Longer than any scripted session takes, also in a sanitizer build on a busy machine.
+constexpr int run_limit_seconds = 120;
 
 // Runs ZOVKCAL_PATH with `args` in `workdir`, the keys through a pipe on standard input; fills
 // status, out and err.
@@ -91,8 +97,23 @@ void run_in(std::vector<std::string> args, const std::string& keys, const std::s
     ::close(pipe_fds[1]);
     ::sigaction(SIGPIPE, &previous, nullptr);
 
+    // A program that never ends (a wait no key can answer) fails the test instead of holding it up.
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run_limit_seconds);
+    auto pause = std::chrono::microseconds(100);
+    for (;;) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child || (ended < 0 && errno != EINTR))
+            break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the program did not end within " << run_limit_seconds << " s; it was killed";
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(10000));
     }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = read_text_file(out_path);

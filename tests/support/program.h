@@ -15,7 +15,8 @@ struct ProgramRun {
 // Runs ZOVKCAL_PATH --headless --transcript ... --screenshot ... [extra args] in `workdir`
 // (created if missing) with `keys` on standard input (through a pipe). Standard output and error
 // are kept in stdout.txt and stderr.txt, the transcript in transcript.txt, the screenshot in
-// screen.png, all in `workdir`.
+// screen.png, all in `workdir`. A run that has not ended after two minutes is killed and fails the
+// test.
 ProgramRun run_program(const std::string& keys, const std::string& workdir, std::vector<std::string> extra_args = {});
 
 // Runs the program with exactly `args` (no options added), otherwise as run_program; the
