@@ -152,7 +152,11 @@ export DISPLAY
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 # 3. The program in its window; the text phase reads its keys from standard input.
-(cd "$work/window" && exec "$zovkcal" <"$work/text_keys" >out.txt 2>err.txt) &
+# In a sanitizer build leak checking is off for this run only: the display libraries that the window
+# loads keep memory until the end, in modules already unloaded then, which no suppression can name.
+# The program's own memory is checked by the headless runs.
+(cd "$work/window" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    exec "$zovkcal" <"$work/text_keys" >out.txt 2>err.txt) &
 program_pid=$!
 
 window=""
