@@ -54,10 +54,14 @@ wait_for_output() {
 
 # Runs the program on a new terminal in $run; what the keyboard sends comes from the commands that
 # are standard input of this function. The terminal's settings are kept before and after.
+# The shell that script(1) starts has no job control, so the program shares its process group and
+# a Ctrl+C reaches the shell too: the trap keeps that shell alive to write down the program's status
+# (a shell that does not wait cooperatively would otherwise die with the keystroke).
 run_on_terminal() {
     mkdir -p "$run"
-    timeout 30 script -qec "tty > tty; stty -g > before; sh -c 'echo \$\$ > pid; exec \"$zovkcal\"'; \
-echo \$? > status; stty -g > after" /dev/null >"$run/typescript" 2>&1
+    SHELL=/bin/sh timeout 30 script -qec "trap : INT; tty > tty; stty -g > before; \
+sh -c 'echo \$\$ > pid; exec \"$zovkcal\"'; echo \$? > status; stty -g > after" /dev/null \
+        >"$run/typescript" 2>&1
 }
 
 # 1. A single key, then Ctrl+C.
