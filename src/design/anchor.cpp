@@ -3,11 +3,8 @@
 // it the anchor link fg, the lever gh, the slide-centre height at (when asked for) and the lever
 // extension mh that gives the required lead.
 
-#include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
-#include <functional>
+#include <string>
 
 #include "design/design.h"
 
@@ -18,24 +15,14 @@
 #include "kinematics/gear.h"
 #include "kinematics/utmath.h"
 #include "locodata/locodata.h"
+#include "platform/formatted.h"
 
 namespace {
 
 // A trial or a result of the search that leaves the working range of the linkage: nothing in the
 // dialogue can be asked again, so the program ends with the reason on the text console, as a
 // search that does not converge does.
-[[noreturn]] __attribute__((format(printf, 1, 2))) void out_of_range(const char* format, ...)
-{
-    char message[200];
-    va_list args;
-    va_start(args, format);
-    const int length = std::vsnprintf(message, sizeof message - 1, format, args);
-    va_end(args);
-    const std::size_t end = length < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(length), sizeof message - 2);
-    message[end] = '\n';
-    message[end + 1] = '\0';
-    fail_text(message);
-}
+[[noreturn]] void out_of_range(const std::string& reason) { fail_text((reason + "\n").c_str()); }
 
 // The die-block height of a reduced solve, which is NaN when the lever cannot reach the vertical
 // through the slide centre from g.
@@ -43,9 +30,9 @@ double die_block_height(double af, double crank)
 {
     short_calc(crank);
     if (!die_block_placed())
-        out_of_range("No anchor point found: with af=%.3f the lever gh=%.3f cannot reach the slide "
-                     "centre line at crank %.1f",
-                     af, x->gh, crank);
+        out_of_range(formatted("No anchor point found: with af=%.3f the lever gh=%.3f cannot reach the "
+                               "slide centre line at crank %.1f",
+                               af, x->gh, crank));
     return yh;
 }
 
@@ -62,7 +49,7 @@ double sub1(double af)
     const double ab = x->ab, cb = x->cb, cd = x->cd, dg = x->dg;
     const double fg_squared = (cb - cd) * (cb - cd) + dg * dg - (ab - af) * (ab - af);
     if (!(fg_squared >= 0))
-        out_of_range("No anchor point found: with af=%.3f no anchor link fg can reach g", af);
+        out_of_range(formatted("No anchor point found: with af=%.3f no anchor link fg can reach g", af));
     x->fg = std::sqrt(fg_squared);
 
     // Crank angle at which the crosshead passes mid-stroke.
@@ -78,12 +65,12 @@ double sub1(double af)
     if (yj == 0) {
         const double run = x->lap + lead + af;
         if (run == 0)
-            out_of_range("No anchor point found: with af=%.3f, lap + lead + af is 0", af);
+            out_of_range(formatted("No anchor point found: with af=%.3f, lap + lead + af is 0", af));
         yj = (af * x->aq + (x->lap + lead) * yg) / run;
     }
     x->gh = std::sqrt((xj - xg) * (xj - xg) + (yj - yg) * (yj - yg));
     if (!std::isfinite(x->gh))
-        out_of_range("No anchor point found: with af=%.3f the joint g cannot be placed", af);
+        out_of_range(formatted("No anchor point found: with af=%.3f the joint g cannot be placed", af));
 
     double yofh[2];
     crank = -half_angle;
@@ -107,7 +94,8 @@ void scotrus()
     const double ab = x->ab, dg = x->dg;
     const double drop_squared = dg * dg - (ab - af) * (ab - af);
     if (!(drop_squared >= 0))
-        out_of_range("No anchor point found: with af=%.3f, ab - af is longer than the link dg=%.3f", af, dg);
+        out_of_range(formatted("No anchor point found: with af=%.3f, ab - af is longer than the link dg=%.3f",
+                               af, dg));
     const double yg = -std::sqrt(drop_squared);
 
     const double lap_and_lead = x->lap + lead;
@@ -115,7 +103,7 @@ void scotrus()
         // Slide centre on the line from g to the point of the valve spindle line that lies
         // lap + lead beyond the slide centre line, towards the crank.
         const double run = lap_and_lead + af;
-        if (run == 0) out_of_range("No slide centre height: with af=%.3f, lap + lead + af is 0", af);
+        if (run == 0) out_of_range(formatted("No slide centre height: with af=%.3f, lap + lead + af is 0", af));
         x->at = (af * x->aq + lap_and_lead * yg) / run;
     }
     if (af == 0) out_of_range("The anchor point found lies at af=0: no lever extension mh fits");
@@ -123,6 +111,6 @@ void scotrus()
 
     // What the mid-gear angle and the dialogue's checks divide by.
     if (x->gh * x->gh < af * af)
-        out_of_range("The lever found, gh=%.3f, is shorter than af=%.3f", x->gh, af);
+        out_of_range(formatted("The lever found, gh=%.3f, is shorter than af=%.3f", x->gh, af));
     if (x->mh + x->gh == 0) out_of_range("The lever found has mh + gh = 0");
 }
