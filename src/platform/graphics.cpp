@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ const unsigned char EGAVGA_driver[] = "EGA/VGA 640 x 480, 16 colours";
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+constexpr double pi = std::numbers::pi;
 
 platform::GraphicsState the_state;
 bool running = false;
@@ -145,15 +146,22 @@ struct AngleRange {
             start += 360;
     }
 
+    // The direction of the pixel at screen offset (dx, dy) from the centre, in degrees
+    // counter-clockwise from the start, 0 <= result < 360.
+    double from_start(int dx, int dy) const
+    {
+        const double angle = std::atan2(-static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / pi;
+        return std::fmod(angle - start + 720.0, 360.0);
+    }
+
     // Whether the pixel at screen offset (dx, dy) from the centre lies in the range. `tolerance`
     // (degrees) lets the pixels nearest to the two end directions in.
     bool contains(int dx, int dy, double tolerance) const
     {
         if (whole || (dx == 0 && dy == 0))
             return true;
-        double angle = std::atan2(-static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / pi;
-        double from_start = std::fmod(angle - start + 720.0, 360.0);
-        return from_start <= span + tolerance || from_start >= 360.0 - tolerance;
+        const double angle = from_start(dx, dy);
+        return angle <= span + tolerance || angle >= 360.0 - tolerance;
     }
 };
 
@@ -180,8 +188,7 @@ void draw_arc(int cx, int cy, const AngleRange& range, int r, bool styled)
     for (const auto& [dx, dy] : circle_points(r)) {
         if (!range.contains(dx, dy, tolerance))
             continue;
-        const double angle = std::atan2(-static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / pi;
-        double from_start = std::fmod(angle - range.start + 720.0, 360.0);
+        double from_start = range.from_start(dx, dy);
         if (from_start >= 360.0 - tolerance && !range.whole)
             from_start -= 360.0;   // the pixel just before the start direction comes first
         along.push_back({from_start, {dx, dy}});
