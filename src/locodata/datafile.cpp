@@ -11,7 +11,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -206,17 +205,11 @@ void use_defaults_after(const char* first_line, const std::string& path)
     defaults();
 }
 
-std::string lower_case(std::string text, std::size_t from)
+// `text` with its characters from `from` on put through `convert`.
+std::string with_case(std::string text, std::size_t from, int (*convert)(int))
 {
     for (std::size_t i = from; i < text.size(); ++i)
-        text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-    return text;
-}
-
-std::string upper_case(std::string text, std::size_t from)
-{
-    for (std::size_t i = from; i < text.size(); ++i)
-        text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+        text[i] = static_cast<char>(convert(static_cast<unsigned char>(text[i])));
     return text;
 }
 
@@ -228,8 +221,8 @@ std::string data_file_path(const char* filename)
     // Only the file's own name changes case, not the directories before it.
     const std::size_t slash = name.rfind('/');
     const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
-    const std::string lower = lower_case(name, from);
-    const std::string upper = upper_case(name, from);
+    const std::string lower = with_case(name, from, [](int c) { return std::tolower(c); });
+    const std::string upper = with_case(name, from, [](int c) { return std::toupper(c); });
     if (entry_exists(lower))
         return lower;
     if (entry_exists(upper))
