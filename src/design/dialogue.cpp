@@ -36,6 +36,16 @@ constexpr const char* zero_computes = "enter zero for computer calculation";
     std::exit(0);
 }
 
+// A refused warning with advice: the advice on `row`, the request for a key on the row below it,
+// a key, and the program ends normally.
+[[noreturn]] void end_with_advice(double row, const char* advice, const char* any_key)
+{
+    outtextxy(0, row, advice);
+    outtextxy(0, row + 15, any_key);
+    getch();
+    end_after_warning();
+}
+
 // Draws `text` at (xpos, ypos) in the background colour, which removes it.
 void erase(double xpos, double ypos, const char* text)
 {
@@ -133,12 +143,7 @@ void check_dg_swing()
 {
     if (!dg_swing_too_large()) return;
     outtextxy(0, 15, "Swing of dg will exceed 45 degrees, is this OK Y/N");
-    if (choose("YN") == 'N') {
-        outtextxy(0, 30, "try again with shorter dg");
-        outtextxy(0, 45, "any key to proceed");
-        getch();
-        end_after_warning();
-    }
+    if (choose("YN") == 'N') end_with_advice(30, "try again with shorter dg", "any key to proceed");
     clearviewport();
 }
 
@@ -158,12 +163,7 @@ void check_cutoff_slide_angle()
     if (slide_angle_too_large(slide_angle)) {
         outtextxy(0, 15, "This exceeds the recommended maximum of 20 degrees");
         outtextxy(0, 30, "Is this OK? Y/N");
-        if (choose("YN") == 'N') {
-            outtextxy(0, 45, "Try again with longer cd");
-            outtextxy(0, 60, "Any key to continue");
-            getch();
-            end_after_warning();
-        }
+        if (choose("YN") == 'N') end_with_advice(45, "Try again with longer cd", "Any key to continue");
     } else {
         outtextxy(0, 15, "any key to proceed");
         getch();

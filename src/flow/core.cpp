@@ -43,6 +43,14 @@ void wipe_echo(double x, double y, const std::string& cover)
         outtextxy(x, y, echo.c_str());
 }
 
+// The two prompt lines under the diagram, in the current colour: blue shows them, the background
+// colour wipes them.
+void draw_prompts(const std::string& mid_gear_line)
+{
+    outtextxy(50, 450, angle_prompt);
+    outtextxy(50, 465, mid_gear_line.c_str());
+}
+
 void discard_waiting_keys()
 {
     while (kbhit())
@@ -55,8 +63,7 @@ void oval_diagrams(double& w, std::int16_t& run, double mean_valve, double& maxd
 {
     grid(x->lap, x->pw);
     setcolor(BLUE);
-    outtextxy(50, 450, angle_prompt);
-    outtextxy(50, 465, mid_gear_line.c_str());
+    draw_prompts(mid_gear_line);
 
     while (run <= most_angles) {
         maxdie = 0;
@@ -77,8 +84,7 @@ void oval_diagrams(double& w, std::int16_t& run, double mean_valve, double& maxd
     setcolor(LIGHTGRAY);
     if (w == quit_value)
         wipe_echo(50, oval_row(run), "99");
-    outtextxy(50, 450, angle_prompt);
-    outtextxy(50, 465, mid_gear_line.c_str());
+    draw_prompts(mid_gear_line);
 }
 
 // Moving picture: each slide angle animated 2 degrees a frame until a key is pressed.
@@ -87,15 +93,13 @@ void moving_picture(double& w, std::int16_t& run, double mean_valve, double& max
 {
     while (run <= most_angles) {
         setcolor(BLUE);
-        outtextxy(50, 450, angle_prompt);
-        outtextxy(50, 465, mid_gear_line.c_str());
+        draw_prompts(mid_gear_line);
         gdouble(500, 450, &w);
 
         // Wipe the prompts and the typed value: the "%f" text of a value typed in its plain form
         // begins with the characters of the echo, so it covers them.
         setcolor(LIGHTGRAY);
-        outtextxy(50, 450, angle_prompt);
-        outtextxy(50, 465, mid_gear_line.c_str());
+        draw_prompts(mid_gear_line);
         wipe_echo(500, 450, formatted("%f", w));
         setcolor(BLUE);
 
