@@ -33,6 +33,25 @@ bool read_answer(char* line, int size)
     return line[0] != '\n';
 }
 
+bool scan_real(const char* line, double* value) { return std::sscanf(line, "%lf", value) == 1; }
+bool scan_real(const char* line, float* value) { return std::sscanf(line, "%f", value) == 1; }
+
+// A real in double or single precision: the prompt shows the default with six decimals, and an
+// answer that does not begin with a number asks again.
+template <typename Real>
+void assign_real(Real* def)
+{
+    char line[10] = {};
+    for (;;) {
+        con_printf(" ( default  = %f )\n  ", static_cast<double>(*def));
+        con_flush();
+        if (!read_answer(line, number_read + 1))
+            return;
+        if (scan_real(line, def))
+            return;
+    }
+}
+
 }  // namespace
 
 void assign_i(std::int16_t* def)
@@ -51,31 +70,9 @@ void assign_i(std::int16_t* def)
     }
 }
 
-void assign_d(double* def)
-{
-    char line[10] = {};
-    for (;;) {
-        con_printf(" ( default  = %f )\n  ", *def);
-        con_flush();
-        if (!read_answer(line, number_read + 1))
-            return;
-        if (std::sscanf(line, "%lf", def) == 1)
-            return;
-    }
-}
+void assign_d(double* def) { assign_real(def); }
 
-void assign_f(float* def)
-{
-    char line[10] = {};
-    for (;;) {
-        con_printf(" ( default  = %f )\n  ", static_cast<double>(*def));
-        con_flush();
-        if (!read_answer(line, number_read + 1))
-            return;
-        if (std::sscanf(line, "%f", def) == 1)
-            return;
-    }
-}
+void assign_f(float* def) { assign_real(def); }
 
 void assign_s(char* def)
 {

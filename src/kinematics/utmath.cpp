@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double half_pi = 1.5707963267948966;
+constexpr double half_pi = pi / 2;
 constexpr int MAXIT = 100;
 
 }  // namespace
