@@ -53,14 +53,6 @@ private:
     std::size_t size_ = 0;
 };
 
-std::size_t count_of(const std::string& text, const std::string& part)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 TEST(TextPrompts, PromptsShowTheCurrentValueAsTheirDefault)
 {
     TypedConsole console("\n\n\n\n");
@@ -78,32 +70,36 @@ TEST(TextPrompts, PromptsShowTheCurrentValueAsTheirDefault)
                                 " ( default  = Dyak )\n  ");
 }
 
-// RETURN alone and the end of input both keep the value, in every prompt.
+// RETURN alone and the end of input both keep the value, in every prompt, and neither asks again.
 TEST(TextPrompts, ReturnAloneOrEndOfInputKeepsTheValue)
 {
     for (const char* typed : {"\n", ""}) {
         SCOPED_TRACE(*typed ? "RETURN" : "end of input");
-        std::int16_t i = 0;
+        std::int16_t i = -7;
         double d = 2.75;
         float f = -1.0f;
         char s[28] = "Lyn";
         {
             TypedConsole console(typed);
             assign_i(&i);
+            EXPECT_EQ(console.output(), "(default = -7 )\n  ");
         }
         {
             TypedConsole console(typed);
             assign_d(&d);
+            EXPECT_EQ(console.output(), " ( default  = 2.750000 )\n  ");
         }
         {
             TypedConsole console(typed);
             assign_f(&f);
+            EXPECT_EQ(console.output(), " ( default  = -1.000000 )\n  ");
         }
         {
             TypedConsole console(typed);
             assign_s(s);
+            EXPECT_EQ(console.output(), " ( default  = Lyn )\n  ");
         }
-        EXPECT_EQ(i, 0);
+        EXPECT_EQ(i, -7);
         EXPECT_EQ(d, 2.75);
         EXPECT_EQ(f, -1.0f);
         EXPECT_STREQ(s, "Lyn");
@@ -130,14 +126,14 @@ TEST(TextPrompts, AnAnswerThatIsNotANumberBringsTheSamePromptBack)
             double d = 5;
             assign_d(&d);
             EXPECT_EQ(d, 42.0);
-            EXPECT_EQ(count_of(console.output(), " ( default  = 5.000000 )\n  "), 2u);
+            EXPECT_EQ(console.output(), " ( default  = 5.000000 )\n   ( default  = 5.000000 )\n  ");
         }
         {
             TypedConsole console(c.typed);
             float f = 5;
             assign_f(&f);
             EXPECT_EQ(f, 42.0f);
-            EXPECT_EQ(count_of(console.output(), " ( default  = 5.000000 )\n  "), 2u);
+            EXPECT_EQ(console.output(), " ( default  = 5.000000 )\n   ( default  = 5.000000 )\n  ");
         }
     }
 }
@@ -238,7 +234,7 @@ TEST(TextPrompts, TextPromptDoesNotAskAgain)
     char s[28] = "old";
     assign_s(s);
     EXPECT_STREQ(s, "   ");
-    EXPECT_EQ(count_of(console.output(), "default"), 1u);
+    EXPECT_EQ(console.output(), " ( default  = old )\n  ");
 }
 
 // Before any name is read the shared buffer holds 24 dots, and the end of input leaves it so. The
