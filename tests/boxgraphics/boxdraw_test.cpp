@@ -278,6 +278,7 @@ TEST_F(BoxDrawing, PrintingCutsATextAt139Characters)
     EXPECT_EQ(aprintf(0, 1, "%s", long_text.c_str()), 139);
     EXPECT_EQ(gprintf(&gx, &gy, "%s", long_text.c_str()), 139);
     EXPECT_EQ(rprintf(&rx, &ry, "%s", long_text.c_str()), 139);
+    ASSERT_EQ(screen.transcript().size(), 4u);
     for (const std::string& line : screen.transcript())
         EXPECT_EQ(line.substr(line.rfind(' ') + 1), long_text.substr(0, 139));
 }

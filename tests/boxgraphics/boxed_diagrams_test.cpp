@@ -23,7 +23,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>

@@ -220,21 +220,20 @@ TEST_F(Mouse, BmouseInvertsTheBoxMappingWithoutTruncation)
 {
     set_screen_extent();
     mouse_buttons(MOUSE_RIGHT);
-    // The lower-left pixel of the box: near (0, 0) but not exactly, since its edges were truncated.
+    // The corner pixels of the box lie a little off (0, 0) and (1, 1), since its edges were
+    // truncated: column 319 is 0.49922 of the screen width, 0.00078 left of the box's edge at 0.5,
+    // which is -0.00313 of the box width 0.25; row 359 is 0.25052 of the height from the bottom,
+    // 0.00052 above the box's lower edge, which is 0.00104 of the box height 0.5.
     mouse_moved(319, 359);
     double x = 1;
     double y = 1;
     EXPECT_EQ(get_bmouse(&quarter_box, &x, &y), MOUSE_RIGHT);
-    EXPECT_NE(x, 0);
-    EXPECT_NE(y, 0);
-    EXPECT_NEAR(x, 0, 0.01);
-    EXPECT_NEAR(y, 0, 0.01);
+    EXPECT_NEAR(x, -0.003130, 1e-6);
+    EXPECT_NEAR(y, 0.001044, 1e-6);
     mouse_moved(479, 119);
     get_bmouse(&quarter_box, &x, &y);
-    EXPECT_NEAR(x, 1, 0.01);
-    EXPECT_NEAR(y, 1, 0.01);
-    EXPECT_DOUBLE_EQ(x, (479.0 / 639 - 0.5) / 0.25);
-    EXPECT_DOUBLE_EQ(y, ((1 - 119.0 / 479) - 0.25) / 0.5);
+    EXPECT_NEAR(x, 0.998435, 1e-6);
+    EXPECT_NEAR(y, 1.003132, 1e-6);
 }
 
 }  // namespace
