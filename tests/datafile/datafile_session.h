@@ -11,9 +11,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "locodata/locodata.h"
-#include "locodata/records.h"
 #include "support/headless.h"
 
 class DataFileSession : public testing::Test {
@@ -67,17 +67,6 @@ protected:
         std::ostringstream text;
         text << file.rdbuf();
         return text.str();
-    }
-    // The default design under another title, as a save writes it.
-    static std::string format_default(const char* title)
-    {
-        locodata record{};
-        locodata* saved = x;
-        x = &record;
-        defaults();
-        x = saved;
-        std::snprintf(record.name, sizeof record.name, "%s", title);
-        return format_record(record);
     }
 
 private:

@@ -1,5 +1,5 @@
-// A design record as a save writes it, for the files the data file tests start from: the default
-// dimensions, with the crank radius `ab` to tell records apart.
+// A design record as a save writes it, for the files the data file tests start from and the ones
+// they expect: the default dimensions, with the crank radius `ab` to tell records apart.
 #pragma once
 
 #include <cstdio>

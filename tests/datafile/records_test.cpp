@@ -7,6 +7,7 @@
 
 #include "locodata/locodata.h"
 #include "locodata/records.h"
+#include "record_text.h"
 
 namespace {
 
@@ -20,17 +21,9 @@ locodata default_design()
     return record;
 }
 
-// A record as the writing format lays it out, with the default dimensions.
-std::string record_text(const std::string& title, int slide = -1)
-{
-    return title + "\n" + std::to_string(slide) +
-           "\n8.000000\n43.000000\n21.937500\n5.500000\n0.500000\n0.875000\n12.000000\n40.000000\n"
-           "12.687500\n3.750000\n16.437500\n1.812500\n0.000000\n40.000000\n21.250000\n";
-}
-
 TEST(Records, DefaultDesignIsWrittenOneFieldPerLineWithSixDecimalsAndItsTitleAsOneWord)
 {
-    EXPECT_EQ(format_record(default_design()), record_text("Lynton_&_Barnstaple"));
+    EXPECT_EQ(format_record(default_design()), record("Lynton_&_Barnstaple"));
 }
 
 TEST(Records, WrittenRecordReadsBackRoundedToSixDecimals)
@@ -74,7 +67,7 @@ TEST(Records, EmptyTitleIsWrittenAsOneUnderscoreSoTheFieldsStayInStep)
 
 TEST(Records, OverlongTitleInAHandEditedFileIsCutTo19AndTheRecordsAfterItReadWhole)
 {
-    const std::string text = record_text("ABCDEFGHIJKLMNOPQRSTUVWXY") + record_text("After", 1);
+    const std::string text = record("ABCDEFGHIJKLMNOPQRSTUVWXY") + record("After", 8, 1);
     const RecordScan scan = scan_records(text, 9);
     ASSERT_EQ(scan.records.size(), 2u);
     EXPECT_STREQ(scan.records[0].name, "ABCDEFGHIJKLMNOPQRS");
@@ -102,7 +95,7 @@ TEST(Records, RecordThatCannotBeReadWholeStopsTheScanAndIsLeftInTheRest)
         const char* what;
         std::string broken;
     };
-    const std::string full = record_text("Full");
+    const std::string full = record("Full");
     const Case cases[] = {
         {"empty file", ""},
         {"blanks only", " \n\n\t"},
@@ -139,7 +132,7 @@ TEST(Records, SlideKindBeyond16BitsIsHeldAtTheNearestValue)
     } cases[] = {{"40000", 32767}, {"-99999999999999999999", -32768}, {"+1", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        std::string text = record_text("K");
+        std::string text = record("K");
         text.replace(2, 2, c.typed);
         std::size_t pos = 0;
         locodata back{};
@@ -154,13 +147,13 @@ TEST(Records, ScanStopsAtTheLimitAndTheRestIsEveryLaterRecordUnchanged)
     std::string after_ninth;
     for (int i = 1; i <= 12; ++i) {
         // Records 10 to 12 carry hand-made spacing and precision that a rewrite must keep.
-        const std::string record =
-            i <= 9 ? record_text("Loco" + std::to_string(i))
+        const std::string one =
+            i <= 9 ? record("Loco" + std::to_string(i))
                    : "Loco" + std::to_string(i) + "  1 8.12345678 43 21.9375 5.5 0.5 0.875 12 40 "
                                                   "12.6875 3.75 16.4375 1.8125 0 40 21.25\n";
-        text += record;
+        text += one;
         if (i > 9)
-            after_ninth += record;
+            after_ninth += one;
     }
     const RecordScan scan = scan_records(text, 9);
     ASSERT_EQ(scan.records.size(), 9u);

@@ -311,8 +311,8 @@ TEST_F(DataFile, BothFormsOfTheNameReachTheOneDataFile)
         std::strcpy(design().name, "Saved");
         append("ZOVKDAT");
         append("zovkdat");
-        EXPECT_EQ(read_file(c.used), (existed ? record(c.used, 1) : "") + format_default("Saved") +
-                                         format_default("Saved"));
+        EXPECT_EQ(read_file(c.used), (existed ? record(c.used, 1) : "") + record("Saved") +
+                                         record("Saved"));
         if (c.lower && c.upper) {
             EXPECT_EQ(read_file("ZOVKDAT"), record("ZOVKDAT", 1));
         }
@@ -377,7 +377,7 @@ TEST_F(DataFile, SaveThatSucceedsShowsNothing)
     defaults();
     append("ZOVKDAT");
     EXPECT_TRUE(transcript().empty());
-    EXPECT_EQ(read_file("zovkdat"), format_default("Lynton_&_Barnstaple"));
+    EXPECT_EQ(read_file("zovkdat"), record("Lynton_&_Barnstaple"));
 }
 
 TEST_F(DataFile, AppendToAFileThatEndsWithoutALineEndStartsTheRecordOnANewLine)
@@ -389,7 +389,7 @@ TEST_F(DataFile, AppendToAFileThatEndsWithoutALineEndStartsTheRecordOnANewLine)
     defaults();
     std::strcpy(design().name, "Two");
     append("ZOVKDAT");
-    EXPECT_EQ(read_file("zovkdat"), record("One", 1) + format_default("Two"));
+    EXPECT_EQ(read_file("zovkdat"), record("One", 1) + record("Two"));
 }
 
 // The reading stops at a record that cannot be read whole, so a design saved after it would never
@@ -398,7 +398,7 @@ TEST_F(DataFile, DesignSavedToAFileWithAnUnreadablePartGoesBeforeItAndIsOfferedN
 {
     const std::string one = record("One", 1);
     const std::string one_unended = one.substr(0, one.size() - 1);
-    const std::string dyak = format_default("Dyak");
+    const std::string dyak = record("Dyak");
     const struct {
         const char* what;
         std::string before, after;   // the file before the save and after it
