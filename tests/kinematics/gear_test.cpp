@@ -208,19 +208,18 @@ TEST_F(Gear, EveryPositionKeepsItsLinksAndItsBranch)
                     const double xp = calculate(w, crank, &maxdie);
                     const double x13 = x->cd - x->rs * std::cos(w * pi / 180);
                     const double y13 = x->at - x->rs * std::sin(w * pi / 180);
-                    const double xm = xh + x->mh * (xh - xg) / x->gh;
-                    const double ym = yh + x->mh * (yh - yg) / x->gh;
                     EXPECT_NEAR(std::hypot(xg - xd, yg - yd), x->dg, 1e-9) << degree;
                     EXPECT_NEAR(std::hypot(xg - xf, yg - yf), x->fg, 1e-9) << degree;
                     EXPECT_NEAR(std::hypot(xh - xg, yh - yg), x->gh, 1e-9) << degree;
                     EXPECT_NEAR(std::hypot(xh - x13, yh - y13), x->rs, 1e-9) << degree;
-                    EXPECT_NEAR(std::hypot(xn - xm, yn - ym), x->mn, 1e-9) << degree;
+                    // n measured from g along the lever and square to it: gh + mh along (the
+                    // lever end m), mn off it on the left seen from g towards h.
+                    const double along = ((xh - xg) * (xn - xg) + (yh - yg) * (yn - yg)) / x->gh;
+                    const double left = ((xh - xg) * (yn - yg) - (yh - yg) * (xn - xg)) / x->gh;
+                    EXPECT_NEAR(along, x->gh + x->mh, 1e-9) << degree;
+                    EXPECT_NEAR(left, x->mn, 1e-9) << degree;
                     EXPECT_NEAR(std::hypot(xn - xp, yn - x->aq), x->pn, 1e-9) << degree;
-                    // n stands off the lever on its left seen from g towards h, and the valve
-                    // spindle joint p lies on the cylinder side of n.
-                    if (design.mn > 0) {
-                        EXPECT_GT((xh - xg) * (yn - ym) - (yh - yg) * (xn - xm), 0) << degree;
-                    }
+                    // The valve spindle joint p lies on the cylinder side of n.
                     EXPECT_LT(xp, xn) << degree;
                     EXPECT_NEAR(std::hypot(xb - x->cb, yb), x->ab, 1e-12) << degree;
                     EXPECT_NEAR(std::hypot(xb - posn_c[degree], yb), x->cb, 1e-9) << degree;
