@@ -43,56 +43,47 @@ struct Tables {
     }
 };
 
-// Cut-off in percent for a closing point between samples i - 1 and i of the front stroke.
-double front_percent(int i, double fraction)
-{
-    const double xcut = (-os + (i - 1) / 10.0) + 0.1 * fraction;
-    return (os + xcut) / os / 2 * 100;
-}
-
-// Cut-off in percent of the return stroke for a closing point between samples 180 + i - 1 and
-// 180 + i: the crosshead runs back from +9 by a tenth per sample.
-double back_percent(int i, double fraction)
-{
-    const double xcut = (os - (i - 1) / 10.0) - 0.1 * fraction;
-    return 100 - (os + xcut) / os / 2 * 100;
-}
-
 struct EventCase {
     const char* what;
     CylinderEnd end;
     std::vector<double> samples;   // valve travel from the dead-centre index on; zero elsewhere
     double lead, port;             // with the lap of 0.5
     bool cut_found;
-    double cut = 0;
+    double cut = 0;                // percent of the stroke, worked out from the crosshead position
 };
 
 std::ostream& operator<<(std::ostream& out, const EventCase& c) { return out << c.what; }
 
 const EventCase event_cases[] = {
-    // Closes between samples 4 (0.7) and 5 (0.4): 0.2 of the 0.3 drop past the lap.
+    // Closes between samples 4 (0.7) and 5 (0.4), 0.2 of the 0.3 drop past the lap: crosshead at
+    // -8.6 + 0.1 x 2/3 = -8.5333, 0.4667 of the stroke of 18 from -9.
     {"opens, peaks at sample 2 and closes on the front stroke", CylinderEnd::front,
-     {0.6, 0.8, 1.0, 0.9, 0.7, 0.4}, 0.1, 0.5, true, front_percent(5, 0.2 / 0.3)},
-    // The same samples from the other dead centre give the same share of the return stroke.
+     {0.6, 0.8, 1.0, 0.9, 0.7, 0.4}, 0.1, 0.5, true, 2.5925926},
+    // The same samples from the other dead centre give the same share of the return stroke:
+    // crosshead at +8.5333, 0.4667 back from +9.
     {"the back stroke counts from the other dead centre", CylinderEnd::back,
-     {0.6, 0.8, 1.0, 0.9, 0.7, 0.4}, 0.1, 0.5, true, back_percent(5, 0.2 / 0.3)},
+     {0.6, 0.8, 1.0, 0.9, 0.7, 0.4}, 0.1, 0.5, true, 2.5925926},
+    // Closes 0.4 / 0.5 of the way from sample 2 to 3: crosshead at -8.72, 0.28 into the stroke.
     {"a valve inside the lap at dead centre gives a negative lead", CylinderEnd::front,
-     {0.3, 0.6, 0.9, 0.4}, -0.2, 0.4, true, front_percent(3, 0.4 / 0.5)},
-    // The peak is the dead-centre sample itself; the fall starts at sample 1.
+     {0.3, 0.6, 0.9, 0.4}, -0.2, 0.4, true, 1.5555556},
+    // The peak is the dead-centre sample itself; the fall starts at sample 1 and closes a quarter
+    // of the way from sample 3 to 4: crosshead at -8.675.
     {"a valve turning back at dead centre stops the rise at once", CylinderEnd::front,
-     {0.9, 0.9, 0.7, 0.6, 0.2}, 0.4, 0.4, true, front_percent(4, 0.1 / 0.4)},
+     {0.9, 0.9, 0.7, 0.6, 0.2}, 0.4, 0.4, true, 1.8055556},
     // Were equal samples to continue the rise, the 1.4 behind the flat top would be the peak.
-    // The fall starts at the second 1.2.
+    // The fall starts at the second 1.2 and closes 0.9 / 1.1 of the way from sample 4 to 5:
+    // crosshead at -8.5182.
     {"a flat top stops the rise at its first sample", CylinderEnd::front,
-     {0.6, 1.0, 1.2, 1.2, 1.4, 0.3}, 0.1, 0.7, true, front_percent(5, 0.9 / 1.1)},
+     {0.6, 1.0, 1.2, 1.2, 1.4, 0.3}, 0.1, 0.7, true, 2.6767677},
     // Short of opening by 0.1; the fall stops at once on sample 3, and the fraction -0.1 / 0.2
-    // puts the closing point before sample 2.
+    // puts the closing point before sample 2: crosshead at -8.85.
     {"a port that never opens is extrapolated before the peak", CylinderEnd::front,
-     {0.1, 0.3, 0.4, 0.2}, -0.4, -0.1, true, front_percent(3, -0.5)},
+     {0.1, 0.3, 0.4, 0.2}, -0.4, -0.1, true, 0.8333333},
     // Both sides of the valve's travel count alike, and a sample that swings past the centre
-    // closes the port with the whole swing as divisor (0.9, not 0.6 - 0.3).
+    // closes the port with the whole swing as divisor (0.9, not 0.6 - 0.3): crosshead at -8.7889
+    // (with 0.3 as divisor it would be -8.7667, 1.30 %).
     {"the divisor is the difference of the signed samples", CylinderEnd::front,
-     {-0.6, -0.8, 0.6, -0.3}, 0.1, 0.3, true, front_percent(3, 0.1 / 0.9)},
+     {-0.6, -0.8, 0.6, -0.3}, 0.1, 0.3, true, 1.1728395},
     // A flat top below the lap: the fall stops at once on two equal samples, nothing to divide by.
     {"equal samples below the lap leave the cut-off unknown", CylinderEnd::front,
      {0.2, 0.4, 0.4, 0.1}, -0.3, -0.1, false},
@@ -111,7 +102,7 @@ TEST_P(HandTables, LeadPortAndCutOff)
     EXPECT_NEAR(e.port, c.port, 1e-12);
     ASSERT_EQ(e.cut_found, c.cut_found);
     if (c.cut_found) {
-        EXPECT_NEAR(e.cut, c.cut, 1e-9);
+        EXPECT_NEAR(e.cut, c.cut, 1e-7);
     }
 }
 
@@ -122,10 +113,14 @@ TEST(ValveEvents, LapOfZeroRunsTheFallToTheEndOfTheTable)
     Tables t;
     for (int i = 0; i <= 360; ++i)
         t.valtrav[i] = 1.5 + std::sin(i * 3.141592653589793 / 180);   // never reaches zero
+    // The front peaks at crank 90, the back falls from its dead centre at once.
     const EndEvents front = t.front(0);
     EXPECT_TRUE(front.port_found);
+    EXPECT_NEAR(front.port, 2.5, 1e-12);
     EXPECT_FALSE(front.cut_found);
     const EndEvents back = t.back(0);
+    EXPECT_TRUE(back.port_found);
+    EXPECT_NEAR(back.port, 1.5, 1e-12);
     EXPECT_FALSE(back.cut_found);
 }
 
