@@ -28,11 +28,18 @@ TEST_F(DerivedDimensions, MidGearDependsOnlyOnTheLeverAndValveRodSide)
     EXPECT_EQ(w_mid, before);
 }
 
-TEST_F(DerivedDimensions, MidGearIsNegativeWithMBelowTheValveSpindleLine)
+// m stands 14.403 above the line of stroke at dead centre; the valve spindle line above it turns
+// the angle negative, level with it makes it 0.
+TEST_F(DerivedDimensions, MidGearFollowsTheSideOfTheValveSpindleLineFromM)
 {
-    x->aq = 20;
-    mid_gear();
-    EXPECT_LT(w_mid, 0);
+    const struct {
+        double aq, w_mid;
+    } cases[] = {{20, -7.254}, {14.4029846553447, 0}};
+    for (const auto& c : cases) {
+        x->aq = c.aq;
+        mid_gear();
+        EXPECT_NEAR(w_mid, c.w_mid, 0.0005) << c.aq;
+    }
 }
 
 TEST_F(DerivedDimensions, SlideRadiusOfTheDefaultDesign)

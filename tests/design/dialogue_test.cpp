@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -173,12 +174,12 @@ TEST_F(Dialogue, TableOfAStraightSlideAndADesignWithoutMidGearAngle)
 {
     x->slide = 1;
     x->pn = 2;   // too short to reach the valve spindle line from m
-    w_mid = 0;
+    w_mid = 7.5;
     const auto texts = run("N");
     EXPECT_TRUE(shown(texts, 50, 95, "straight slide"));
     EXPECT_TRUE(shown(texts, 50, 80, "port width=   0.875  approx mid gear slide angle= n/a"))
         << lines_of(texts);
-    EXPECT_EQ(w_mid, 0);
+    EXPECT_EQ(w_mid, 7.5);   // the angle that cannot be computed leaves the earlier one
 }
 
 // Only -1 is a curved slide: any other kind, as a hand-edited file may hold, reads as straight.
@@ -313,8 +314,9 @@ TEST_F(Dialogue, AnchorPointEnteredAsZeroIsSearchedFor)
         EXPECT_NEAR(x->gh, c.gh_found, 0.0005) << c.what;
         EXPECT_NEAR(x->at, c.at_found, 0.0005) << c.what;
         EXPECT_NEAR(x->mh, c.mh_found, 0.0005) << c.what;
-        // The pass replaces the lead with the one the finished lever gives.
-        EXPECT_NEAR(lead, x->af * x->mh / x->gh - x->lap, 1e-12) << c.what;
+        // The pass replaces the lead with the one the finished lever gives, which is the lead
+        // the search was given: typed at its prompt, or already set.
+        EXPECT_NEAR(lead, c.lead == 0 ? 0.10646 : c.lead, 1e-9) << c.what;
         EXPECT_TRUE(mid_gear_known()) << c.what;
     }
 }
@@ -666,11 +668,12 @@ TEST_F(Dialogue, FullSessionOfANewDesignInProcess)
     full_session::check_saved_design(data_file());
     // The three slide angles typed on their rows of the full screen, then the end.
     const std::vector<Drawn>& first = runs[0];
-    int angles = 0;
-    for (const Drawn& d : first)
-        angles += (d.x == 50 && d.y == 335 && d.text == "25") + (d.x == 50 && d.y == 350 && d.text == "15") +
-                  (d.x == 50 && d.y == 365 && d.text == "10");
-    EXPECT_EQ(angles, 3) << lines_of(first);
+    for (const auto& [row, angle] : {std::pair{335, "25"}, std::pair{350, "15"}, std::pair{365, "10"}}) {
+        bool typed = false;
+        for (const Drawn& d : first)
+            typed |= d.x == 50 && d.y == row && d.text == angle && d.colour == BLUE;
+        EXPECT_TRUE(typed) << angle << "\n" << lines_of(first);
+    }
     EXPECT_TRUE(shown_anywhere(first, "any key to quit"));
     EXPECT_TRUE(shown(runs[1], 50, 20, "MyLoco")) << lines_of(runs[1]);
 }
