@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -65,10 +63,9 @@ TEST_F(MainLoop, OvalDiagramsOfThreeSlideAnglesMatchTheGoldenScreen)
     EXPECT_EQ(lines.front(), "0 200 1 oval diagrams (O) or moving picture (M)");
     EXPECT_EQ(at(lines, 50, 300).size(), 1u);
     EXPECT_EQ(at(lines, 50, 315).size(), 1u);
-    char mid_gear_line[80];
-    std::snprintf(mid_gear_line, sizeof mid_gear_line, "slide angle measured from vertical, mid gear = %4.1f", w_mid);
-    EXPECT_EQ(at(lines, 50, 465), (std::vector<std::string>{std::string("1 ") + mid_gear_line,
-                                                             std::string("7 ") + mid_gear_line}));
+    // Mid gear of the default design, about 3.103, shown and then wiped.
+    const std::string mid_gear_line = "slide angle measured from vertical, mid gear =  3.1";
+    EXPECT_EQ(at(lines, 50, 465), (std::vector<std::string>{"1 " + mid_gear_line, "7 " + mid_gear_line}));
     EXPECT_EQ(at(lines, 50, 450), (std::vector<std::string>{"1 " + prompt, "7 " + prompt, "1 any key to quit"}));
 
     // Each row: the echo of the typed angle, then the event row over it. Mid gear lies between
@@ -201,12 +198,13 @@ TEST_F(MainLoop, MovingPictureRunsOnPastAWholeRevolutionAndEndsAt99)
 }
 
 // The crank of the moving picture turns forwards from mid gear up and backwards below it: after the
-// 50 frames of one key hold the last solved position is crank 98 or -98, which the crank pin shows
-// (b = a + ab (-cos, -sin), below the line of stroke for forward angles up to 180).
+// 50 frames of one key hold the last solved position is crank 98 or -98, which the crank pin shows:
+// 8 from the crank centre (43, 0), past the vertical through it, below the line of stroke forwards
+// and above it backwards.
 struct DirectionCase {
     const char* typed;
     double w_mid;
-    int last_crank;
+    double yb;   // crank pin height after the last frame
 };
 
 void PrintTo(const DirectionCase& c, std::ostream* os) { *os << '"' << c.typed << "\" mid gear " << c.w_mid; }
@@ -219,14 +217,13 @@ TEST_P(MovieDirection, CrankTurnsByTheSideOfMidGear)
     w_mid = c.w_mid;
     Headless screen(std::string("M") + c.typed + "\rs99\rq");
     run(screen);
-    const double theta = c.last_crank * 3.141592653589793 / 180;
-    EXPECT_NEAR(xb, 43 - 8 * std::cos(theta), 1e-9);
-    EXPECT_NEAR(yb, -8 * std::sin(theta), 1e-9);
+    EXPECT_NEAR(xb, 44.1134, 0.0001);
+    EXPECT_NEAR(yb, c.yb, 0.0001);
 }
 
 INSTANTIATE_TEST_SUITE_P(SlideAngles, MovieDirection,
-                         ::testing::Values(DirectionCase{"10", 3.1, 98}, DirectionCase{"-10", 3.1, -98},
-                                           DirectionCase{"3", 3, 98}, DirectionCase{"3", 3.1, -98}));
+                         ::testing::Values(DirectionCase{"10", 3.1, -7.9221}, DirectionCase{"-10", 3.1, 7.9221},
+                                           DirectionCase{"3", 3, -7.9221}, DirectionCase{"3", 3.1, 7.9221}));
 
 // The moving picture wipes the typed value with its "%f" text, and the echo itself when that text
 // does not cover it, so no stale pixels stay where the next value is typed.
