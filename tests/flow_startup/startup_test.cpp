@@ -5,6 +5,7 @@
 #include "locodata/locodata.h"
 #include "platform/console.h"
 #include "platform/framebuffer.h"
+#include "platform/graphics.h"
 #include "support/headless.h"
 #include "support/program.h"
 
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -89,20 +91,32 @@ TEST(EndOfInput, WhileWaitingEndsWithStatus3TheMessageAndTheScreenshot)
 }
 
 // Run dry on the graphics screen (after the preface and the announcement of the default design):
-// the screenshot holds what was on the screen, and the transcript every text drawn so far.
+// the screenshot holds the screen as it was at that moment, down to the question the design
+// dialogue was waiting at, the last text drawn.
 TEST(EndOfInput, OnTheGraphicsScreenKeepsTheScreenInTheScreenshot)
 {
     const ProgramRun run = run_program("q\n", fresh_workdir("end-of-input-graphics"));
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "input ended while waiting for a key\n");
-    EXPECT_FALSE(run.transcript.empty());
-    Framebuffer shot;
+    ASSERT_FALSE(run.transcript.empty());
+    EXPECT_EQ(run.transcript.back(), "50 445 1 Any changes?");
+    auto shot = std::make_unique<Framebuffer>();
     std::string error;
-    ASSERT_TRUE(read_png(run.screenshot.c_str(), shot, error)) << error;
-    std::size_t drawn = 0;
-    for (auto colour : shot.pixels)
-        drawn += colour != 0;
-    EXPECT_GT(drawn, 1000U);
+    ASSERT_TRUE(read_png(run.screenshot.c_str(), *shot, error)) << error;
+    EXPECT_EQ(shot->at(0, 0), LIGHTGRAY) << "the sketch's background";
+
+    // The question's glyph pixels, drawn alone on a black screen, are blue in the screenshot.
+    Headless alone;
+    setcolor(BLUE);
+    outtextxy(50, 445, "Any changes?");
+    int glyph_pixels = 0;
+    for (int y = 445; y < 453; ++y)
+        for (int x = 50; x < 50 + 12 * 8; ++x)
+            if (screen().at(x, y) != 0) {
+                ++glyph_pixels;
+                EXPECT_EQ(shot->at(x, y), BLUE) << "(" << x << ", " << y << ")";
+            }
+    EXPECT_GT(glyph_pixels, 0);
 }
 
 TEST(CommandLine, BadOptionsGetAOneLineUsageAndStatus2)
@@ -154,12 +168,22 @@ TEST(CommandLine, KeyHoldIsAccepted)
     EXPECT_EQ(run.out, preface_text);
 }
 
-TEST(CommandLine, UnwritableTranscriptIsReported)
+// Files named on the command line that cannot be written are reported before the run starts.
+TEST(CommandLine, UnwritableOutputFilesAreReportedAtOnce)
 {
-    const ProgramRun run = run_command({"--headless", "--transcript", "no/such/dir/t.txt"}, "q",
-                                       fresh_workdir("bad-transcript"));
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("no/such/dir/t.txt"), std::string::npos) << run.err;
+    const struct {
+        const char* option;
+        const char* path;
+    } cases[] = {
+        {"--transcript", "no/such/dir/t.txt"},
+        {"--screenshot", "no/such/dir/s.png"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = run_command({"--headless", c.option, c.path}, "q", fresh_workdir("bad-output"));
+        EXPECT_EQ(run.status, 2) << c.option;
+        EXPECT_NE(run.err.find(c.path), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << c.option << ": the run went ahead";
+    }
 }
 
 // A run stopped by a signal while it waits for a key still leaves its screenshot behind.

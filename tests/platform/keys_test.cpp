@@ -125,13 +125,6 @@ TEST(Keys, KbhitReportsAKeyOnlyAfterTheHoldAndDoesNotTakeIt)
     EXPECT_EQ(getch(), 'b');
 }
 
-TEST(Keys, GetchTakesTheNextKeyAtOnce)
-{
-    Headless keys("xy");
-    EXPECT_EQ(getch(), 'x');
-    EXPECT_EQ(getch(), 'y');
-}
-
 TEST(Keys, ThrowingAwayTypedAheadKeysDoesNotEatTheScript)
 {
     Headless keys("5\n");

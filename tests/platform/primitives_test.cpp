@@ -463,7 +463,7 @@ TEST(Primitives, ExtremeArgumentsAreHeldAndClipped)
         [&] { bar(-big, -big, big, big); },
         [&] { rectangle(-big, 10, big, nan); },
         [&] { outtextxy(-big, big, "text"); },
-        [&] { moveto(big, big); linerel(big, big); lineto(-big, -big); moverel(nan, -big); },
+        [&] { moveto(big, big); linerel(big, big); lineto(-big, -big); },
         [&] { const int p[] = {-2000000000, 0, 2000000000, 0, 0, 2000000000}; fillpoly(3, p); },
         [&] { putpixel(big, -big, 3); },
     };
@@ -473,10 +473,34 @@ TEST(Primitives, ExtremeArgumentsAreHeldAndClipped)
         call();
         for (auto [px, py] : drawn_pixels())
             EXPECT_TRUE(px >= 100 && px <= 400 && py >= 100 && py <= 300) << px << "," << py;
-        EXPECT_GE(getx(), -32768);
-        EXPECT_LE(getx(), 32767);
     }
     Headless screen_in_memory;
     line(nan, nan, 2, 0);   // NaN is 0
     EXPECT_EQ(area(0, 0, 3, 0), (std::vector<std::string>{"FFF."}));
+}
+
+// A relative move or line from a position already at a 16-bit end stays at that end instead of
+// wrapping round to the far side of the screen.
+TEST(Primitives, CurrentPositionIsHeldAtThe16BitEnds)
+{
+    const double big = 1e12, nan = std::nan("");
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        int x, y;
+    } steps[] = {
+        {"moveto far beyond the ends", [&] { moveto(big, -big); }, 32767, -32768},
+        {"linerel further out", [&] { linerel(1000, -1000); }, 32767, -32768},
+        {"moverel further out", [&] { moverel(big, -big); }, 32767, -32768},
+        {"moverel back in", [&] { moverel(-32767, 32767); }, 0, -1},
+        {"lineto the other ends", [&] { lineto(-big, big); }, -32768, 32767},
+        {"moverel by NaN stays", [&] { moverel(nan, nan); }, -32768, 32767},
+        {"linerel further out", [&] { linerel(-1, 1); }, -32768, 32767},
+    };
+    Headless screen_in_memory;
+    for (const auto& s : steps) {
+        s.step();
+        EXPECT_EQ(getx(), s.x) << s.what;
+        EXPECT_EQ(gety(), s.y) << s.what;
+    }
 }

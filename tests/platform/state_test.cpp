@@ -1,12 +1,15 @@
 // The graphics state and the start and end of the graphics screen: defaults, viewports, error
 // codes and their messages, the display driver, closing twice.
+#include "area.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "support/headless.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,18 +38,20 @@ TEST(GraphicsState, DefaultsAfterInitgraphAndGraphdefaults)
     EXPECT_TRUE(graphics_running());
     EXPECT_EQ(getmaxx(), 639);
     EXPECT_EQ(getmaxy(), 479);
+    // Each pass draws on pixels of its own, so the second pass cannot pass on what the first drew.
     for (int pass = 0; pass < 2; ++pass) {
-        EXPECT_EQ(getcolor(), WHITE);
-        EXPECT_EQ(getbkcolor(), BLACK);
-        EXPECT_EQ(getx(), 0);
-        EXPECT_EQ(gety(), 0);
-        putpixel(639, 479, 3);   // the viewport is the whole screen again
-        EXPECT_EQ(screen().at(639, 479), 3);
-        line(0, 5, 15, 5);       // solid
-        for (int x = 0; x <= 15; ++x)
-            EXPECT_EQ(screen().at(x, 5), WHITE);
+        EXPECT_EQ(getcolor(), WHITE) << "pass " << pass;
+        EXPECT_EQ(getbkcolor(), BLACK) << "pass " << pass;
+        EXPECT_EQ(getx(), 0) << "pass " << pass;
+        EXPECT_EQ(gety(), 0) << "pass " << pass;
+        putpixel(639 - pass, 479, 3);   // the viewport is the whole screen again
+        EXPECT_EQ(screen().at(639 - pass, 479), 3) << "pass " << pass;
+        line(0, 20 + pass, 15, 20 + pass);   // solid
+        EXPECT_EQ(area(0, 20 + pass, 15, 20 + pass), std::vector<std::string>{std::string(16, 'F')}) << "pass " << pass;
+        bar(30, 30 + pass, 31, 30 + pass);   // solid fill in white
+        EXPECT_EQ(area(30, 30 + pass, 31, 30 + pass), std::vector<std::string>{"FF"}) << "pass " << pass;
         outtext("x");            // horizontal
-        EXPECT_EQ(getx(), 8);
+        EXPECT_EQ(getx(), 8) << "pass " << pass;
 
         setcolor(RED);
         setbkcolor(LIGHTGRAY);
