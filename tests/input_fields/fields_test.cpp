@@ -124,6 +124,7 @@ TEST_P(NumberFields, ValueEchoAndKeysLeft)
         EXPECT_EQ(integer, static_cast<std::int16_t>(c.after));
     }
     EXPECT_TRUE(screen_shows_only(c.echo));
+    EXPECT_EQ(last_field_echo(), c.echo) << "the echo a caller wipes afterwards";
     EXPECT_EQ(getcolor(), BLUE) << "the entry colour is restored";
 
     EXPECT_EQ(unread_keys(headless), c.left);
@@ -211,7 +212,9 @@ TEST_P(TextFields, TextAndKeysLeft)
     char text[20] = "OLD TITLE";
     gtext(c.n, field_x, field_y, text);
     EXPECT_STREQ(text, c.after.c_str());
-    EXPECT_TRUE(screen_shows_only(c.after == "OLD TITLE" ? "" : c.after));
+    const std::string echo = c.after == "OLD TITLE" ? "" : c.after;
+    EXPECT_TRUE(screen_shows_only(echo));
+    EXPECT_EQ(last_field_echo(), echo);
 
     EXPECT_EQ(unread_keys(headless), c.left);
 }
