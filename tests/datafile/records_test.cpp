@@ -147,10 +147,8 @@ TEST(Records, ScanStopsAtTheLimitAndTheRestIsEveryLaterRecordUnchanged)
     std::string after_ninth;
     for (int i = 1; i <= 12; ++i) {
         // Records 10 to 12 carry hand-made spacing and precision that a rewrite must keep.
-        const std::string one =
-            i <= 9 ? record("Loco" + std::to_string(i))
-                   : "Loco" + std::to_string(i) + "  1 8.12345678 43 21.9375 5.5 0.5 0.875 12 40 "
-                                                  "12.6875 3.75 16.4375 1.8125 0 40 21.25\n";
+        const std::string title = "Loco" + std::to_string(i);
+        const std::string one = i <= 9 ? record(title) : hand_record(title, "8.12345678");
         text += one;
         if (i > 9)
             after_ninth += one;

@@ -27,12 +27,6 @@ namespace fs = std::filesystem;
 
 using DataFile = DataFileSession;
 
-// The same design laid out by hand: one line, odd spacing, more decimals than a save would keep.
-std::string hand_record(const std::string& title, const char* ab)
-{
-    return title + "   -1 " + ab + " 43 21.9375 5.5 0.5 0.875 12 40 12.6875 3.75 16.4375 1.8125 0 40 21.25\n";
-}
-
 std::string list_of(const std::vector<std::string>& titles)
 {
     std::string text = "Files available are:-\n\n";
