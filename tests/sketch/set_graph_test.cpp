@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include "platform/harness.h"
 #include "platform/host.h"
+#include "sketch_texts.h"
 #include "support/headless.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ TEST(SetGraph, EntersGraphicsWithoutAWord)
     EXPECT_EQ(getmaxy(), 479);
     picture();
     EXPECT_EQ(headless.console_output(), "");
-    EXPECT_EQ(headless.transcript().size(), 14u);
+    EXPECT_EQ(headless.transcript(), sketch_transcript()) << "the sketch draws on the screen entered";
 }
 
 // A machine whose screen cannot be opened; its keys are the given bytes.

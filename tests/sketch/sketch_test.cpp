@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +29,15 @@ struct Sketch : ::testing::Test {
     }
     int at(int x, int y) const { return drawn->at(x, y); }
 };
+
+// A dashed line of `length` pixels from its start: `mark` where a dash is drawn, '.' in its gaps.
+std::string dashes(int length, char mark)
+{
+    const std::string dash = "11..111111..11..";
+    std::string run;
+    for (int i = 0; i < length; ++i) run += dash[static_cast<std::size_t>(i % 16)] == '1' ? mark : '.';
+    return run;
+}
 
 TEST_F(Sketch, MatchesTheGolden)
 {
@@ -117,24 +125,6 @@ TEST_F(Sketch, TextsAtTheirPoints)
     }
 }
 
-TEST_F(Sketch, InstructionsOnRows230And250)
-{
-    const std::vector<std::string> transcript = headless.transcript();
-    EXPECT_NE(std::find(transcript.begin(), transcript.end(), "50 230 1 RETURN to accept"), transcript.end());
-    EXPECT_NE(std::find(transcript.begin(), transcript.end(), "50 250 1 else enter new value"), transcript.end());
-    auto row_has_blue = [&](int y) {
-        for (int x = 50; x < 50 + 20 * 8; ++x)
-            if (at(x, y) == BLUE) return true;
-        return false;
-    };
-    EXPECT_FALSE(row_has_blue(229));
-    EXPECT_TRUE(row_has_blue(230) || row_has_blue(231));
-    EXPECT_FALSE(row_has_blue(238));
-    EXPECT_FALSE(row_has_blue(249));
-    EXPECT_TRUE(row_has_blue(250) || row_has_blue(251));
-    EXPECT_FALSE(row_has_blue(258));
-}
-
 // The three reference lines are red and dashed, and red is nowhere else.
 TEST_F(Sketch, RedDashedReferenceLines)
 {
@@ -158,22 +148,17 @@ TEST_F(Sketch, RedDashedReferenceLines)
                 EXPECT_TRUE(on_a_run(x, y)) << "red at (" << x << ", " << y << ")";
             }
 
+    // Each line is dashed from its start (left or top end): red where the pattern is on, and
+    // there only, whatever lies beneath.
     for (const Run& r : runs) {
         const int length = std::max(r.x2 - r.x1, r.y2 - r.y1) + 1;
-        int red = 0, gaps = 0;
-        bool previous_red = true;
+        std::string drawn_run;
         for (int i = 0; i < length; ++i) {
             const int x = r.x1 == r.x2 ? r.x1 : r.x1 + i;
             const int y = r.y1 == r.y2 ? r.y1 : r.y1 + i;
-            const bool is_red = at(x, y) == RED;
-            red += is_red;
-            gaps += previous_red && !is_red;
-            previous_red = is_red;
+            drawn_run += at(x, y) == RED ? '4' : '.';
         }
-        EXPECT_EQ(at(r.x1, r.y1), RED) << r.what << " starts with a dash";
-        EXPECT_GT(red, length / 2) << r.what;
-        EXPECT_LT(red, length) << r.what;
-        EXPECT_GE(gaps, length / 20) << r.what << " is dashed along its length";
+        EXPECT_EQ(drawn_run, dashes(length, '4')) << r.what;
     }
 }
 
@@ -181,10 +166,9 @@ TEST_F(Sketch, RedDashedReferenceLines)
 TEST_F(Sketch, LeavesTheDialogueAreaActive)
 {
     line(0, 0, 639, 0);
-    int blue = 0;
-    for (int x = 0; x < 640; ++x) blue += screen().at(x, 325) == BLUE;
-    EXPECT_GT(blue, 320) << "drawn in blue at screen row 325";
-    EXPECT_LT(blue, 640) << "still dashed";
+    std::string row_325;
+    for (int x = 0; x < 640; ++x) row_325 += screen().at(x, 325) == BLUE ? '1' : '.';
+    EXPECT_EQ(row_325, dashes(640, '1')) << "dashed, in blue, at screen row 325";
     EXPECT_EQ(screen().at(0, 324), LIGHTGRAY);
 
     line(0, -10, 0, 200);   // clipped to the area
