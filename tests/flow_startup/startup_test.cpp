@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -161,11 +162,27 @@ TEST(CommandLine, HelpAndVersion)
     EXPECT_EQ(version.out, std::string("zovkcal ") + ZOVK_VERSION + "\n");
 }
 
-TEST(CommandLine, KeyHoldIsAccepted)
+// The slide-angle field throws away keys typed before it is ready. Under the usual hold a script's
+// keys are not seen as typed ahead, so 25 and 99 are entered and the run ends; with no hold the
+// field throws them all away and the script runs dry at the field.
+TEST(CommandLine, KeyHoldDecidesWhetherAFieldSeesTheScriptAsTypedAhead)
 {
-    const ProgramRun run = run_program("", fresh_workdir("key-hold"), {"--key-hold", "0"});
-    EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.out, preface_text);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        bool angle_entered;
+    } cases[] = {
+        {{}, 0, true},
+        {{"--key-hold", "1000"}, 0, true},
+        {{"--key-hold", "0"}, 3, false},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = c.args.empty() ? "the usual hold" : c.args[1];
+        const ProgramRun run = run_program("q\nNO25\r99\rq", fresh_workdir("key-hold"), c.args);
+        EXPECT_EQ(run.status, c.status) << shown << ": " << run.err;
+        const bool entered = std::find(run.transcript.begin(), run.transcript.end(), "50 335 1 25") != run.transcript.end();
+        EXPECT_EQ(entered, c.angle_entered) << shown;
+    }
 }
 
 // Files named on the command line that cannot be written are reported before the run starts.
