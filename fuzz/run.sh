@@ -9,4 +9,4 @@ cmake --build "$root/build-fuzz"
 work="$root/build-fuzz/corpus"
 mkdir -p "$work"
 "$root/build-fuzz/datafile_fuzz" "$work" "$root/fuzz/corpus/datafile" \
-    -max_total_time="$seconds" -max_len=4096 -print_final_stats=1
+    -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 -artifact_prefix="$root/build-fuzz/"

@@ -1,12 +1,13 @@
 #!/bin/sh
 # Installs the Debian packages the project needs, only those that are missing.
 #   scripts/setup.sh run    what building and running the program needs
-#   scripts/setup.sh test   that, plus what the tests, the window test and the benchmarks need
+#   scripts/setup.sh test   that, plus what the tests, the window test, the benchmarks and the fuzz
+#                           target (clang with its libFuzzer runtime) need
 set -eu
 
 packages="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev"
 if [ "${1:-run}" = test ]; then
-    packages="$packages libgtest-dev libgmock-dev libbenchmark-dev clang xvfb xdotool imagemagick xauth"
+    packages="$packages libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xdotool imagemagick xauth"
 fi
 
 missing=""
