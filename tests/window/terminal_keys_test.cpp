@@ -86,7 +86,8 @@ TEST(TerminalKeys, KeyIsTakenWithoutTheBytesAfterIt)
 {
     const TerminalKey key = decode_terminal_key("\x1b[5~abc", true);
     EXPECT_EQ(key.length, 4u);
-    EXPECT_EQ(key.count, 2);
+    ASSERT_EQ(key.count, 2);
+    EXPECT_EQ(key.codes[0], 0);
     EXPECT_EQ(key.codes[1], 73);
 }
 

@@ -91,7 +91,8 @@ protected:
     void SetUp() override
     {
         WindowHostTest::SetUp();
-        ASSERT_EQ(open(), grOk) << grapherrormsg(grNotDetected);
+        const int code = open();
+        ASSERT_EQ(code, grOk) << grapherrormsg(code);
     }
     ScopedEnv driver_{"SDL_VIDEODRIVER", "dummy"};
 };
