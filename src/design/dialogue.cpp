@@ -11,6 +11,7 @@
 #include "design/design.h"
 
 #include "design/ask.h"
+#include "flow/exits.h"
 #include "kinematics/angles.h"
 #include "input/utlib.h"
 #include "locodata/datafile.h"
@@ -30,11 +31,7 @@ constexpr double slide_angle_limit = 20;                   // degrees
 constexpr const char* zero_computes = "enter zero for computer calculation";
 
 // A refused warning: the user goes back to the drawing board, and the program ends normally.
-[[noreturn]] void end_after_warning()
-{
-    closegraph();
-    std::exit(0);
-}
+[[noreturn]] void end_after_warning() { end_program(ExitStatus::ok); }
 
 // A refused warning with advice: the advice on `row`, the request for a key on the row below it,
 // a key, and the program ends normally.

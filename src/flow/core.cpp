@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "analysis/revolution.h"
 #include "animation/movie.h"
 #include "diagrams/vglib.h"
 #include "input/utlib.h"
@@ -30,7 +31,7 @@ constexpr double quit_value = 99;     // the value the prompt offers; erased fro
 double oval_row(std::int16_t run) { return 320 + 15 * run; }
 
 // Forward running from mid gear up; below it the crank turns the other way.
-int crank_step(double w, int degrees) { return w < w_mid ? -degrees : degrees; }
+int crank_step(double w, int degrees) { return runs_forwards(w) ? degrees : -degrees; }
 
 // Wipes the echo of the field just left at (x, y) with `cover` drawn in the current (background)
 // colour. An echo that is not the start of `cover` (typed as 007 or 99.0, say) is not covered by
@@ -59,7 +60,7 @@ void discard_waiting_keys()
 
 // Oval diagrams: one revolution per slide angle, each a curve on the shared grid and an event row.
 void oval_diagrams(double& w, std::int16_t& run, double mean_valve, double& maxdie,
-                   std::array<double, 361>& valtrav, const std::string& mid_gear_line)
+                   RevolutionTable& valtrav, const std::string& mid_gear_line)
 {
     grid(x->lap, x->pw);
     setcolor(BLUE);
@@ -71,9 +72,7 @@ void oval_diagrams(double& w, std::int16_t& run, double mean_valve, double& maxd
         if (w >= oval_limit)
             break;
         // 361 positions by the angle turned through: crank 0 to 360, or 0 to -360 in backward gear.
-        const int step = crank_step(w, 1);
-        for (std::int16_t crank = 0; std::abs(crank) <= 360; crank = static_cast<std::int16_t>(crank + step))
-            valtrav[static_cast<std::size_t>(std::abs(crank))] = calculate(w, crank, &maxdie) - mean_valve;
+        sweep(w, mean_valve, valtrav.data(), maxdie);
         plot(posn_c, valtrav.data(), x->ab, x->lap, x->pw);
         summary(posn_c, valtrav.data(), maxdie, x->ab, x->lap, run);
         ++run;
@@ -89,7 +88,7 @@ void oval_diagrams(double& w, std::int16_t& run, double mean_valve, double& maxd
 
 // Moving picture: each slide angle animated 2 degrees a frame until a key is pressed.
 void moving_picture(double& w, std::int16_t& run, double mean_valve, double& maxdie,
-                    std::array<double, 361>& valtrav, const std::string& mid_gear_line)
+                    RevolutionTable& valtrav, const std::string& mid_gear_line)
 {
     while (run <= most_angles) {
         setcolor(BLUE);
@@ -138,17 +137,17 @@ void core()
     double mean_valve = 0;
     double maxdie = 0;
     std::int16_t run = 0;
-    std::array<double, 361> valtrav{};   // valve position less the mean, by the angle turned through
+    RevolutionTable valtrav{};   // valve position less the mean, by the angle turned through
 
     setcolor(BLUE);
     setbkcolor(LIGHTGRAY);
 
     // The mean valve position: halfway between the two dead centres at slide angle 0.
-    for (std::int16_t crank : {std::int16_t{0}, std::int16_t{180}}) {
-        valtrav[static_cast<std::size_t>(crank)] = calculate(w, crank, &maxdie);
-        mean_valve += valtrav[static_cast<std::size_t>(crank)];
-    }
-    mean_valve /= 2;
+    const DeadCentres centres = solve_dead_centres();
+    valtrav[0] = centres.valve_front;
+    valtrav[180] = centres.valve_back;
+    maxdie = centres.maxdie;
+    mean_valve = centres.mean();
 
     run = 1;
     outtextxy(0, 200, "oval diagrams (O) or moving picture (M)");

@@ -3,6 +3,7 @@
 #include "input/utlib.h"
 
 #include "platform/console.h"
+#include "platform/exit_status.h"
 #include "platform/graphics.h"
 
 #include <cstdlib>
@@ -14,7 +15,7 @@ namespace {
 {
     con_flush();
     getch();
-    std::exit(1);
+    std::exit(exit_code(ExitStatus::failure));
 }
 
 }  // namespace

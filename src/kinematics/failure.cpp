@@ -1,24 +1,44 @@
-// The fatal endings of the program, on the text console or on the graphics screen.
+// The one switch between the two ways a failure of the gear ends: the program's fatal ending, or a
+// GearFailure thrown to the analysis layer.
 #include "kinematics/failure.h"
 
-#include "platform/console.h"
-#include "platform/graphics.h"
+#include "flow/exits.h"
 
-#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+int value_scopes = 0;   // FailuresAsValues now alive
+
+}  // namespace
+
+FailuresAsValues::FailuresAsValues() { ++value_scopes; }
+FailuresAsValues::~FailuresAsValues() { --value_scopes; }
+
+std::string failure_reason(const char* message)
+{
+    std::string reason = message;
+    while (!reason.empty() && reason.back() == '\n')
+        reason.pop_back();
+    for (std::string_view request : {", any key to proceed", ", any key to quit", ", any key"}) {
+        if (reason.ends_with(request)) {
+            reason.erase(reason.size() - request.size());
+            break;
+        }
+    }
+    return reason;
+}
 
 void fail_text(const char* message)
 {
-    closegraph();
-    con_printf("%s", message);
-    con_printf("any key to quit");
-    getch();
-    std::exit(1);
+    if (value_scopes > 0)
+        throw GearFailure(failure_reason(message));
+    end_fatally_on_console(message);
 }
 
 void fail_graphics(const char* message)
 {
-    outtext(message);
-    getch();
-    closegraph();
-    std::exit(1);
+    if (value_scopes > 0)
+        throw GearFailure(failure_reason(message));
+    end_fatally_on_screen(message);
 }

@@ -18,6 +18,7 @@
 
 #include "input/utlib.h"
 #include "locodata/locodata.h"
+#include "platform/exit_status.h"
 #include "locodata/records.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -164,7 +165,7 @@ std::size_t read_selection(std::size_t count)
         if (!read_console_line(line)) {
             con_printf("\ninput ended before a design was selected; the data file is unchanged\n");
             con_flush();
-            std::exit(3);
+            std::exit(exit_code(ExitStatus::input_ended));
         }
         std::size_t start = 0;
         while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start])))

@@ -3,6 +3,7 @@
 // before every wait. F12 is the screenshot key everywhere: it is taken here and never reaches the
 // program. A key script that runs dry while the program waits ends the run with status 3.
 #include "platform/console.h"
+#include "platform/exit_status.h"
 #include "platform/framebuffer.h"
 #include "platform/harness.h"
 #include "platform/host.h"
@@ -101,5 +102,5 @@ void input_ended_while_waiting()
     con_flush();
     std::fputs("input ended while waiting for a key\n", stderr);
     run_exit_actions();
-    std::exit(3);
+    std::exit(exit_code(ExitStatus::input_ended));
 }

@@ -1,0 +1,45 @@
+// One revolution of the gear, as the main loop makes it: the mean valve position from the two dead
+// centres at slide angle 0, then the valve position at every whole crank degree, 0 to 360 forwards
+// from mid gear up and 0 to -360 backwards below it. The main loop, the analysis layer, the tests
+// and the benchmarks all take their tables from here.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+constexpr std::size_t revolution_samples = 361;   // crank 0 to 360 by the angle turned through
+using RevolutionTable = std::array<double, revolution_samples>;
+
+// The dead-centre pair: valve spindle positions at crank 0 and 180 with slide angle 0 on the current
+// design, and the largest die displacement of the two. A sweep must follow before the joints of
+// the solver are used again. A linkage that cannot close fails as the solver does (at crank 0 or
+// 180 when failures are values).
+struct DeadCentres {
+    double valve_front = 0;   // crank 0
+    double valve_back = 0;    // crank 180
+    double maxdie = 0;
+    // The mean valve position every displacement is taken from.
+    double mean() const { return (valve_front + valve_back) / 2; }
+};
+DeadCentres solve_dead_centres();
+double mean_valve_position();
+
+// True when slide angle w (degrees) runs the crank forwards: from mid gear w_mid up.
+bool runs_forwards(double w);
+
+// One sweep at slide angle w: valtrav[k] = valve position - mean_valve after k degrees turned in the
+// running direction; the solver fills posn_c alongside, and raises maxdie. When failures are values,
+// a failure carries the crank angle (signed, whole degrees) at which the solver met it.
+void sweep(double w, double mean_valve, double* valtrav, double& maxdie);
+
+// A whole revolution at slide angle w on the current design: the dead-centre pair, then the sweep
+// with the largest die displacement counted afresh.
+struct Revolution {
+    double slide_angle = 0;
+    bool forwards = true;
+    double mean_valve = 0;
+    RevolutionTable valtrav{};   // valve displacement from the mean, by the angle turned through
+    RevolutionTable pistrav{};   // crosshead position, -ab at index 0, +ab at 180 (posn_c)
+    double maxdie = 0;
+};
+Revolution revolve(double w);
