@@ -46,8 +46,8 @@ double sub1(double af)
     x->af = af;
     // The anchor link that, at dead centre, brings g to af on the cylinder side of the slide
     // centre line, below the line of stroke.
-    const double ab = x->ab, cb = x->cb, cd = x->cd, dg = x->dg;
-    const double fg_squared = (cb - cd) * (cb - cd) + dg * dg - (ab - af) * (ab - af);
+    const double ab = x->ab, cb = x->cb;
+    const double fg_squared = anchor_link_squared(*x);
     if (!(fg_squared >= 0))
         out_of_range(formatted("No anchor point found: with af=%.3f no anchor link fg can reach g", af));
     x->fg = std::sqrt(fg_squared);
@@ -66,7 +66,7 @@ double sub1(double af)
         const double run = x->lap + lead + af;
         if (run == 0)
             out_of_range(formatted("No anchor point found: with af=%.3f, lap + lead + af is 0", af));
-        yj = (af * x->aq + (x->lap + lead) * yg) / run;
+        yj = slide_centre_height(*x, lead, yg);
     }
     x->gh = std::sqrt((xj - xg) * (xj - xg) + (yj - yg) * (yj - yg));
     if (!std::isfinite(x->gh))
@@ -104,7 +104,7 @@ void scotrus()
         // lap + lead beyond the slide centre line, towards the crank.
         const double run = lap_and_lead + af;
         if (run == 0) out_of_range(formatted("No slide centre height: with af=%.3f, lap + lead + af is 0", af));
-        x->at = (af * x->aq + lap_and_lead * yg) / run;
+        x->at = slide_centre_height(*x, lead, yg);
     }
     if (af == 0) out_of_range("The anchor point found lies at af=0: no lever extension mh fits");
     x->mh = x->gh * lap_and_lead / af;

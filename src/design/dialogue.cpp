@@ -24,10 +24,6 @@ namespace {
 
 using namespace design_detail;
 
-constexpr double dg_swing_limit = 0.7071;                  // sin 45 degrees, to four places
-constexpr double lever_swing_limit = 0.4363323129985824;   // 25 degrees in radians
-constexpr double cutoff_crank = 2.0943951023931953;        // 120 degrees in radians
-constexpr double slide_angle_limit = 20;                   // degrees
 constexpr const char* zero_computes = "enter zero for computer calculation";
 
 // A refused warning: the user goes back to the drawing board, and the program ends normally.
@@ -70,7 +66,7 @@ void ask_slide_kind()
 const char* valve_rod_unmet()
 {
     double angle = 0;
-    if (mid_gear_angle(&angle) == MidGearFault::valve_rod_cannot_reach)
+    if (mid_gear_angle(*x, &angle) == MidGearFault::valve_rod_cannot_reach)
         return fault_text(MidGearFault::valve_rod_cannot_reach);
     return nullptr;
 }
@@ -119,8 +115,7 @@ void edit_dimensions()
         outtext(zero_computes);
         ask_checked("fg", second_row, &x->fg, []() -> const char* {
             if (x->fg != 0) return nullptr;
-            const double jt = x->cb - x->cd, reach = x->ab - x->af;
-            const double fg_squared = jt * jt + x->dg * x->dg - reach * reach;
+            const double fg_squared = anchor_link_squared(*x);
             if (!(fg_squared >= 0)) return "fg cannot be computed: ab - af is too long for jt and dg";
             x->fg = std::sqrt(fg_squared);
             return nullptr;
@@ -138,7 +133,7 @@ void edit_dimensions()
 
 void check_dg_swing()
 {
-    if (!dg_swing_too_large()) return;
+    if (!dg_swing_too_large(*x)) return;
     outtextxy(0, 15, "Swing of dg will exceed 45 degrees, is this OK Y/N");
     if (choose("YN") == 'N') end_with_advice(30, "try again with shorter dg", "any key to proceed");
     clearviewport();
@@ -146,7 +141,7 @@ void check_dg_swing()
 
 void check_lever_swing()
 {
-    if (!lever_swing_too_large()) return;
+    if (!lever_swing_too_large(*x)) return;
     outtext("swing of vibrating lever will exceed 25 degrees");
     outtextxy(0, 15, "do you wish to continue y/n?");
     if (choose("YN") == 'N') end_after_warning();
@@ -155,7 +150,7 @@ void check_lever_swing()
 
 void check_cutoff_slide_angle()
 {
-    const double slide_angle = cutoff_slide_angle();
+    const double slide_angle = cutoff_slide_angle(*x, lead);
     outtext(formatted("Slide angle for 75%% cutoff is %10.1f", slide_angle).c_str());
     if (slide_angle_too_large(slide_angle)) {
         outtextxy(0, 15, "This exceeds the recommended maximum of 20 degrees");
@@ -177,7 +172,7 @@ void edit_slide()
         ask_checked("slide radius", second_row, &x->rs, []() -> const char* {
             if (x->rs != 0) return nullptr;
             double rs = 0;
-            const SlideRadiusFault fault = slide_radius_value(&rs);
+            const SlideRadiusFault fault = slide_radius_value(*x, &rs);
             if (fault != SlideRadiusFault::none) return fault_text(fault);
             slide_radius();
             return nullptr;
@@ -200,22 +195,6 @@ void offer_save()
 }
 
 }  // namespace
-
-bool dg_swing_too_large() { return (x->ab - x->af) / x->dg > dg_swing_limit; }
-
-bool lever_swing_too_large() { return x->af / x->gh > std::sin(lever_swing_limit); }
-
-double cutoff_slide_angle()
-{
-    // Valve displacement needed at the crank angle of 120 degrees, where the piston has covered
-    // 75 % of its stroke, and the slide angle that gives it through rod, lever and connecting rod.
-    const double lap = x->lap;
-    const double out_phase = (lap - std::cos(cutoff_crank) * (lap + lead)) / std::sin(cutoff_crank);
-    return std::atan(x->cb * out_phase * x->gh / (x->cd * x->ab * (x->mh + x->gh))) *
-           degrees_per_radian;
-}
-
-bool slide_angle_too_large(double slide_angle) { return slide_angle > slide_angle_limit; }
 
 void table()
 {
@@ -251,7 +230,7 @@ void data()
             edit_dimensions();
             check_dg_swing();
             check_lever_swing();
-            lead = x->af * x->mh / x->gh - x->lap;
+            lead = lever_lead(*x);
             check_cutoff_slide_angle();
             clearviewport();
             edit_slide();

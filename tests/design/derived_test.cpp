@@ -87,7 +87,7 @@ TEST_F(DerivedDimensions, MidGearOutsideItsRangeStoresNothing)
         c.change(*x);
         w_mid = 7.5;
         double angle = -1;
-        EXPECT_EQ(mid_gear_angle(&angle), c.fault) << c.what;
+        EXPECT_EQ(mid_gear_angle(*x, &angle), c.fault) << c.what;
         EXPECT_EQ(angle, -1) << c.what;
         mid_gear();
         EXPECT_EQ(w_mid, 7.5) << c.what;
@@ -120,7 +120,7 @@ TEST_F(DerivedDimensions, SlideRadiusOutsideItsRangeKeepsTheRadius)
         defaults();
         c.change(*x);
         double radius = -1;
-        EXPECT_EQ(slide_radius_value(&radius), c.fault) << c.what;
+        EXPECT_EQ(slide_radius_value(*x, &radius), c.fault) << c.what;
         EXPECT_EQ(radius, -1) << c.what;
         slide_radius();
         EXPECT_EQ(x->rs, 40) << c.what;

@@ -467,9 +467,9 @@ TEST(DesignLimits, RatiosAndAnglesAtTheirLimitsPass)
     d.ab = 0.7071;
     d.af = 0;
     d.dg = 1;
-    EXPECT_FALSE(dg_swing_too_large());
+    EXPECT_FALSE(dg_swing_too_large(*x));
     d.ab = std::nextafter(0.7071, 1.0);
-    EXPECT_TRUE(dg_swing_too_large());
+    EXPECT_TRUE(dg_swing_too_large(*x));
     x = saved;
     EXPECT_FALSE(slide_angle_too_large(20.0));
     EXPECT_TRUE(slide_angle_too_large(std::nextafter(20.0, 21.0)));
@@ -479,7 +479,7 @@ TEST_F(Dialogue, SlideAngleOfExactly20IsAccepted)
 {
     x->cd = 12.336609981808213;   // gives 20 exactly with the default lever
     lead = x->af * x->mh / x->gh - x->lap;
-    ASSERT_EQ(cutoff_slide_angle(), 20.0);
+    ASSERT_EQ(cutoff_slide_angle(*x, lead), 20.0);
     const auto texts = run("Y" + Pass{}.keys() + "NN");
     EXPECT_TRUE(shown(texts, 0, 0, "Slide angle for 75% cutoff is       20.0"));
     EXPECT_TRUE(shown(texts, 0, 15, "any key to proceed"));
