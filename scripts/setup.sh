@@ -5,9 +5,9 @@
 #                           target (clang with its libFuzzer runtime) need
 set -eu
 
-packages="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev"
+packages="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev"
 if [ "${1:-run}" = test ]; then
-    packages="$packages libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xdotool imagemagick xauth"
+    packages="$packages libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xdotool imagemagick xauth python3"
 fi
 
 missing=""

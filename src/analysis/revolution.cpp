@@ -42,13 +42,15 @@ void sweep(double w, double mean_valve, double* valtrav, double& maxdie)
         valtrav[std::abs(crank)] = solve_at(w, crank, maxdie) - mean_valve;
 }
 
-Revolution revolve(double w)
+Revolution revolve(double w) { return revolve_about(w, solve_dead_centres().mean()); }
+
+Revolution revolve_about(double w, double mean_valve)
 {
     Revolution revolution;
     revolution.slide_angle = w;
     revolution.forwards = runs_forwards(w);
-    revolution.mean_valve = solve_dead_centres().mean();
-    sweep(w, revolution.mean_valve, revolution.valtrav.data(), revolution.maxdie);
+    revolution.mean_valve = mean_valve;
+    sweep(w, mean_valve, revolution.valtrav.data(), revolution.maxdie);
     std::copy(posn_c, posn_c + revolution_samples, revolution.pistrav.begin());
     return revolution;
 }

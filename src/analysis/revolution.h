@@ -43,3 +43,5 @@ struct Revolution {
     double maxdie = 0;
 };
 Revolution revolve(double w);
+// The sweep part of it, about a mean valve position already found.
+Revolution revolve_about(double w, double mean_valve);

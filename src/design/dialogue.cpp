@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "design/design.h"
 
@@ -196,28 +197,33 @@ void offer_save()
 
 }  // namespace
 
+std::vector<std::string> table_lines(const locodata& design, bool mid_gear_known, double mid_gear)
+{
+    std::vector<std::string> lines;
+    lines.push_back(design.name);
+    lines.push_back(formatted("ab=%8.3f  cb=%8.3f  cd=%8.3f  dg=%8.3f  fg=%8.3f", design.ab, design.cb,
+                              design.cd, design.dg, design.fg));
+    lines.push_back(formatted("af=%8.3f  gh=%8.3f  mh=%8.3f  mn=%8.3f  pn=%8.3f", design.af, design.gh,
+                              design.mh, design.mn, design.pn));
+    lines.push_back(formatted("aq=%8.3f  at=%8.3f  jt=%8.3f  lap=%8.3f", design.aq, design.at,
+                              design.cb - design.cd, design.lap));
+    if (mid_gear_known)
+        lines.push_back(formatted("port width=%8.3f  approx mid gear slide angle=%4.1f", design.pw, mid_gear));
+    else
+        lines.push_back(formatted("port width=%8.3f  approx mid gear slide angle= n/a", design.pw));
+    if (design.slide == -1)
+        lines.push_back(formatted("slide radius=%8.3f", design.rs));
+    else
+        lines.push_back("straight slide");
+    return lines;
+}
+
 void table()
 {
     clearviewport();
-    outtextxy(50, 20, x->name);
-    outtextxy(50, 35, formatted("ab=%8.3f  cb=%8.3f  cd=%8.3f  dg=%8.3f  fg=%8.3f", x->ab, x->cb, x->cd,
-                             x->dg, x->fg)
-                          .c_str());
-    outtextxy(50, 50, formatted("af=%8.3f  gh=%8.3f  mh=%8.3f  mn=%8.3f  pn=%8.3f", x->af, x->gh, x->mh,
-                             x->mn, x->pn)
-                          .c_str());
-    outtextxy(50, 65, formatted("aq=%8.3f  at=%8.3f  jt=%8.3f  lap=%8.3f", x->aq, x->at, x->cb - x->cd,
-                             x->lap)
-                          .c_str());
-    if (mid_gear_known())
-        outtextxy(50, 80,
-                  formatted("port width=%8.3f  approx mid gear slide angle=%4.1f", x->pw, w_mid).c_str());
-    else
-        outtextxy(50, 80, formatted("port width=%8.3f  approx mid gear slide angle= n/a", x->pw).c_str());
-    if (x->slide == -1)
-        outtextxy(50, 95, formatted("slide radius=%8.3f", x->rs).c_str());
-    else
-        outtextxy(50, 95, "straight slide");
+    const std::vector<std::string> lines = table_lines(*x, mid_gear_known(), w_mid);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        outtextxy(50, 20 + 15 * static_cast<double>(i), lines[i].c_str());
 }
 
 void data()

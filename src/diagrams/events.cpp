@@ -41,6 +41,7 @@ EndEvents end_events(const double* pistrav, const double* valtrav, double os, do
         return events;   // still opening at the end of the revolution: no peak in the table
     events.port = std::fabs(valtrav[i - 1]) - lap;
     events.port_found = true;
+    events.peak_index = i - 1;
 
     // Fall to the lap: the first sample at most the lap closes the port (equal counts as closed).
     while (i <= last_index && std::fabs(valtrav[i]) > lap)
@@ -62,6 +63,7 @@ EndEvents end_events(const double* pistrav, const double* valtrav, double os, do
         return events;   // a stroke of zero length has no share to give
     events.cut = cut;
     events.cut_found = true;
+    events.cut_index = i;
     return events;
 }
 

@@ -15,6 +15,9 @@ struct EndEvents {
     bool port_found = false;   // the rise reached a peak within the table
     bool cut_found = false;    // the fall reached the lap within the table and the closing point
                                // could be interpolated to a finite share of the stroke
+    int peak_index = -1;       // the sample of the largest opening, when port_found
+    int cut_index = -1;        // the first sample at most the lap, when cut_found (the port closes
+                               // between it and the sample before)
 };
 
 struct ValveEvents {

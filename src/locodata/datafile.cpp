@@ -29,6 +29,9 @@ namespace {
 // The list offers at most nine designs, one digit each.
 constexpr std::size_t listed_most = 9;
 
+// The data file named on the command line; empty for the one in the working directory.
+std::string chosen_data_file;
+
 bool entry_exists(const std::string& path)
 {
     struct stat st;
@@ -216,8 +219,14 @@ std::string with_case(std::string text, std::size_t from, int (*convert)(int))
 
 }  // namespace
 
+void use_data_file(const std::string& path) { chosen_data_file = path; }
+
+bool read_data_file(const std::string& path, std::string& text) { return read_file(path, text); }
+
 std::string data_file_path(const char* filename)
 {
+    if (!chosen_data_file.empty())
+        return chosen_data_file;
     const std::string name(filename);
     // Only the file's own name changes case, not the directories before it.
     const std::size_t slash = name.rfind('/');

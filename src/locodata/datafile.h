@@ -16,3 +16,11 @@ void append(const char* filename);
 // data file: whichever of them exists in the directory (the lower-case one when both do), and the
 // lower-case one for a file yet to be made.
 std::string data_file_path(const char* filename);
+
+// Names the data file for the rest of the run (the --file option): every name given to input,
+// append and data_file_path then stands for `path`, whatever its case.
+void use_data_file(const std::string& path);
+
+// Reads the whole data file at `path` into `text`; false when it cannot be opened or read, with
+// errno telling why. The file is only read.
+bool read_data_file(const std::string& path, std::string& text);

@@ -39,3 +39,15 @@ RecordScan scan_records(const std::string& text, std::size_t most);
 // without the white space that ended the last record read; empty when nothing but white space is
 // left.
 std::string unread_rest(const std::string& text, std::size_t rest);
+
+// The fifteen dimensions of a record by their names, in the order of the data file.
+struct DimensionField {
+    const char* name;
+    double locodata::*member;
+};
+inline constexpr DimensionField dimension_fields[] = {
+    {"ab", &locodata::ab}, {"cb", &locodata::cb}, {"fg", &locodata::fg}, {"af", &locodata::af},
+    {"lap", &locodata::lap}, {"pw", &locodata::pw}, {"aq", &locodata::aq}, {"pn", &locodata::pn},
+    {"at", &locodata::at}, {"dg", &locodata::dg}, {"gh", &locodata::gh}, {"mh", &locodata::mh},
+    {"mn", &locodata::mn}, {"rs", &locodata::rs}, {"cd", &locodata::cd},
+};

@@ -1,0 +1,207 @@
+// The cut-off solve: outward steps from mid gear, then bisection, over a cache of revolutions.
+#include "analysis/cutoff_solve.h"
+
+#include <cmath>
+#include <map>
+
+#include "analysis/analysis.h"
+#include "locodata/locodata.h"
+#include "platform/formatted.h"
+
+namespace {
+
+enum class Which { front, back, mean };
+constexpr Which all_searches[] = {Which::front, Which::back, Which::mean};
+const char* which_name(Which which)
+{
+    switch (which) {
+    case Which::front: return "front";
+    case Which::back: return "back";
+    case Which::mean: return "mean";
+    }
+    return "";
+}
+
+// What the searches need of one slide angle's revolution.
+struct Sample {
+    std::optional<double> front, back, mean;   // cut-offs, per cent; none when not found
+    double front_lead = 0, back_lead = 0;
+    std::optional<std::string> failure;
+    std::optional<double> cut(Which which) const
+    {
+        return which == Which::front ? front : which == Which::back ? back : mean;
+    }
+};
+
+class Revolutions {
+public:
+    const Sample& at(double w)
+    {
+        auto found = cache_.find(w);
+        if (found != cache_.end())
+            return found->second;
+        const SlideAngleResult result = analyse_slide_angle(w);
+        Sample sample;
+        if (result.failure) {
+            sample.failure = result.failure->text();
+        } else {
+            if (result.front.steam.cut_found) sample.front = result.front.steam.cut;
+            if (result.back.steam.cut_found) sample.back = result.back.steam.cut;
+            sample.mean = result.mean_cutoff();
+            sample.front_lead = result.front.steam.lead;
+            sample.back_lead = result.back.steam.lead;
+        }
+        return cache_.emplace(w, sample).first->second;
+    }
+
+private:
+    std::map<double, Sample> cache_;
+};
+
+bool reaches(const Sample& sample, Which which, double target)
+{
+    const std::optional<double> cut = sample.cut(which);
+    return cut && *cut >= target;
+}
+
+// One gear's outward steps: angle k is w_mid + k * step (forward) or w_mid - k * step (backward),
+// from k = 0 (forward) or 1 (backward; mid gear itself runs forwards) up to the limit, stopping
+// at the first angle at which the gear fails.
+struct Steps {
+    std::vector<double> angles;
+    std::optional<std::string> stopped_by;   // the failure, with its slide angle
+};
+
+Steps outward_steps(Revolutions& revolutions, Gear gear, double limit)
+{
+    Steps steps;
+    const double sign = gear == Gear::forward ? 1 : -1;
+    const int last = static_cast<int>(std::floor(limit / cutoff_step + 1e-9));
+    for (int k = gear == Gear::forward ? 0 : 1; k <= last; ++k) {
+        const double w = w_mid + sign * k * cutoff_step;
+        const Sample& sample = revolutions.at(w);
+        if (sample.failure) {
+            steps.stopped_by = formatted("the gear fails at slide angle %.3f (%s)", w, sample.failure->c_str());
+            break;
+        }
+        steps.angles.push_back(w);
+    }
+    return steps;
+}
+
+// The angle at which `which` cuts off at `target`, or why there is none.
+struct Search {
+    std::optional<double> angle;
+    std::string note;
+    bool gear_failed = false;
+    bool short_of_target = false;   // no step reached the target: the note then tells the largest
+};
+
+Search search(Revolutions& revolutions, const Steps& steps, Gear gear, Which which, double target)
+{
+    Search result;
+    double largest = -INFINITY;
+    for (std::size_t k = 0; k < steps.angles.size(); ++k) {
+        const double w = steps.angles[k];
+        const Sample& sample = revolutions.at(w);
+        if (const auto cut = sample.cut(which)) largest = std::fmax(largest, *cut);
+        if (!reaches(sample, which, target))
+            continue;
+        // The bracket: this step reaches the target, the step before does not (in backward gear
+        // the first step's other end is mid gear).
+        double inner;
+        if (k > 0) {
+            inner = steps.angles[k - 1];
+        } else if (gear == Gear::backward) {
+            inner = w_mid;
+        } else {
+            if (*sample.cut(which) == target) {
+                result.angle = w;
+            } else {
+                result.note = formatted("%s already cuts off at %.1f %% in mid gear", which_name(which),
+                                        *sample.cut(which));
+            }
+            return result;
+        }
+        double outer = w;
+        while (std::fabs(outer - inner) > cutoff_tolerance) {
+            const double middle = (inner + outer) / 2;
+            const Sample& between = revolutions.at(middle);
+            if (between.failure) {
+                result.note = formatted("%s: the gear fails at slide angle %.6f (%s)", which_name(which),
+                                        middle, between.failure->c_str());
+                result.gear_failed = true;
+                return result;
+            }
+            if (reaches(between, which, target))
+                outer = middle;
+            else
+                inner = middle;
+        }
+        const double angle = (inner + outer) / 2;
+        const Sample& found = revolutions.at(angle);
+        const std::optional<double> cut = found.cut(which);
+        if (found.failure || !cut || std::fabs(*cut - target) > 1e-4) {
+            result.note = formatted("%s cut-off jumps past %g %% between slide angles %.6f and %.6f",
+                                    which_name(which), target, inner, outer);
+            return result;
+        }
+        result.angle = angle;
+        return result;
+    }
+    result.short_of_target = true;
+    if (std::isfinite(largest))
+        result.note = formatted("%s reaches at most %.1f %%", which_name(which), largest);
+    else
+        result.note = formatted("%s cut-off not found", which_name(which));
+    return result;
+}
+
+}  // namespace
+
+const char* gear_name(Gear gear) { return gear == Gear::forward ? "forward" : "backward"; }
+
+std::vector<CutoffRow> solve_cutoffs(const std::vector<double>& targets, double limit,
+                                     const std::vector<Gear>& gears)
+{
+    Revolutions revolutions;
+    std::vector<CutoffRow> rows;
+    for (Gear gear : gears) {
+        const Steps steps = outward_steps(revolutions, gear, limit);
+        const std::string why_not =
+            steps.stopped_by ? " before " + *steps.stopped_by : formatted(" within %g degrees of mid gear", limit);
+        for (double target : targets) {
+            CutoffRow row;
+            row.target = target;
+            row.gear = gear;
+            std::string note;
+            bool short_of_target = false;
+            for (Which which : all_searches) {
+                const Search found = search(revolutions, steps, gear, which, target);
+                if (which == Which::front) row.front_angle = found.angle;
+                if (which == Which::back) row.back_angle = found.angle;
+                if (which == Which::mean) row.mean_angle = found.angle;
+                if (!found.note.empty()) {
+                    note += (note.empty() ? "" : ", ") + found.note;
+                    short_of_target = short_of_target || found.short_of_target;
+                    row.gear_failed = row.gear_failed || found.gear_failed ||
+                                      (found.short_of_target && steps.stopped_by.has_value());
+                }
+            }
+            if (short_of_target)
+                note += why_not;
+            row.note = note;
+            if (row.mean_angle) {
+                const Sample& at_mean = revolutions.at(*row.mean_angle);
+                row.front_cutoff = at_mean.front;
+                row.back_cutoff = at_mean.back;
+                row.front_lead = at_mean.front_lead;
+                row.back_lead = at_mean.back_lead;
+                if (at_mean.front && at_mean.back)
+                    row.imbalance = *at_mean.front - *at_mean.back;
+            }
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}

@@ -1,0 +1,23 @@
+// Release and compression of one cylinder end, read out of one revolution's tables beside the
+// steam events: where the valve uncovers the port to exhaust after cut-off, and where it covers it
+// again on the return stroke.
+#pragma once
+
+#include <optional>
+
+#include "diagrams/events.h"
+
+struct ExhaustEvents {
+    std::optional<double> release;       // per cent of the end's working stroke completed
+    std::optional<double> compression;   // per cent of the return stroke completed
+};
+
+// pistrav, valtrav, os as for end_events; `steam` the events end_events found for the same end.
+// exhaust_lap: the exhaust lap in design units (negative for exhaust clearance). With s the sign of
+// the valve displacement at the end's peak opening, release is where -s times the displacement
+// first reaches the exhaust lap after cut-off, compression where it falls below it again; each is
+// interpolated linearly between two samples on the piston position. The walk goes on past index 360
+// to index 1 (the same crank position as 0 and 360), for at most one revolution per event; an event
+// not met is left out, as are both when the steam events have no peak or no cut-off.
+ExhaustEvents exhaust_events(const double* pistrav, const double* valtrav, double os,
+                             const EndEvents& steam, CylinderEnd end, double exhaust_lap);

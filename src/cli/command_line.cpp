@@ -1,0 +1,163 @@
+// Parsing the command line with CLI11: the interactive program's options, and the subcommands.
+#include "cli/command_line.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/command_error.h"
+#include "cli/commands.h"
+#include "platform/exit_status.h"
+
+namespace {
+
+const char* const usage_line =
+    "usage: zovkcal [--headless [--key-hold MS]] [--screenshot FILE.png] [--transcript FILE] [--file PATH] | "
+    "zovkcal designs|design|events|cutoff [OPTIONS] | --help | --version";
+
+void print_help()
+{
+    std::printf(
+        "%s\n"
+        "\n"
+        "Design and analysis of the outside Joy valve gear of a steam locomotive. With no options the\n"
+        "program starts on the text console and opens its graphics window.\n"
+        "\n"
+        "  --headless         the graphics screen lives in memory; every key, of the text and of the\n"
+        "                     graphics screen, is read from standard input as raw bytes (0 and a\n"
+        "                     scan code for an extended key, line feed as RETURN)\n"
+        "  --key-hold MS      with --headless: a waiting key is reported only after MS milliseconds\n"
+        "                     of delay since the last key was taken (default 1000)\n"
+        "  --screenshot FILE  writes the graphics screen to FILE as a PNG when the program ends\n"
+        "  --transcript FILE  writes a line \"X Y C TEXT\" to FILE for every text drawn on the\n"
+        "                     graphics screen\n"
+        "  --file PATH        reads and writes the designs file PATH instead of zovkdat in the\n"
+        "                     working directory\n"
+        "  --help             shows this text\n"
+        "  --version          shows the version\n"
+        "\n"
+        "Subcommands (each with --help; none needs a display):\n"
+        "  designs            the readable designs of the data file\n"
+        "  design             one design: fields, mid gear, lead, angle checks, table\n"
+        "  events             valve events for each slide angle (a notching table: --range -30:30:1)\n"
+        "  cutoff             the slide angle for each target cut-off, in both gears\n"
+        "\n"
+        "F12 saves the graphics screen as zovkshot-NNN.png in the working directory.\n"
+        "Exit status: 0 normal end; 1 a fatal geometric failure, graphics that cannot start, or a\n"
+        "subcommand's slide angle at which the gear fails; 2 a bad command line, data file or design;\n"
+        "3 standard input ended while the program waited for a key.\n",
+        usage_line);
+}
+
+int usage_error(const std::string& what, const std::string& usage = usage_line)
+{
+    std::string line = what;
+    for (char& c : line)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    std::fprintf(stderr, "zovkcal: %s; %s\n", line.c_str(), usage.c_str());
+    return exit_code(ExitStatus::usage);
+}
+
+bool parse_milliseconds(const std::string& text, unsigned& value)
+{
+    if (text.empty() || text[0] < '0' || text[0] > '9')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long parsed = std::strtoul(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed > 3600000UL)
+        return false;
+    value = static_cast<unsigned>(parsed);
+    return true;
+}
+
+}  // namespace
+
+std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int& status)
+{
+    CLI::App app{"Outside Joy valve gear: design and analysis", "zovkcal"};
+    app.set_help_flag();
+    bool help = false, version = false;
+    InteractiveOptions options;
+    std::string key_hold;
+    app.add_flag("--help", help);
+    app.add_flag("--version", version);
+    app.add_flag("--headless", options.headless);
+    CLI::Option* hold = app.add_option("--key-hold", key_hold);
+    CLI::Option* screenshot = app.add_option("--screenshot", options.screenshot);
+    CLI::Option* transcript = app.add_option("--transcript", options.transcript);
+    CLI::Option* file = app.add_option("--file", options.data_file);
+    app.require_subcommand(0, 1);
+
+    status = exit_code(ExitStatus::ok);
+    const Command commands[] = {add_designs_command(app), add_design_command(app), add_events_command(app),
+                                add_cutoff_command(app)};
+    for (const Command& command : commands)
+        command.app->set_help_flag("-h,--help", "shows the options of this subcommand");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& call) {
+        status = app.exit(call);
+        return std::nullopt;
+    } catch (const CLI::ParseError& error) {
+        const auto chosen = app.get_subcommands();
+        status = usage_error(error.what(), chosen.empty() ? usage_line
+                                                          : "usage: zovkcal " + chosen.front()->get_name() + " [OPTIONS]; "
+                                                            "zovkcal " + chosen.front()->get_name() + " --help lists them");
+        return std::nullopt;
+    }
+
+    for (const Command& command : commands) {
+        if (!command.app->parsed())
+            continue;
+        if (options.headless || hold->count() || screenshot->count() || transcript->count() || file->count() || help ||
+            version) {
+            status = usage_error("the interactive program's options do not go with a subcommand (a subcommand takes "
+                                  "its own --file after its name)");
+            return std::nullopt;
+        }
+        try {
+            status = command.run();
+        } catch (const CommandError& error) {
+            std::fprintf(stderr, "zovkcal: %s\n", error.what());
+            status = exit_code(ExitStatus::usage);
+        }
+        return std::nullopt;
+    }
+    if (help) {
+        print_help();
+        return std::nullopt;
+    }
+    if (version) {
+        std::printf("zovkcal %s\n", ZOVK_VERSION);
+        return std::nullopt;
+    }
+    if (hold->count() && !parse_milliseconds(key_hold, options.key_hold_ms)) {
+        status = usage_error("--key-hold needs whole milliseconds, not '" + key_hold + "'");
+        return std::nullopt;
+    }
+    if (hold->count() && !options.headless) {
+        status = usage_error("--key-hold goes only with --headless");
+        return std::nullopt;
+    }
+    if (screenshot->count() && options.screenshot.empty()) {
+        status = usage_error("--screenshot needs a file name");
+        return std::nullopt;
+    }
+    if (transcript->count() && options.transcript.empty()) {
+        status = usage_error("--transcript needs a file name");
+        return std::nullopt;
+    }
+    if (file->count() && options.data_file.empty()) {
+        status = usage_error("--file needs a file name");
+        return std::nullopt;
+    }
+    return options;
+}

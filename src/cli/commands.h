@@ -1,0 +1,18 @@
+// The subcommands of the program. Each adds itself to the command line and hands back its action,
+// which the program runs once the command line has been parsed and found whole; the action gives
+// the exit status, or throws CommandError for input that cannot be used.
+#pragma once
+
+#include <functional>
+
+#include <CLI/CLI.hpp>
+
+struct Command {
+    CLI::App* app;
+    std::function<int()> run;
+};
+
+Command add_designs_command(CLI::App& app);
+Command add_design_command(CLI::App& app);
+Command add_events_command(CLI::App& app);
+Command add_cutoff_command(CLI::App& app);

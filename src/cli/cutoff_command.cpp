@@ -1,0 +1,118 @@
+// zovkcal cutoff: the slide angle at which each end, and the mean of the two, cuts off at each
+// target, in forward and in backward gear, with both ends' figures at the mean angle.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/cutoff_solve.h"
+#include "cli/command_error.h"
+#include "cli/commands.h"
+#include "cli/design_source.h"
+#include "cli/output.h"
+#include "platform/exit_status.h"
+#include "platform/formatted.h"
+
+namespace {
+
+struct CutoffOptions {
+    DesignOptions design;
+    std::vector<double> targets;
+    double limit = 30;
+    Format format = Format::text;
+};
+
+void print_text(const std::vector<CutoffRow>& rows)
+{
+    TextTable table;
+    table.add_column("target", "%");
+    table.add_column("", "gear");
+    table.add_column("slide angle", "front");
+    table.add_column("slide angle", "back");
+    table.add_column("slide angle", "mean");
+    table.add_column("cut-off", "front");
+    table.add_column("cut-off", "back");
+    table.add_column("lead", "front");
+    table.add_column("lead", "back");
+    table.add_column("", "imbalance");
+    table.add_column("", "note");
+    for (const CutoffRow& row : rows)
+        table.add_row({formatted("%g", row.target), gear_name(row.gear), text_number(row.front_angle, 3),
+                       text_number(row.back_angle, 3), text_number(row.mean_angle, 3), text_number(row.front_cutoff, 2),
+                       text_number(row.back_cutoff, 2), text_number(row.front_lead, 3), text_number(row.back_lead, 3),
+                       text_number(row.imbalance, 2), row.note});
+    std::fputs(table.render().c_str(), stdout);
+}
+
+void print_csv(const std::vector<CutoffRow>& rows)
+{
+    std::string out = "target,gear,front_angle,back_angle,mean_angle,front_cutoff,back_cutoff,front_lead,back_lead,"
+                      "imbalance,note\n";
+    for (const CutoffRow& row : rows)
+        out += csv_line({csv_number(row.target), gear_name(row.gear), csv_number(row.front_angle),
+                         csv_number(row.back_angle), csv_number(row.mean_angle), csv_number(row.front_cutoff),
+                         csv_number(row.back_cutoff), csv_number(row.front_lead), csv_number(row.back_lead),
+                         csv_number(row.imbalance), row.note});
+    std::fputs(out.c_str(), stdout);
+}
+
+void print_json(const std::vector<CutoffRow>& rows, const LoadedDesign& loaded, double limit)
+{
+    nlohmann::json answer;
+    answer["design"] = design_json(loaded.record);
+    answer["source"] = loaded.source();
+    answer["w_mid"] = w_mid;
+    answer["limit"] = limit;
+    answer["rows"] = nlohmann::json::array();
+    for (const CutoffRow& row : rows)
+        answer["rows"].push_back({{"target", row.target},
+                                  {"gear", gear_name(row.gear)},
+                                  {"front_angle", json_number(row.front_angle)},
+                                  {"back_angle", json_number(row.back_angle)},
+                                  {"mean_angle", json_number(row.mean_angle)},
+                                  {"front_cutoff", json_number(row.front_cutoff)},
+                                  {"back_cutoff", json_number(row.back_cutoff)},
+                                  {"front_lead", json_number(row.front_lead)},
+                                  {"back_lead", json_number(row.back_lead)},
+                                  {"imbalance", json_number(row.imbalance)},
+                                  {"note", row.note}});
+    std::fputs((answer.dump(2) + "\n").c_str(), stdout);
+}
+
+int run_cutoff(const CutoffOptions& options)
+{
+    const LoadedDesign loaded = load_design(options.design);
+    if (!std::isfinite(options.limit) || options.limit <= 0 || options.limit > 90)
+        throw CommandError("--limit must be above 0 and at most 90 degrees");
+    const std::vector<double>& targets = options.targets.empty() ? default_cutoff_targets : options.targets;
+    for (double target : targets)
+        if (!std::isfinite(target) || target <= 0 || target > 100)
+            throw CommandError(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
+
+    DesignInUse in_use(loaded.record);
+    const std::vector<CutoffRow> rows = solve_cutoffs(targets, options.limit);
+    switch (options.format) {
+    case Format::text: print_text(rows); break;
+    case Format::csv: print_csv(rows); break;
+    case Format::json: print_json(rows, loaded, options.limit); break;
+    }
+    bool gear_failed = false;
+    for (const CutoffRow& row : rows)
+        gear_failed = gear_failed || row.gear_failed;
+    return exit_code(gear_failed ? ExitStatus::failure : ExitStatus::ok);
+}
+
+}  // namespace
+
+Command add_cutoff_command(CLI::App& app)
+{
+    auto options = std::make_shared<CutoffOptions>();
+    CLI::App* command = app.add_subcommand(
+        "cutoff", "The slide angle for each target cut-off, front, back and mean, in forward and backward gear");
+    add_design_options(*command, options->design);
+    command->add_option("targets", options->targets, "target cut-offs in per cent (default 10 15 20 25 30 40 50 60 70 75)");
+    command->add_option("--limit", options->limit, "search up to this many degrees either side of mid gear (default 30)");
+    add_format_option(*command, options->format);
+    return {command, [options] { return run_cutoff(*options); }};
+}

@@ -1,0 +1,132 @@
+// zovkcal design: one design's fields, its mid-gear angle and lead, the slide angle for 75 %
+// cut-off, the three angle checks of the design dialogue, and the table as the sketch shows it.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "cli/commands.h"
+#include "cli/design_source.h"
+#include "cli/output.h"
+#include "design/design.h"
+#include "design/quantities.h"
+#include "locodata/records.h"
+#include "platform/exit_status.h"
+#include "platform/formatted.h"
+
+namespace {
+
+struct DesignCommandOptions {
+    DesignOptions design;
+    Format format = Format::text;
+};
+
+struct Check {
+    const char* name;
+    const char* measure;
+    double value;
+    double limit;
+    bool passes;
+    const char* warning;   // the dialogue's warning when it does not pass
+};
+
+std::vector<Check> angle_checks(const locodata& design, double lead_of_lever)
+{
+    const double slide_angle = cutoff_slide_angle(design, lead_of_lever);
+    return {
+        {"dg swing", "(ab - af) / dg", dg_swing(design), dg_swing_limit, !dg_swing_too_large(design),
+         "Swing of dg will exceed 45 degrees"},
+        {"lever swing", "af / gh", lever_swing(design), lever_swing_limit(), !lever_swing_too_large(design),
+         "swing of vibrating lever will exceed 25 degrees"},
+        {"slide angle for 75% cut-off", "degrees", slide_angle, slide_angle_limit, !slide_angle_too_large(slide_angle),
+         "This exceeds the recommended maximum of 20 degrees"},
+    };
+}
+
+int run_design(const DesignCommandOptions& options)
+{
+    const LoadedDesign loaded = load_design(options.design);
+    DesignInUse in_use(loaded.record);
+    const locodata& d = in_use.design();
+    const double lever = lever_lead(d);
+    const double slide_angle = cutoff_slide_angle(d, lever);
+    const std::vector<Check> checks = angle_checks(d, lever);
+    const std::vector<std::string> table = table_lines(d, in_use.mid_gear_known(), w_mid);
+    const std::string cutoff_line = formatted("Slide angle for 75%% cutoff is %10.1f", slide_angle);
+    const std::optional<double> mid = in_use.mid_gear_known() ? std::optional(w_mid) : std::nullopt;
+
+    std::string out;
+    switch (options.format) {
+    case Format::text: {
+        out += "design: " + title_of(d) + " (" + loaded.source() + ")\n";
+        for (const auto& [name, value] : loaded.changes)
+            out += formatted("changed: %s = %g\n", name.c_str(), value);
+        out += formatted("slide %d (%s)\n", d.slide, d.slide == -1 ? "curved" : "straight");
+        for (const DimensionField& field : dimension_fields)
+            out += formatted("%-5s %12.6f\n", field.name, d.*field.member);
+        out += "w_mid " + text_number(mid, 6) + "  (mid-gear slide angle, degrees)\n";
+        out += formatted("lead  %12.6f  (af * mh / gh - lap)\n", lever);
+        out += cutoff_line + "\n";
+        TextTable check_table;
+        check_table.add_column("", "check");
+        check_table.add_column("", "measure");
+        check_table.add_column("", "value");
+        check_table.add_column("", "limit");
+        check_table.add_column("", "result");
+        for (const Check& check : checks)
+            check_table.add_row({check.name, check.measure, formatted("%.4f", check.value), formatted("%.4f", check.limit),
+                                 check.passes ? "pass" : std::string("fails: ") + check.warning});
+        out += check_table.render();
+        out += "table:\n";
+        for (const std::string& line : table)
+            out += "  " + line + "\n";
+        break;
+    }
+    case Format::csv: {
+        out = "quantity,value,limit,result\n";
+        out += csv_line({"title", title_of(d), "", ""});
+        out += csv_line({"slide", std::to_string(d.slide), "", ""});
+        for (const DimensionField& field : dimension_fields)
+            out += csv_line({field.name, csv_number(d.*field.member), "", ""});
+        out += csv_line({"w_mid", csv_number(mid), "", ""});
+        out += csv_line({"lead", csv_number(lever), "", ""});
+        for (const Check& check : checks)
+            out += csv_line({check.name, csv_number(check.value), csv_number(check.limit), check.passes ? "pass" : "fail"});
+        break;
+    }
+    case Format::json: {
+        nlohmann::json answer;
+        answer["design"] = design_json(d);
+        answer["source"] = loaded.source();
+        answer["changes"] = nlohmann::json::object();
+        for (const auto& [name, value] : loaded.changes)
+            answer["changes"][name] = value;
+        answer["w_mid"] = json_number(mid);
+        answer["lead"] = lever;
+        answer["cutoff_75_slide_angle"] = slide_angle;
+        answer["cutoff_75_text"] = cutoff_line;
+        answer["checks"] = nlohmann::json::array();
+        for (const Check& check : checks)
+            answer["checks"].push_back({{"check", check.name}, {"measure", check.measure}, {"value", check.value},
+                                        {"limit", check.limit}, {"passes", check.passes}});
+        answer["table"] = table;
+        out = answer.dump(2) + "\n";
+        break;
+    }
+    }
+    std::fputs(out.c_str(), stdout);
+    return exit_code(ExitStatus::ok);
+}
+
+}  // namespace
+
+Command add_design_command(CLI::App& app)
+{
+    auto options = std::make_shared<DesignCommandOptions>();
+    CLI::App* command = app.add_subcommand(
+        "design", "One design: its fields, mid-gear angle, lead, slide angle for 75% cut-off, the three angle "
+                  "checks and the table of dimensions");
+    add_design_options(*command, options->design);
+    add_format_option(*command, options->format);
+    return {command, [options] { return run_design(*options); }};
+}

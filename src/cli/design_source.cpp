@@ -1,0 +1,157 @@
+// Finding the design a subcommand is asked about and applying its --set changes.
+#include "cli/design_source.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "cli/command_error.h"
+#include "locodata/datafile.h"
+#include "locodata/records.h"
+
+namespace {
+
+const char* const program_data_file = "zovkdat";
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// A finite number, the whole text.
+bool parse_number(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+}
+
+void apply_change(locodata& record, const std::string& change, LoadedDesign& loaded)
+{
+    const std::size_t equals = change.find('=');
+    if (equals == std::string::npos)
+        throw CommandError("--set needs NAME=VALUE, not '" + change + "'");
+    const std::string name = change.substr(0, equals), text = change.substr(equals + 1);
+    double value = 0;
+    if (!parse_number(text, value))
+        throw CommandError("--set " + name + ": '" + text + "' is not a finite number");
+    if (name == "slide") {
+        if (value != 1 && value != -1)
+            throw CommandError("--set slide: the slide is 1 (straight) or -1 (curved), not " + text);
+        record.slide = static_cast<std::int16_t>(value);
+    } else {
+        const auto field = std::find_if(std::begin(dimension_fields), std::end(dimension_fields),
+                                        [&](const DimensionField& f) { return name == f.name; });
+        if (field == std::end(dimension_fields))
+            throw CommandError("--set: unknown dimension '" + name +
+                               "' (one of slide ab cb fg af lap pw aq pn at dg gh mh mn rs cd)");
+        record.*field->member = value;
+    }
+    loaded.changes.emplace_back(name, value);
+}
+
+// The built-in design, filled by the program's own defaults.
+locodata built_in_design()
+{
+    locodata design{};
+    locodata* const saved = x;
+    x = &design;
+    defaults();
+    x = saved;
+    return design;
+}
+
+}  // namespace
+
+std::string title_of(const locodata& record) { return std::string(record.name, strnlen(record.name, sizeof record.name)); }
+
+std::string LoadedDesign::source() const
+{
+    if (number == 0)
+        return "built-in design";
+    return file + ", design " + std::to_string(number);
+}
+
+void add_design_options(CLI::App& command, DesignOptions& options)
+{
+    command.add_option("--file", options.file, "the data file (default: zovkdat in the working directory)");
+    command.add_option("--design", options.design,
+                       "record number from 1, a title as listed, or 'default' for the built-in design "
+                       "(default: record 1, or the built-in design without a readable record)");
+    command.add_option("--set", options.changes, "NAME=VALUE: a changed dimension (repeatable); NAME is one "
+                                                 "of slide ab cb fg af lap pw aq pn at dg gh mh mn rs cd")
+        ->allow_extra_args(false);
+}
+
+DesignList read_designs(const std::string& file, bool required)
+{
+    DesignList list;
+    list.file = file.empty() ? data_file_path(program_data_file) : file;
+    if (!exists(list.file)) {
+        if (required || !file.empty())
+            throw CommandError(list.file + ": " + std::strerror(ENOENT));
+        return list;
+    }
+    std::string text;
+    if (!read_data_file(list.file, text))
+        throw CommandError(list.file + ": " + std::strerror(errno));
+    RecordScan scan = scan_records(text, static_cast<std::size_t>(-1));
+    list.records = std::move(scan.records);
+    const std::string rest = unread_rest(text, scan.rest);
+    if (!rest.empty()) {
+        const std::size_t at = text.size() - rest.size();
+        list.unreadable_line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    }
+    return list;
+}
+
+LoadedDesign load_design(const DesignOptions& options)
+{
+    LoadedDesign loaded;
+    if (options.design == "default") {
+        loaded.record = built_in_design();
+    } else {
+        const DesignList list = read_designs(options.file, !options.file.empty() || !options.design.empty());
+        if (options.design.empty()) {
+            if (list.records.empty()) {
+                loaded.record = built_in_design();
+            } else {
+                loaded.record = list.records.front();
+                loaded.number = 1;
+            }
+        } else {
+            const std::string& wanted = options.design;
+            const bool is_number = std::all_of(wanted.begin(), wanted.end(), [](char c) { return c >= '0' && c <= '9'; });
+            std::size_t index = list.records.size();
+            if (is_number) {
+                const unsigned long number = std::strtoul(wanted.c_str(), nullptr, 10);
+                if (number >= 1 && number <= list.records.size())
+                    index = number - 1;
+            } else {
+                for (std::size_t i = 0; i < list.records.size(); ++i)
+                    if (title_of(list.records[i]) == wanted) {
+                        index = i;
+                        break;
+                    }
+            }
+            if (index == list.records.size())
+                throw CommandError(list.file + ": no design " + (is_number ? "" : "titled ") + wanted + " (" +
+                                   std::to_string(list.records.size()) + " readable)");
+            loaded.record = list.records[index];
+            loaded.number = static_cast<int>(index + 1);
+        }
+        loaded.file = list.file;
+    }
+    if (loaded.number == 0)
+        loaded.file.clear();
+    for (const std::string& change : options.changes)
+        apply_change(loaded.record, change, loaded);
+    return loaded;
+}

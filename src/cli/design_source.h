@@ -1,0 +1,46 @@
+// The design a subcommand works on: --file (the data file, by default the one the program uses),
+// --design (a record number from 1, a title as listed, or "default" for the built-in design) and
+// --set NAME=VALUE to try changed dimensions without editing the file. The data file is only read.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "locodata/locodata.h"
+
+struct DesignOptions {
+    std::string file;                  // empty: zovkdat (or ZOVKDAT) in the working directory
+    std::string design;                // empty: record 1 when the file has one, else the built-in
+    std::vector<std::string> changes;  // NAME=VALUE, in the order given
+};
+
+void add_design_options(CLI::App& command, DesignOptions& options);
+
+struct LoadedDesign {
+    locodata record{};
+    std::string file;       // the data file it came from; empty for the built-in design
+    int number = 0;         // its record number from 1; 0 for the built-in design
+    std::vector<std::pair<std::string, double>> changes;   // the --set changes made to it
+    // "zovkdat, design 2" or "built-in design".
+    std::string source() const;
+};
+
+// The readable records of a data file in file order, and where reading stopped.
+struct DesignList {
+    std::string file;
+    std::vector<locodata> records;
+    int unreadable_line = 0;   // the line of the first record that cannot be read whole; 0: none
+};
+// The data file named by `file` (empty: the program's own). `required`: a file that does not exist
+// is an error; otherwise it gives an empty list. A file that exists but cannot be read is an error.
+DesignList read_designs(const std::string& file, bool required);
+
+// The design the options name, with the changes made. Throws CommandError for a file that cannot
+// be read, a record that does not exist, an unknown name or a value that is not a finite number.
+LoadedDesign load_design(const DesignOptions& options);
+
+// The title of a record as the program lists it.
+std::string title_of(const locodata& record);

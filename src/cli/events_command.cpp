@@ -1,0 +1,187 @@
+// zovkcal events: the valve events of many slide angles, one row each, from the same revolution
+// and event searches as the screen's event row, plus release and compression. A notching table is
+// --range -30:30:1.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "cli/command_error.h"
+#include "cli/commands.h"
+#include "cli/design_source.h"
+#include "cli/output.h"
+#include "platform/exit_status.h"
+#include "platform/formatted.h"
+
+namespace {
+
+struct EventsOptions {
+    DesignOptions design;
+    std::vector<double> angles;
+    std::string range;
+    double exhaust_lap = 0;
+    Format format = Format::text;
+};
+
+constexpr std::size_t most_angles = 100000;
+
+// FROM:TO:STEP, both ends included; the angles are FROM + k * STEP, not a running sum.
+std::vector<double> range_angles(const std::string& range)
+{
+    double from = 0, to = 0, step = 0;
+    char tail = 0;
+    if (std::sscanf(range.c_str(), "%lf:%lf:%lf%c", &from, &to, &step, &tail) != 3 || !std::isfinite(from) ||
+        !std::isfinite(to) || !std::isfinite(step))
+        throw CommandError("--range needs FROM:TO:STEP in degrees, not '" + range + "'");
+    if (step == 0 || (to - from) / step < 0)
+        throw CommandError("--range " + range + ": the step must be non-zero and lead from FROM to TO");
+    const double count = std::floor((to - from) / step + 1e-9) + 1;
+    if (count > static_cast<double>(most_angles))
+        throw CommandError("--range " + range + " gives more than 100000 slide angles");
+    std::vector<double> angles;
+    for (int k = 0; k < static_cast<int>(count); ++k)
+        angles.push_back(from + k * step);
+    return angles;
+}
+
+struct Row {
+    SlideAngleResult result;
+    std::optional<double> value(const EndFigures& end, int which) const
+    {
+        if (!result.ok()) return std::nullopt;
+        switch (which) {
+        case 0: return end.steam.lead;
+        case 1: return end.steam.port_found ? std::optional(end.steam.port) : std::nullopt;
+        case 2: return end.steam.cut_found ? std::optional(end.steam.cut) : std::nullopt;
+        case 3: return end.exhaust.release;
+        default: return end.exhaust.compression;
+        }
+    }
+};
+
+const char* const end_figures[] = {"lead", "port", "cutoff", "release", "compression"};
+const int figure_decimals[] = {3, 3, 1, 1, 1};
+
+std::string failure_text(const SlideAngleResult& result) { return result.failure ? result.failure->text() : ""; }
+
+void print_text(const std::vector<Row>& rows)
+{
+    TextTable table;
+    table.add_column("slide", "angle");
+    table.add_column("", "direction");
+    for (const char* end : {"front", "back"})
+        for (const char* figure : end_figures)
+            table.add_column(end, figure);
+    table.add_column("max", "die");
+    table.add_column("", "failure");
+    for (const Row& row : rows) {
+        const SlideAngleResult& r = row.result;
+        std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
+        for (const EndFigures* end : {&r.front, &r.back})
+            for (int f = 0; f < 5; ++f)
+                cells.push_back(text_number(row.value(*end, f), figure_decimals[f]));
+        cells.push_back(text_number(r.ok() ? std::optional(r.maxdie) : std::nullopt, 3));
+        cells.push_back(failure_text(r));
+        table.add_row(cells);
+    }
+    std::fputs(table.render().c_str(), stdout);
+}
+
+void print_csv(const std::vector<Row>& rows)
+{
+    std::string out = "slide_angle,direction,front_lead,front_port,front_cutoff,front_release,front_compression,"
+                      "back_lead,back_port,back_cutoff,back_release,back_compression,max_die,failure\n";
+    for (const Row& row : rows) {
+        const SlideAngleResult& r = row.result;
+        std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
+        for (const EndFigures* end : {&r.front, &r.back})
+            for (int f = 0; f < 5; ++f)
+                fields.push_back(csv_number(row.value(*end, f)));
+        fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
+        fields.push_back(failure_text(r));
+        out += csv_line(fields);
+    }
+    std::fputs(out.c_str(), stdout);
+}
+
+void print_json(const std::vector<Row>& rows, const LoadedDesign& loaded, double exhaust_lap)
+{
+    nlohmann::json answer;
+    answer["design"] = design_json(loaded.record);
+    answer["source"] = loaded.source();
+    answer["exhaust_lap"] = exhaust_lap;
+    answer["rows"] = nlohmann::json::array();
+    for (const Row& row : rows) {
+        const SlideAngleResult& r = row.result;
+        nlohmann::json j;
+        j["slide_angle"] = r.slide_angle;
+        j["direction"] = r.forwards ? "forward" : "backward";
+        for (const auto& [name, end] : {std::pair{"front", &r.front}, std::pair{"back", &r.back}})
+            for (int f = 0; f < 5; ++f)
+                j[name][end_figures[f]] = json_number(row.value(*end, f));
+        j["max_die"] = json_number(r.ok() ? std::optional(r.maxdie) : std::nullopt);
+        if (r.failure) {
+            j["failure"] = {{"reason", r.failure->reason},
+                            {"crank", json_number(r.failure->crank)},
+                            {"at_dead_centres", r.failure->at_dead_centres},
+                            {"text", r.failure->text()}};
+        } else {
+            j["failure"] = nullptr;
+        }
+        answer["rows"].push_back(j);
+    }
+    std::fputs((answer.dump(2) + "\n").c_str(), stdout);
+}
+
+int run_events(const EventsOptions& options)
+{
+    const LoadedDesign loaded = load_design(options.design);
+    if (!std::isfinite(options.exhaust_lap))
+        throw CommandError("--exhaust-lap must be a finite number");
+    DesignInUse in_use(loaded.record);
+
+    std::vector<double> angles = options.angles;
+    if (!options.range.empty()) {
+        const std::vector<double> more = range_angles(options.range);
+        angles.insert(angles.end(), more.begin(), more.end());
+    }
+    if (angles.empty()) {
+        angles.push_back(w_mid);
+        for (int w = -25; w <= 25; w += 5)
+            angles.push_back(w);
+    }
+    for (double w : angles)
+        if (!std::isfinite(w))
+            throw CommandError("slide angles must be finite numbers");
+
+    std::vector<Row> rows;
+    bool any_failed = false;
+    for (double w : angles) {
+        rows.push_back({analyse_slide_angle(w, options.exhaust_lap)});
+        any_failed = any_failed || !rows.back().result.ok();
+    }
+    switch (options.format) {
+    case Format::text: print_text(rows); break;
+    case Format::csv: print_csv(rows); break;
+    case Format::json: print_json(rows, loaded, options.exhaust_lap); break;
+    }
+    return exit_code(any_failed ? ExitStatus::failure : ExitStatus::ok);
+}
+
+}  // namespace
+
+Command add_events_command(CLI::App& app)
+{
+    auto options = std::make_shared<EventsOptions>();
+    CLI::App* command = app.add_subcommand(
+        "events", "Valve events for each slide angle: lead, port opening, cut-off, release and compression of "
+                  "both cylinder ends and the largest die displacement");
+    add_design_options(*command, options->design);
+    command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then -25 to 25 by 5)")
+        ->delimiter(',');
+    command->add_option("--range", options->range, "FROM:TO:STEP: slide angles from FROM to TO by STEP (a notching table: -30:30:1)");
+    command->add_option("--exhaust-lap", options->exhaust_lap, "exhaust lap E in design units (default 0; negative for exhaust clearance)");
+    add_format_option(*command, options->format);
+    return {command, [options] { return run_events(*options); }};
+}

@@ -1,0 +1,47 @@
+// The three forms of a subcommand's answer: aligned text with a heading for a person at a terminal,
+// CSV (RFC 4180) and JSON for spreadsheets and scripts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "locodata/locodata.h"
+
+enum class Format { text, csv, json };
+
+// Adds --format text|csv|json (default text) to a subcommand.
+void add_format_option(CLI::App& command, Format& format);
+
+// One CSV field, quoted when it holds a comma, a quote, a line break or leading/trailing blanks;
+// quotes inside doubled.
+std::string csv_field(const std::string& text);
+// The fields joined by commas, with a line end.
+std::string csv_line(const std::vector<std::string>& fields);
+// A figure with six decimals, or the empty field for one not found.
+std::string csv_number(std::optional<double> value);
+
+// A figure with `decimals` decimals, or "---" as the screen shows an event not found.
+std::string text_number(std::optional<double> value, int decimals);
+
+// A figure, or null for one not found.
+nlohmann::json json_number(std::optional<double> value);
+
+// The design's title and its seventeen fields, as the data file holds them.
+nlohmann::json design_json(const locodata& design);
+
+// Aligned columns under a heading of one or two lines; every column but the last right-aligned.
+class TextTable {
+public:
+    // Each column's heading: the upper line (may be empty) and the lower line.
+    void add_column(const std::string& upper, const std::string& lower);
+    void add_row(std::vector<std::string> cells);
+    std::string render() const;
+
+private:
+    std::vector<std::string> upper_, lower_;
+    std::vector<std::vector<std::string>> rows_;
+};
