@@ -27,6 +27,8 @@ std::string AnalysisFailure::text() const
 {
     if (!crank)
         return reason;
+    if (at_dead_centres)
+        return formatted("%s at crank %g of the dead-centre pair", reason.c_str(), *crank);
     return formatted("%s at crank %g", reason.c_str(), *crank);
 }
 
