@@ -113,7 +113,14 @@ Search search(Revolutions& revolutions, const Steps& steps, Gear gear, Which whi
         if (k > 0) {
             inner = steps.angles[k - 1];
         } else if (gear == Gear::backward) {
+            // Mid gear itself runs forwards: look just below it, where backward gear begins.
             inner = w_mid;
+            const Sample& below = revolutions.at(w_mid - cutoff_tolerance);
+            if (!below.failure && reaches(below, which, target)) {
+                result.note = formatted("%s already cuts off at %.1f %% just below mid gear", which_name(which),
+                                        *below.cut(which));
+                return result;
+            }
         } else {
             if (*sample.cut(which) == target) {
                 result.angle = w;

@@ -1,0 +1,307 @@
+// The subcommands as a user runs them: the program's answers compared with its own screen, the
+// cut-off solve checked with the events it names, a notching table through failing slide angles,
+// and every kind of bad input. No display is set for any of these runs.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+
+namespace {
+
+const std::string fixture = std::string(ZOVK_TEST_DATA) + "/analysis_designs";
+
+// Every run of this file happens without a display.
+class NoDisplay : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+    }
+};
+const auto* const no_display = testing::AddGlobalTestEnvironment(new NoDisplay);
+
+ProgramRun zovkcal(const std::vector<std::string>& args, const std::string& name)
+{
+    return run_command(args, "", fresh_workdir(name));
+}
+
+nlohmann::json json_of(const ProgramRun& run)
+{
+    return nlohmann::json::parse(run.out);
+}
+
+std::string angles_list(const std::vector<double>& angles)
+{
+    std::string list;
+    for (double w : angles)
+        list += (list.empty() ? "" : ",") + std::to_string(w);
+    return list;
+}
+
+// The seven columns of the screen's event row, formatted from the figures of one events row as the
+// screen formats them ("---" for a figure not found).
+std::string screen_columns(const nlohmann::json& row)
+{
+    std::string text = "     ";
+    char column[64];
+    for (const char* end : {"front", "back"})
+        for (const auto& [figure, decimals] : {std::pair{"lead", 3}, std::pair{"port", 3}, std::pair{"cutoff", 1}}) {
+            const nlohmann::json& value = row[end][figure];
+            if (value.is_null())
+                std::snprintf(column, sizeof column, "%9s", "---");
+            else
+                std::snprintf(column, sizeof column, "%9.*f", decimals, value.get<double>());
+            text += column;
+        }
+    std::snprintf(column, sizeof column, "%9.3f", row["max_die"].get<double>());
+    return text + column;
+}
+
+// The event rows the headless program draws at (50, 335), (50, 350), ... for `angles`.
+std::vector<std::string> screen_rows(const std::string& choose_design, const std::vector<double>& angles,
+                                     const std::vector<std::string>& extra, const std::string& name)
+{
+    std::string keys = " " + choose_design + "NO";
+    for (double w : angles)
+        keys += std::to_string(w) + "\r";
+    keys += "99\rq";
+    const ProgramRun run = run_program(keys, fresh_workdir(name), extra);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> rows;
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        const std::string place = "50 " + std::to_string(335 + 15 * i) + " 1 ";
+        std::string last;
+        for (const std::string& line : run.transcript)
+            if (line.rfind(place, 0) == 0)
+                last = line.substr(place.size());
+        rows.push_back(last);
+    }
+    return rows;
+}
+
+TEST(Events, EqualTheScreenRowOfTheSameDesignAndAngle)
+{
+    const std::vector<double> angles = {25, 12, 3.5, 0, -10};
+    struct Design {
+        const char* what;
+        std::string choose;                  // keys after the preface key that pick the design
+        std::vector<std::string> program;    // options of the interactive run
+        std::vector<std::string> events;     // design options of the events run
+    } designs[] = {
+        {"built-in design", " ", {}, {}},
+        {"quarter scale", "2\rL", {"--file", fixture}, {"--file", fixture, "--design", "2"}},
+        {"straight slide", "4\rL", {"--file", fixture}, {"--file", fixture, "--design", "Straight_slide"}},
+        {"fails past 25 degrees", "3\rL", {"--file", fixture}, {"--file", fixture, "--design", "3"}},
+    };
+    for (const Design& d : designs) {
+        const std::vector<std::string> shown = screen_rows(d.choose, angles, d.program, "screen");
+        std::vector<std::string> args = {"events", "--format", "json", "--angles", angles_list(angles)};
+        args.insert(args.end(), d.events.begin(), d.events.end());
+        const ProgramRun run = zovkcal(args, "events");
+        ASSERT_EQ(run.status, 0) << d.what << run.err;
+        const nlohmann::json rows = json_of(run)["rows"];
+        ASSERT_EQ(rows.size(), angles.size()) << d.what;
+        for (std::size_t i = 0; i < angles.size(); ++i)
+            EXPECT_EQ(screen_columns(rows[i]), shown[i]) << d.what << " at " << angles[i];
+    }
+}
+
+TEST(Events, ANotchingTableGivesARowForEveryAngleAndFailsWhereTheGearDoes)
+{
+    const ProgramRun run = zovkcal({"events", "--file", fixture, "--design", "FailsPast25", "--range", "-30:30:1",
+                                    "--format", "json"},
+                                   "notching");
+    EXPECT_EQ(run.status, 1);
+    const nlohmann::json rows = json_of(run)["rows"];
+    ASSERT_EQ(rows.size(), 61u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double w = -30.0 + static_cast<double>(i);
+        EXPECT_EQ(rows[i]["slide_angle"].get<double>(), w);
+        if (w <= -26) {
+            ASSERT_FALSE(rows[i]["failure"].is_null()) << w;
+            EXPECT_EQ(rows[i]["failure"]["reason"], "set points too far apart in SEEKER") << w;
+            EXPECT_TRUE(rows[i]["front"]["cutoff"].is_null()) << w;
+        } else {
+            EXPECT_TRUE(rows[i]["failure"].is_null()) << w << " " << rows[i]["failure"];
+            EXPECT_FALSE(rows[i]["front"]["cutoff"].is_null()) << w;
+        }
+    }
+    EXPECT_EQ(zovkcal({"events", "--range", "-30:30:1"}, "notching-default").status, 0);
+
+    // The failing row of the CSV names its reason and the crank angle.
+    const ProgramRun csv = zovkcal({"events", "--file", fixture, "--design", "3", "--angles", "-27", "--format", "csv"},
+                                   "notching-csv");
+    EXPECT_EQ(csv.status, 1);
+    EXPECT_NE(csv.out.find(",set points too far apart in SEEKER at crank -229\n"), std::string::npos) << csv.out;
+}
+
+TEST(Events, ADesignThatCannotCloseAtDeadCentreFailsEveryRow)
+{
+    const ProgramRun run = zovkcal({"events", "--file", fixture, "--design", "Closes_not", "--format", "json"},
+                                   "dead-centre");
+    EXPECT_EQ(run.status, 1);
+    const nlohmann::json rows = json_of(run)["rows"];
+    ASSERT_EQ(rows.size(), 12u);
+    for (const nlohmann::json& row : rows) {
+        EXPECT_EQ(row["failure"]["reason"], "link  fg too short");
+        EXPECT_TRUE(row["failure"]["at_dead_centres"].get<bool>());
+    }
+}
+
+// Runs cutoff, then events at every angle it found, and checks that each angle gives its target.
+void expect_cutoffs_met(const std::vector<std::string>& design, const std::vector<std::string>& extra,
+                        const std::string& name)
+{
+    std::vector<std::string> args = {"cutoff", "--format", "json"};
+    args.insert(args.end(), design.begin(), design.end());
+    args.insert(args.end(), extra.begin(), extra.end());
+    const ProgramRun cutoff = zovkcal(args, name);
+    ASSERT_TRUE(cutoff.status == 0 || cutoff.status == 1) << cutoff.err;
+    struct Found {
+        double angle, target;
+        const char* end;
+    };
+    std::vector<Found> found;
+    const nlohmann::json answer = json_of(cutoff);
+    for (const nlohmann::json& row : answer["rows"])
+        for (const auto& [key, end] : {std::pair{"front_angle", "front"}, std::pair{"back_angle", "back"},
+                                       std::pair{"mean_angle", "mean"}})
+            if (!row[key].is_null())
+                found.push_back({row[key].get<double>(), row["target"].get<double>(), end});
+    ASSERT_FALSE(found.empty());
+
+    std::vector<double> angles;
+    for (const Found& f : found)
+        angles.push_back(f.angle);
+    char list[64];
+    std::string joined;
+    for (double w : angles) {
+        std::snprintf(list, sizeof list, "%.17g", w);
+        joined += (joined.empty() ? "" : ",") + std::string(list);
+    }
+    std::vector<std::string> events_args = {"events", "--format", "json", "--angles", joined};
+    events_args.insert(events_args.end(), design.begin(), design.end());
+    const ProgramRun events = zovkcal(events_args, name + "-events");
+    const nlohmann::json rows = json_of(events)["rows"];
+    ASSERT_EQ(rows.size(), found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const nlohmann::json& row = rows[i];
+        const double front = row["front"]["cutoff"].get<double>(), back = row["back"]["cutoff"].get<double>();
+        const double cut = std::string(found[i].end) == "front" ? front
+                           : std::string(found[i].end) == "back" ? back
+                                                                  : (front + back) / 2;
+        EXPECT_NEAR(cut, found[i].target, 1e-4) << found[i].end << " at " << found[i].angle;
+    }
+}
+
+TEST(Cutoff, EveryAngleFoundGivesItsTargetInBothGears)
+{
+    expect_cutoffs_met({}, {}, "cutoff-default");
+    expect_cutoffs_met({"--file", fixture, "--design", "2"}, {"20", "50", "75"}, "cutoff-quarter");
+}
+
+TEST(Cutoff, TargetsBeyondReachAndAGearThatFailsPartWaySaySo)
+{
+    const ProgramRun far = zovkcal({"cutoff", "99.9", "--format", "json"}, "cutoff-far");
+    EXPECT_EQ(far.status, 0);
+    const nlohmann::json far_rows = json_of(far)["rows"];
+    ASSERT_EQ(far_rows.size(), 2u);
+    for (const nlohmann::json& row : far_rows) {
+        EXPECT_TRUE(row["mean_angle"].is_null());
+        EXPECT_NE(row["note"].get<std::string>().find("mean reaches at most"), std::string::npos) << row["note"];
+        EXPECT_NE(row["note"].get<std::string>().find("within 30 degrees"), std::string::npos) << row["note"];
+    }
+
+    // This design fails from about -25.9 degrees on (mid gear 3.10275 less 116 steps of 0.25 is the
+    // first angle that fails): 95 % backward is not reached before it.
+    const ProgramRun part = zovkcal({"cutoff", "50", "95", "--file", fixture, "--design", "3", "--format", "json"},
+                                    "cutoff-part");
+    EXPECT_EQ(part.status, 1);
+    const nlohmann::json rows = json_of(part)["rows"];
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3]["gear"], "backward");
+    EXPECT_TRUE(rows[3]["mean_angle"].is_null());
+    EXPECT_NE(rows[3]["note"].get<std::string>().find("before the gear fails at slide angle -25.897 (set points too far apart in SEEKER"), std::string::npos)
+        << rows[3]["note"];
+    EXPECT_FALSE(rows[2]["mean_angle"].is_null()) << "50 % backward comes before the failure";
+}
+
+TEST(CommandLine, BadInputGivesOneLineAndStatus2AndTheFileIsNeverWritten)
+{
+    const std::string before = read_text_file(fixture);
+    const std::vector<std::string> cases[] = {
+        {"events", "--bogus"},
+        {"events", "--angles", "ten"},
+        {"events", "--range", "1:2"},
+        {"events", "--range", "5:1:1"},
+        {"events", "--format", "xml"},
+        {"events", "--file", "/nonexistent/zovkdat"},
+        {"events", "--file", fixture, "--design", "9"},
+        {"events", "--file", fixture, "--design", "Nobody"},
+        {"events", "--set", "xy=3"},
+        {"events", "--set", "ab=nan"},
+        {"events", "--set", "ab"},
+        {"events", "--set", "slide=2"},
+        {"cutoff", "--limit", "0"},
+        {"cutoff", "150"},
+        {"design", "--file", fixture, "--design", "0"},
+        {"designs", "--file", std::string(ZOVK_TEST_DATA)},
+        {"--headless", "events"},
+    };
+    for (const auto& args : cases) {
+        const ProgramRun run = zovkcal(args, "bad");
+        std::string shown;
+        for (const auto& a : args)
+            shown += a + " ";
+        EXPECT_EQ(run.status, 2) << shown << run.err;
+        EXPECT_EQ(run.out, "") << shown;
+        EXPECT_EQ(run.err.rfind("zovkcal: ", 0), 0u) << shown << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
+    EXPECT_EQ(read_text_file(fixture), before);
+}
+
+TEST(CommandLine, DesignOptionsPickAndChangeTheDesign)
+{
+    // --set changes only the analysis; the file's record stays as it is.
+    const ProgramRun changed = zovkcal({"design", "--file", fixture, "--design", "1", "--set", "lap=0.4",
+                                        "--format", "json"},
+                                       "set");
+    ASSERT_EQ(changed.status, 0) << changed.err;
+    const nlohmann::json d = json_of(changed);
+    EXPECT_EQ(d["design"]["lap"], 0.4);
+    EXPECT_EQ(d["changes"]["lap"], 0.4);
+    EXPECT_NEAR(d["lead"].get<double>(), 5.5 * 1.8125 / 16.4375 - 0.4, 1e-12);
+    EXPECT_EQ(d["source"].get<std::string>(), fixture + ", design 1");
+
+    // Without --file: the data file in the working directory, else the built-in design.
+    const ProgramRun builtin = zovkcal({"design", "--format", "json"}, "builtin");
+    EXPECT_EQ(json_of(builtin)["source"], "built-in design");
+    EXPECT_NEAR(json_of(builtin)["w_mid"].get<double>(), 3.103, 0.0005);
+
+    const ProgramRun list = zovkcal({"designs", "--file", fixture, "--format", "json"}, "designs");
+    const nlohmann::json designs = json_of(list)["designs"];
+    ASSERT_EQ(designs.size(), 5u);
+    EXPECT_EQ(designs[3]["title"], "Straight_slide");
+    EXPECT_TRUE(json_of(list)["unreadable_from_line"].is_null());
+}
+
+TEST(CommandLine, TheInteractiveProgramUsesTheFileGiven)
+{
+    const ProgramRun run = run_program(" 2\rLN", fresh_workdir("file-option"), {"--file", fixture});
+    bool shown = false;
+    for (const std::string& line : run.transcript)
+        shown = shown || line == "50 345 1 Quarter_scale";
+    EXPECT_TRUE(shown) << "the table shows the second design of the file given";
+}
+
+}  // namespace
