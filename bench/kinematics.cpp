@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "kinematics/gear.h"
+#include "analysis/revolution.h"
 #include "locodata/locodata.h"
 
 namespace {
@@ -25,12 +25,8 @@ void default_design()
 
 double solve_revolution(double w)
 {
-    double maxdie = 0;
-    double sum = calculate(0, 0, &maxdie) + calculate(0, 180, &maxdie);
-    maxdie = 0;
-    for (std::int16_t crank = 0; crank <= 360; ++crank)
-        sum += calculate(w, crank, &maxdie);
-    return sum + maxdie;
+    const Revolution revolution = revolve(w);
+    return revolution.valtrav[90] + revolution.maxdie;
 }
 
 // Per position: sine and cosine of the crank angle and of the slide angle, the square roots of the

@@ -6,6 +6,7 @@
 
 #include "diagrams/boxed_vglib.h"
 
+#include "analysis/revolution.h"
 #include "boxgraphics/boxutil.h"
 #include "design/design.h"
 #include "diagrams/vglib.h"
@@ -31,31 +32,8 @@ namespace {
 
 constexpr double pi = 3.141592653589793;
 
-// One revolution of the current design at slide angle w, as the main loop fills the tables: the
-// valve position less the mean, stored by the angle turned through (backwards below mid gear).
-struct Revolution {
-    std::array<double, 361> pistrav{};
-    std::array<double, 361> valtrav{};
-    double maxdie = 0;
-};
-
-double mean_valve_position()
-{
-    double maxdie = 0;
-    return (calculate(0, 0, &maxdie) + calculate(0, 180, &maxdie)) / 2;
-}
-
-Revolution revolution(double w, double mean)
-{
-    Revolution r;
-    const int step = w < w_mid ? -1 : 1;
-    for (int crank = 0; std::abs(crank) <= 360; crank += step)
-        r.valtrav[static_cast<std::size_t>(std::abs(crank))] =
-            calculate(w, static_cast<std::int16_t>(crank), &r.maxdie) - mean;
-    for (int i = 0; i <= 360; ++i)
-        r.pistrav[static_cast<std::size_t>(i)] = posn_c[i];
-    return r;
-}
+// One revolution of the current design at slide angle w, as the main loop fills the tables.
+Revolution revolution(double w, double mean) { return revolve_about(w, mean); }
 
 // The default design as the current record, with its mid-gear angle, on the in-memory screen.
 struct BoxedDiagram : DefaultDesign {

@@ -1,0 +1,78 @@
+// Cost of the analysis layer over the solver it stands on: a notching table of 1000 slide angles
+// as `zovkcal events` makes it (revolution, event searches, release and compression, failures as
+// values) beside 1000 bare revolutions of the same angles. The counter events_over_revolutions is
+// the ratio of the two, measured side by side in one run; the cut-off solve of the default targets
+// is timed too, with the revolutions it needs.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "analysis/analysis.h"
+#include "analysis/cutoff_solve.h"
+#include "analysis/revolution.h"
+#include "locodata/locodata.h"
+
+namespace {
+
+constexpr int angles = 1000;
+
+locodata default_design()
+{
+    locodata design{};
+    locodata* const saved = x;
+    x = &design;
+    defaults();
+    x = saved;
+    return design;
+}
+
+double slide_angle(int i) { return -25 + 50.0 * i / angles; }
+
+double notching_table()
+{
+    double sum = 0;
+    for (int i = 0; i < angles; ++i) {
+        const SlideAngleResult result = analyse_slide_angle(slide_angle(i));
+        sum += result.front.steam.cut + result.back.steam.cut + result.maxdie;
+    }
+    return sum;
+}
+
+double bare_revolutions()
+{
+    double sum = 0;
+    for (int i = 0; i < angles; ++i) {
+        const Revolution revolution = revolve(slide_angle(i));
+        sum += revolution.valtrav[90] + revolution.maxdie;
+    }
+    return sum;
+}
+
+void BM_EventsOverRevolutions(benchmark::State& state)
+{
+    DesignInUse in_use(default_design());
+    using clock = std::chrono::steady_clock;
+    clock::duration events{}, bare{};
+    for (auto _ : state) {
+        const auto start = clock::now();
+        benchmark::DoNotOptimize(notching_table());
+        const auto middle = clock::now();
+        benchmark::DoNotOptimize(bare_revolutions());
+        const auto end = clock::now();
+        events += middle - start;
+        bare += end - middle;
+    }
+    state.counters["events_over_revolutions"] =
+        std::chrono::duration<double>(events).count() / std::chrono::duration<double>(bare).count();
+}
+BENCHMARK(BM_EventsOverRevolutions)->Unit(benchmark::kMillisecond);
+
+void BM_CutoffDefaultTargets(benchmark::State& state)
+{
+    DesignInUse in_use(default_design());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(solve_cutoffs(default_cutoff_targets, 30));
+}
+BENCHMARK(BM_CutoffDefaultTargets)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,66 @@
+#!/bin/sh
+# The subcommands' CSV and JSON read back by independent readers (Python's csv and json modules):
+# the fixed headers, one row per slide angle or target, numbers where figures were found and empty
+# fields or nulls where not, RFC 4180 quoting of a failure message.
+#
+#   cli_formats.sh ZOVKCAL WORKDIR
+set -eu
+zovkcal=$1
+work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+designs="$here/../data/analysis_designs"
+mkdir -p "$work"
+cd "$work"
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+command -v python3 >/dev/null || { echo "python3 is missing (scripts/setup.sh test installs it)"; exit 1; }
+
+"$zovkcal" events --format csv --range -30:30:1 --file "$designs" --design 3 >events.csv || [ $? -eq 1 ]
+"$zovkcal" events --format json --angles 25,0,-10 >events.json
+"$zovkcal" cutoff --format csv 25 99.9 >cutoff.csv
+"$zovkcal" cutoff --format json 25 >cutoff.json
+"$zovkcal" designs --format csv --file "$designs" >designs.csv
+"$zovkcal" design --format json >design.json
+
+python3 - <<'PY'
+import csv, json
+
+with open("events.csv", newline="") as f:
+    rows = list(csv.reader(f))
+assert rows[0] == ["slide_angle", "direction", "front_lead", "front_port", "front_cutoff", "front_release",
+                   "front_compression", "back_lead", "back_port", "back_cutoff", "back_release",
+                   "back_compression", "max_die", "failure"], rows[0]
+assert len(rows) == 62, len(rows)
+for row in rows[1:]:
+    assert len(row) == 14, row
+    angle = float(row[0])
+    if angle <= -26:
+        assert row[13].startswith("set points too far apart in SEEKER at crank "), row
+        assert row[2] == "" and row[4] == "", row
+    else:
+        assert row[13] == "", row
+        float(row[2]); float(row[4]); float(row[12])
+
+with open("cutoff.csv", newline="") as f:
+    rows = list(csv.reader(f))
+assert rows[0] == ["target", "gear", "front_angle", "back_angle", "mean_angle", "front_cutoff", "back_cutoff",
+                   "front_lead", "back_lead", "imbalance", "note"], rows[0]
+assert [(r[0], r[1]) for r in rows[1:]] == [("25.000000", "forward"), ("99.900000", "forward"),
+                                           ("25.000000", "backward"), ("99.900000", "backward")], rows
+assert rows[2][4] == "" and "reaches at most" in rows[2][10], rows[2]
+assert abs((float(rows[1][5]) + float(rows[1][6])) / 2 - 25) < 1e-4, rows[1]
+
+with open("designs.csv", newline="") as f:
+    rows = list(csv.reader(f))
+assert rows[0] == ["design", "title"] and rows[1] == ["1", "Lynton_&_Barnstaple"] and len(rows) == 6, rows
+
+events = json.load(open("events.json"))
+assert [r["slide_angle"] for r in events["rows"]] == [25, 0, -10]
+assert events["rows"][0]["direction"] == "forward" and events["rows"][1]["direction"] == "backward"
+assert events["design"]["title"] == "Lynton & Barnstaple" and events["design"]["ab"] == 8
+cutoff = json.load(open("cutoff.json"))
+assert len(cutoff["rows"]) == 2 and all(r["note"] == "" for r in cutoff["rows"]), cutoff["rows"]
+design = json.load(open("design.json"))
+assert [c["passes"] for c in design["checks"]] == [True, True, True], design["checks"]
+assert design["table"][0] == "Lynton & Barnstaple"
+print("CSV and JSON read back")
+PY
