@@ -199,6 +199,43 @@ TEST_P(Fatal, WithoutAKeyTheScriptRunsDryAtTheMessage)
                 StrEq(expected_output(fatal) + "input ended while waiting for a key\n"));
 }
 
+// Under the analysis layer the same failure is a value: nothing drawn, no key, no exit, and the
+// reason is the message without its request for a key. Once the scope ends, it ends the program again.
+TEST_P(Fatal, WhileFailuresAreValuesItIsThrownWithItsReason)
+{
+    const FatalCase& fatal = GetParam();
+    std::string reason = fatal.message;
+    if (reason.ends_with("\n")) reason.pop_back();
+    if (reason.ends_with(", any key to proceed")) reason.resize(reason.size() - 20);
+
+    Headless screen("");
+    calls_counted = 0;
+    {
+        FailuresAsValues values;
+        try {
+            fatal.run();
+            ADD_FAILURE() << "no failure";
+        } catch (const GearFailure& failure) {
+            EXPECT_EQ(failure.reason(), reason);
+        }
+    }
+    calls_counted = 0;
+    EXPECT_TRUE(screen.transcript().empty());
+}
+
+TEST_F(GearDesign, AfterFailuresWereValuesAFailureEndsTheProgramAgain)
+{
+    { FailuresAsValues values; }
+    const FatalCase& crank_too_long = cases[13];
+    ASSERT_STREQ(crank_too_long.what, "crank longer than the connecting rod");
+    EXPECT_EXIT(
+        {
+            Headless screen("k");
+            provoke(crank_too_long);
+        },
+        ExitedWithCode(1), StrEq("100 200 1 crank ab longer than rod cb, any key to proceed\n"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinematics, Fatal, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<FatalCase>& info) {
                              std::string name;
