@@ -111,8 +111,10 @@ Command add_cutoff_command(CLI::App& app)
     CLI::App* command = app.add_subcommand(
         "cutoff", "The slide angle for each target cut-off, front, back and mean, in forward and backward gear");
     add_design_options(*command, options->design);
-    command->add_option("targets", options->targets, "target cut-offs in per cent (default 10 15 20 25 30 40 50 60 70 75)");
-    command->add_option("--limit", options->limit, "search up to this many degrees either side of mid gear (default 30)");
+    command->add_option("targets", options->targets, "target cut-offs in per cent (default 10 15 20 25 30 40 50 60 70 75)")
+        ->type_name("TARGET");
+    command->add_option("--limit", options->limit, "search up to this many degrees either side of mid gear (default 30)")
+        ->type_name("DEG");
     add_format_option(*command, options->format);
     return {command, [options] { return run_cutoff(*options); }};
 }

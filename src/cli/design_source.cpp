@@ -81,13 +81,16 @@ std::string LoadedDesign::source() const
 
 void add_design_options(CLI::App& command, DesignOptions& options)
 {
-    command.add_option("--file", options.file, "the data file (default: zovkdat in the working directory)");
+    command.add_option("--file", options.file, "the data file (default: zovkdat in the working directory)")
+        ->type_name("PATH");
     command.add_option("--design", options.design,
                        "record number from 1, a title as listed, or 'default' for the built-in design "
-                       "(default: record 1, or the built-in design without a readable record)");
+                       "(default: record 1, or the built-in design without a readable record)")
+        ->type_name("N|TITLE|default");
     command.add_option("--set", options.changes, "NAME=VALUE: a changed dimension (repeatable); NAME is one "
                                                  "of slide ab cb fg af lap pw aq pn at dg gh mh mn rs cd")
-        ->allow_extra_args(false);
+        ->allow_extra_args(false)
+        ->type_name("NAME=VALUE");
 }
 
 DesignList read_designs(const std::string& file, bool required)

@@ -59,7 +59,8 @@ Command add_designs_command(CLI::App& app)
 {
     auto options = std::make_shared<DesignsOptions>();
     CLI::App* command = app.add_subcommand("designs", "The readable designs of the data file, numbered as the program lists them");
-    command->add_option("--file", options->file, "the data file (default: zovkdat in the working directory)");
+    command->add_option("--file", options->file, "the data file (default: zovkdat in the working directory)")
+        ->type_name("PATH");
     add_format_option(*command, options->format);
     return {command, [options] { return run_designs(*options); }};
 }

@@ -179,9 +179,12 @@ Command add_events_command(CLI::App& app)
                   "both cylinder ends and the largest die displacement");
     add_design_options(*command, options->design);
     command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then -25 to 25 by 5)")
-        ->delimiter(',');
-    command->add_option("--range", options->range, "FROM:TO:STEP: slide angles from FROM to TO by STEP (a notching table: -30:30:1)");
-    command->add_option("--exhaust-lap", options->exhaust_lap, "exhaust lap E in design units (default 0; negative for exhaust clearance)");
+        ->delimiter(',')
+        ->type_name("A,B,...");
+    command->add_option("--range", options->range, "slide angles from FROM to TO by STEP (a notching table: -30:30:1)")
+        ->type_name("FROM:TO:STEP");
+    command->add_option("--exhaust-lap", options->exhaust_lap, "exhaust lap in design units (default 0; negative for exhaust clearance)")
+        ->type_name("E");
     add_format_option(*command, options->format);
     return {command, [options] { return run_events(*options); }};
 }

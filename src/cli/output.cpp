@@ -11,9 +11,19 @@
 
 void add_format_option(CLI::App& command, Format& format)
 {
-    const std::map<std::string, Format> names{{"text", Format::text}, {"csv", Format::csv}, {"json", Format::json}};
-    command.add_option("--format", format, "text (default: aligned columns), csv or json")
-        ->transform(CLI::CheckedTransformer(names, CLI::ignore_case));
+    command
+        .add_option_function<std::string>(
+            "--format",
+            [&format](const std::string& name) {
+                const std::map<std::string, Format> names{
+                    {"text", Format::text}, {"csv", Format::csv}, {"json", Format::json}};
+                const auto found = names.find(name);
+                if (found == names.end())
+                    throw CLI::ValidationError("--format", "is text, csv or json, not '" + name + "'");
+                format = found->second;
+            },
+            "text (default: aligned columns), csv or json")
+        ->type_name("text|csv|json");
 }
 
 std::string csv_field(const std::string& text)
