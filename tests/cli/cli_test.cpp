@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "locodata/datafile.h"
+#include "locodata/locodata.h"
 #include "support/program.h"
 
 namespace {
@@ -302,6 +304,22 @@ TEST(CommandLine, TheInteractiveProgramUsesTheFileGiven)
     for (const std::string& line : run.transcript)
         shown = shown || line == "50 345 1 Quarter_scale";
     EXPECT_TRUE(shown) << "the table shows the second design of the file given";
+}
+
+TEST(CommandLine, TheDialogueSavesToTheFileGiven)
+{
+    // The dialogue saves under the capitalised name; with --file both names stand for the file given.
+    const std::string path = fresh_workdir("file-save") + "/my designs";
+    use_data_file(path);
+    locodata design{};
+    locodata* const saved = x;
+    x = &design;
+    defaults();
+    append("ZOVKDAT");
+    x = saved;
+    use_data_file("");
+    EXPECT_EQ(read_text_file(path).rfind("Lynton_&_Barnstaple\n-1\n8.000000\n", 0), 0u) << read_text_file(path);
+    EXPECT_EQ(data_file_path("zovkdat"), "zovkdat");
 }
 
 }  // namespace
