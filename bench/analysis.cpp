@@ -16,16 +16,6 @@ namespace {
 
 constexpr int angles = 1000;
 
-locodata default_design()
-{
-    locodata design{};
-    locodata* const saved = x;
-    x = &design;
-    defaults();
-    x = saved;
-    return design;
-}
-
 double slide_angle(int i) { return -25 + 50.0 * i / angles; }
 
 double notching_table()

@@ -59,9 +59,7 @@ void print_csv(const std::vector<CutoffRow>& rows)
 
 void print_json(const std::vector<CutoffRow>& rows, const LoadedDesign& loaded, double limit)
 {
-    nlohmann::json answer;
-    answer["design"] = design_json(loaded.record);
-    answer["source"] = loaded.source();
+    nlohmann::json answer = design_answer(loaded);
     answer["w_mid"] = w_mid;
     answer["limit"] = limit;
     answer["rows"] = nlohmann::json::array();

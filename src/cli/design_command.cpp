@@ -95,12 +95,7 @@ int run_design(const DesignCommandOptions& options)
         break;
     }
     case Format::json: {
-        nlohmann::json answer;
-        answer["design"] = design_json(d);
-        answer["source"] = loaded.source();
-        answer["changes"] = nlohmann::json::object();
-        for (const auto& [name, value] : loaded.changes)
-            answer["changes"][name] = value;
+        nlohmann::json answer = design_answer(loaded);
         answer["w_mid"] = json_number(mid);
         answer["lead"] = lever;
         answer["cutoff_75_slide_angle"] = slide_angle;

@@ -57,17 +57,6 @@ void apply_change(locodata& record, const std::string& change, LoadedDesign& loa
     loaded.changes.emplace_back(name, value);
 }
 
-// The built-in design, filled by the program's own defaults.
-locodata built_in_design()
-{
-    locodata design{};
-    locodata* const saved = x;
-    x = &design;
-    defaults();
-    x = saved;
-    return design;
-}
-
 }  // namespace
 
 std::string title_of(const locodata& record) { return std::string(record.name, strnlen(record.name, sizeof record.name)); }
@@ -119,12 +108,12 @@ LoadedDesign load_design(const DesignOptions& options)
 {
     LoadedDesign loaded;
     if (options.design == "default") {
-        loaded.record = built_in_design();
+        loaded.record = default_design();
     } else {
         const DesignList list = read_designs(options.file, !options.file.empty() || !options.design.empty());
         if (options.design.empty()) {
             if (list.records.empty()) {
-                loaded.record = built_in_design();
+                loaded.record = default_design();
             } else {
                 loaded.record = list.records.front();
                 loaded.number = 1;

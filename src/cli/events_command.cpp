@@ -107,9 +107,7 @@ void print_csv(const std::vector<Row>& rows)
 
 void print_json(const std::vector<Row>& rows, const LoadedDesign& loaded, double exhaust_lap)
 {
-    nlohmann::json answer;
-    answer["design"] = design_json(loaded.record);
-    answer["source"] = loaded.source();
+    nlohmann::json answer = design_answer(loaded);
     answer["exhaust_lap"] = exhaust_lap;
     answer["rows"] = nlohmann::json::array();
     for (const Row& row : rows) {

@@ -83,6 +83,17 @@ nlohmann::json design_json(const locodata& design)
     return fields;
 }
 
+nlohmann::json design_answer(const LoadedDesign& loaded)
+{
+    nlohmann::json answer;
+    answer["design"] = design_json(loaded.record);
+    answer["source"] = loaded.source();
+    answer["changes"] = nlohmann::json::object();
+    for (const auto& [name, value] : loaded.changes)
+        answer["changes"][name] = value;
+    return answer;
+}
+
 void TextTable::add_column(const std::string& upper, const std::string& lower)
 {
     upper_.push_back(upper);

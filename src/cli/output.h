@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "cli/design_source.h"
 #include "locodata/locodata.h"
 
 enum class Format { text, csv, json };
@@ -32,6 +33,9 @@ nlohmann::json json_number(std::optional<double> value);
 
 // The design's title and its seventeen fields, as the data file holds them.
 nlohmann::json design_json(const locodata& design);
+// The head of every JSON answer about a design: "design" (design_json), "source" (where it came
+// from) and "changes" (the --set changes, by name).
+nlohmann::json design_answer(const LoadedDesign& loaded);
 
 // Aligned columns under a heading of one or two lines; every column but the last right-aligned.
 class TextTable {

@@ -30,3 +30,13 @@ void defaults()
     x->rs = 40;
     x->cd = 21.25;
 }
+
+locodata default_design()
+{
+    locodata design{};
+    locodata* const current = x;
+    x = &design;
+    defaults();
+    x = current;
+    return design;
+}

@@ -48,3 +48,5 @@ extern double posn_c[361];
 
 // Overwrites every field of *x with the default design.
 void defaults();
+// The default design as a record of its own; x is left as it was.
+locodata default_design();
