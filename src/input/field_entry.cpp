@@ -16,6 +16,15 @@ constexpr int key_backspace = 8;
 
 bool is_digit(int code) { return code >= '0' && code <= '9'; }
 
+// Model engineers write a decimal with a leading point (".125"). Under the rules that write it out,
+// a point typed where no digit has come yet is preceded by the zero it stands for, so the echo
+// shows the value that will be taken; BACKSPACE then removes the two characters one by one.
+bool needs_leading_zero(FieldKind kind, const FieldRules& rules, const char* buffer, int count)
+{
+    if (kind != FieldKind::real || rules.one_point_anywhere) return false;
+    return count == 0 || (count == 1 && buffer[0] == '-');
+}
+
 // Whether `code` may be typed at this place of the field. The first place takes a sign but no
 // BACKSPACE (there is nothing to remove). `point_allowed` says whether a decimal point may come
 // here under the rules of the field.
@@ -69,7 +78,7 @@ bool read_field(FieldKind kind, const FieldRules& rules, int capacity, double xp
 
     for (;;) {
         const bool first_place = count == 0;
-        const bool point_allowed = rules.one_point_anywhere ? !has_point : !first_place;
+        const bool point_allowed = !rules.one_point_anywhere || !has_point;
         const int code = next_accepted_key(kind, first_place, point_allowed);
         if (code == key_return) break;
         if (code == key_backspace) {
@@ -83,6 +92,8 @@ bool read_field(FieldKind kind, const FieldRules& rules, int capacity, double xp
             buffer[count] = '\0';
             outtextxy(xpos, ypos, buffer);
         } else {
+            if (code == '.' && count + 2 <= capacity && needs_leading_zero(kind, rules, buffer, count))
+                buffer[count++] = '0';
             buffer[count++] = static_cast<char>(code);
             if (code == '.') has_point = true;
             outtextxy(xpos, ypos, buffer);

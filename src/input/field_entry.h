@@ -11,7 +11,8 @@ enum class FieldKind { text, real, integer };
 struct FieldRules {
     bool discard_typed_ahead;   // keys pressed before the field opened are not meant for it
     bool one_point_anywhere;    // a real may begin with its decimal point but hold only one (else:
-                                // never first, any number later)
+                                // any number of points, and one typed before the first digit is
+                                // written out as "0." or, after the minus sign, "-0.")
     int wipe_colour;            // what BACKSPACE draws the old echo in, which wipes it
     int echo_colour;            // what the shortened echo is then drawn in, and stays set
 };

@@ -24,9 +24,10 @@ constexpr std::size_t value_text_shown = 11;   // characters of the formatted va
 
 std::string last_echo;   // what the last field left on the screen
 
-// Reads a field at (xpos, ypos) of the viewport: keys typed before it opened are thrown away, the
-// decimal point of a real never comes first, and BACKSPACE wipes in the background colour and
-// redraws in the colour the entry began with. False when the field was left empty.
+// Reads a field at (xpos, ypos) of the viewport: keys typed before it opened are thrown away, a
+// decimal point typed before any digit of a real is taken as "0." ("-0." after the minus sign),
+// and BACKSPACE wipes in the background colour and redraws in the colour the entry began with.
+// False when the field was left empty.
 bool read_graphics_field(FieldKind kind, int capacity, double xpos, double ypos, std::string& typed)
 {
     const FieldRules rules{true, false, getbkcolor(), getcolor()};
