@@ -208,7 +208,8 @@ std::vector<std::string> table_lines(const locodata& design, bool mid_gear_known
     lines.push_back(formatted("aq=%8.3f  at=%8.3f  jt=%8.3f  lap=%8.3f", design.aq, design.at,
                               design.cb - design.cd, design.lap));
     if (mid_gear_known)
-        lines.push_back(formatted("port width=%8.3f  approx mid gear slide angle=%4.1f", design.pw, mid_gear));
+        lines.push_back(formatted("port width=%8.3f  approx mid gear slide angle=%4.1f", design.pw,
+                                  shown_rounded(mid_gear, 1)));
     else
         lines.push_back(formatted("port width=%8.3f  approx mid gear slide angle= n/a", design.pw));
     if (design.slide == -1)

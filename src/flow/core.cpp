@@ -153,8 +153,9 @@ void core()
     outtextxy(0, 200, "oval diagrams (O) or moving picture (M)");
     const char display = choose("OM");   // keys typed meanwhile are not discarded
     cleardevice();
+    // The running direction goes by w_mid itself; only the line shows a near-zero angle as 0.0.
     const std::string mid_gear_line =
-        formatted("slide angle measured from vertical, mid gear = %4.1f", w_mid);
+        formatted("slide angle measured from vertical, mid gear = %4.1f", shown_rounded(w_mid, 1));
 
     if (display == 'O')
         oval_diagrams(w, run, mean_valve, maxdie, valtrav, mid_gear_line);

@@ -1,8 +1,10 @@
 // printf formatting into a text of the length it needs.
 #include "platform/formatted.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 std::string formatted(const char* format, ...)
 {
@@ -17,4 +19,12 @@ std::string formatted(const char* format, ...)
         std::vsnprintf(text.data(), text.size() + 1, format, again);
     va_end(again);
     return text;
+}
+
+double shown_rounded(double value, int decimals)
+{
+    if (!std::isfinite(value)) return value;
+    // The printed digits decide, so the rounding is exactly printf's own.
+    const std::string text = formatted("%.*f", decimals, value);
+    return std::strpbrk(text.c_str(), "123456789") == nullptr ? 0.0 : value;
 }

@@ -182,6 +182,16 @@ TEST_F(Dialogue, TableOfAStraightSlideAndADesignWithoutMidGearAngle)
     EXPECT_EQ(w_mid, 7.5);   // the angle that cannot be computed leaves the earlier one
 }
 
+// A spindle line this high puts mid gear at -0.009 degrees: the table reads 0.0, not -0.0, and the
+// angle is kept as it is.
+TEST_F(Dialogue, MidGearAngleThatRoundsToZeroIsShownWithoutASign)
+{
+    x->aq = 14.41;
+    const auto texts = run("N");
+    EXPECT_TRUE(shown(texts, 50, 80, "port width=   0.875  approx mid gear slide angle= 0.0")) << lines_of(texts);
+    EXPECT_NEAR(w_mid, -0.00905, 0.00001);
+}
+
 // Only -1 is a curved slide: any other kind, as a hand-edited file may hold, reads as straight.
 TEST_F(Dialogue, LastTableLineShowsTheRadiusOnlyForACurvedSlide)
 {

@@ -223,7 +223,9 @@ TEST_P(MovieDirection, CrankTurnsByTheSideOfMidGear)
 
 INSTANTIATE_TEST_SUITE_P(SlideAngles, MovieDirection,
                          ::testing::Values(DirectionCase{"10", 3.1, -7.9221}, DirectionCase{"-10", 3.1, 7.9221},
-                                           DirectionCase{"3", 3, -7.9221}, DirectionCase{"3", 3.1, 7.9221}));
+                                           DirectionCase{"3", 3, -7.9221}, DirectionCase{"3", 3.1, 7.9221},
+                                           // shown as mid gear 0.0, yet 0 is above it: forwards
+                                           DirectionCase{"0", -0.04, -7.9221}));
 
 // The moving picture wipes the typed value with its "%f" text, and the echo itself when that text
 // does not cover it, so no stale pixels stay where the next value is typed.
@@ -260,6 +262,9 @@ TEST_P(MidGearLine, ShowsOneDecimalInFourCharacters)
 
 INSTANTIATE_TEST_SUITE_P(Angles, MidGearLine,
                          ::testing::Values(MidGearCase{12.34, "12.3"}, MidGearCase{3.04, " 3.0"},
-                                           MidGearCase{-4.56, "-4.6"}, MidGearCase{123.45, "123.5"}));
+                                           MidGearCase{-4.56, "-4.6"}, MidGearCase{123.45, "123.5"},
+                                           // rounding to zero, never "-0.0"
+                                           MidGearCase{-0.04, " 0.0"}, MidGearCase{-0.0, " 0.0"},
+                                           MidGearCase{-0.051, "-0.1"}));
 
 }  // namespace
