@@ -1,13 +1,15 @@
 // Fuzz target for reading the designs file: any bytes at all must scan without a fault, every record
 // taken must have a proper title and finite dimensions, and a file rewritten from what was read (the
 // records in their written form, then the unread rest) must read back as the same records with the
-// same rest.
+// same rest; and the text kept for a rewrite after a deletion is the file itself when nothing is
+// deleted, and reads back as exactly the records left and the same rest when one is.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "locodata/records.h"
 
@@ -54,6 +56,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < scan.records.size(); ++i)
             check(format_record(reread.records[i]) == format_record(scan.records[i]));
         check(unread_rest(rewritten, reread.rest) == rest);
+
+        std::vector<std::size_t> all(scan.records.size());
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = i;
+        check(text_keeping(text, scan, all) == text);
+        if (all.empty())
+            continue;
+        for (std::size_t gone : {std::size_t{0}, all.size() / 2, all.size() - 1}) {
+            std::vector<std::size_t> kept = all;
+            kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(gone));
+            const std::string left = text_keeping(text, scan, kept);
+            const RecordScan again = scan_records(left, kept.size());
+            check(again.records.size() == kept.size());
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                check(format_record(again.records[i]) == format_record(scan.records[kept[i]]));
+            check(unread_rest(left, again.rest) == rest);
+        }
     }
     return 0;
 }

@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "input/utlib.h"
 #include "locodata/locodata.h"
@@ -26,7 +28,7 @@
 
 namespace {
 
-// The list offers at most nine designs, one digit each.
+// The list names at most nine designs, one digit each; any further ones are offered by number.
 constexpr std::size_t listed_most = 9;
 
 // The data file named on the command line; empty for the one in the working directory.
@@ -209,6 +211,19 @@ void use_defaults_after(const char* first_line, const std::string& path)
     defaults();
 }
 
+// The designs still to choose from, numbered from 1 as `left` orders them: the first nine by title,
+// then one line for the numbers of the rest.
+void show_choice(const std::vector<locodata>& records, const std::vector<std::size_t>& left)
+{
+    con_printf("Files available are:-\n\n");
+    for (std::size_t i = 0; i < left.size() && i < listed_most; ++i)
+        con_printf("%d %s\n", static_cast<int>(i + 1), records[left[i]].name);
+    if (left.size() > listed_most)
+        con_printf("%zu-%zu: more designs, type the number\n", listed_most + 1, left.size());
+    con_printf("\nselect loco\t");
+    con_flush();
+}
+
 // `text` with its characters from `from` on put through `convert`.
 std::string with_case(std::string text, std::size_t from, int (*convert)(int))
 {
@@ -249,50 +264,47 @@ void input(const char* filename)
         return;
     }
 
-    RecordScan scan = scan_records(text, listed_most);
-    std::vector<locodata>& table = scan.records;
-    if (table.empty()) {
+    const RecordScan scan = scan_records(text, static_cast<std::size_t>(-1));
+    if (scan.records.empty()) {
         // Nothing to choose from; the file is left exactly as it is.
         use_defaults_after("file %s holds no readable design\n", path);
         return;
     }
-    if (table.size() == 1) {
-        *x = table.front();
+    if (scan.records.size() == 1) {
+        *x = scan.records.front();
         return;
     }
 
+    // The designs not deleted, by their place in the file; the number the user types is the
+    // place in this list.
+    std::vector<std::size_t> left(scan.records.size());
+    std::iota(left.begin(), left.end(), std::size_t{0});
     bool change = false;
     char answer = 0;
     std::size_t selected = 0;
     begin_on_fresh_line();
     for (;;) {
-        con_printf("Files available are:-\n\n");
-        for (std::size_t i = 0; i < table.size(); ++i)
-            con_printf("%d %s\n", static_cast<int>(i + 1), table[i].name);
-        con_printf("\nselect loco\t");
-        con_flush();
-        selected = read_selection(table.size());
+        show_choice(scan.records, left);
+        selected = read_selection(left.size());
         con_printf("\nLoad or Delete?\n\n");
         con_flush();
         answer = choose("LD");
         if (answer == 'D') {
             change = true;
-            table.erase(table.begin() + static_cast<std::ptrdiff_t>(selected - 1));
+            const std::size_t deleted = left[selected - 1];
+            left.erase(left.begin() + static_cast<std::ptrdiff_t>(selected - 1));
             clrscr();
+            con_printf("deleted %s\n", scan.records[deleted].name);
         }
-        if (answer == 'L' || table.size() == 1)
+        if (answer == 'L' || left.size() == 1)
             break;
     }
-    *x = answer == 'L' ? table[selected - 1] : table.front();
+    *x = scan.records[answer == 'L' ? left[selected - 1] : left.front()];
 
     if (change) {
-        // The file gets the designs that remain, and after them, unchanged, whatever was not read:
-        // the designs after the ninth, or a record that could not be read and all that follows it.
-        std::string content;
-        for (const locodata& record : table)
-            content += format_record(record);
-        content += unread_rest(text, scan.rest);
-        if (!replace_file(path, content)) {
+        // The designs that remain keep their text byte for byte, and whatever could not be read
+        // stays after them unchanged.
+        if (!replace_file(path, text_keeping(text, scan, left))) {
             con_printf("cannot rewrite file %s (%s): nothing was deleted from it\n", path.c_str(),
                        std::strerror(errno));
             wait_for_key();

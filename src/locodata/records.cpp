@@ -109,10 +109,41 @@ RecordScan scan_records(const std::string& text, std::size_t most)
     RecordScan scan;
     std::size_t pos = 0;
     locodata record;
-    while (scan.records.size() < most && scan_record(text, pos, record))
+    while (scan.records.size() < most) {
+        std::size_t start = pos;
+        skip_space(text, start);
+        if (!scan_record(text, pos, record))
+            break;
         scan.records.push_back(record);
+        scan.starts.push_back(start);
+    }
     scan.rest = pos;
     return scan;
+}
+
+std::string text_keeping(const std::string& text, const RecordScan& scan,
+                         const std::vector<std::size_t>& kept)
+{
+    const std::size_t count = scan.starts.size();
+    // Record i runs from its title to the next title or, after the last one, to the unread part.
+    std::size_t unread = scan.rest;
+    skip_space(text, unread);
+    const auto end_of = [&](std::size_t i) { return i + 1 < count ? scan.starts[i + 1] : unread; };
+
+    std::string content = text.substr(0, count > 0 ? scan.starts.front() : unread);
+    std::size_t next = 0;   // the record that followed the last piece in the file
+    const auto add = [&](std::size_t from, std::size_t to, std::size_t original_place) {
+        if (original_place != next && !content.empty() && !is_space(content.back()) && from < to &&
+            !is_space(text[from]))
+            content += '\n';
+        content.append(text, from, to - from);
+    };
+    for (const std::size_t i : kept) {
+        add(scan.starts[i], end_of(i), i);
+        next = i + 1;
+    }
+    add(unread, text.size(), count);
+    return content;
 }
 
 std::string unread_rest(const std::string& text, std::size_t rest)

@@ -29,6 +29,8 @@ bool scan_record(const std::string& text, std::size_t& pos, locodata& out);
 // The records at the start of a data file's text, at most `most` of them, in file order.
 struct RecordScan {
     std::vector<locodata> records;
+    // Where the title of each record begins in the text.
+    std::vector<std::size_t> starts;
     // Where the part of the text begins that was not read into `records`: the records after the
     // last one taken, or the first record that cannot be read whole and everything after it.
     std::size_t rest = 0;
@@ -51,3 +53,11 @@ inline constexpr DimensionField dimension_fields[] = {
     {"at", &locodata::at}, {"dg", &locodata::dg}, {"gh", &locodata::gh}, {"mh", &locodata::mh},
     {"mn", &locodata::mn}, {"rs", &locodata::rs}, {"cd", &locodata::cd},
 };
+
+// The text of a data file with only the records `kept` of `scan` (indices in file order, rising)
+// left in it, for a rewrite after deletions: whatever stands before the first record, each kept
+// record exactly as the file holds it with the white space that follows it, then the unread part
+// unchanged. Where two records that did not follow each other come to touch with no white space
+// between them, a line end is put in, so every kept record reads back as it was.
+std::string text_keeping(const std::string& text, const RecordScan& scan,
+                         const std::vector<std::size_t>& kept);

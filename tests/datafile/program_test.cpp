@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "record_text.h"
 #include "support/program.h"
@@ -85,10 +86,52 @@ TEST(DataFileProgram, DeletingTheMiddleDesignOfThreeThenLoadingRewritesTheFile)
     const ProgramRun run = run_program("k2\nd2\nL", dir);
     expect_clean_end(run);
     EXPECT_NE(run.out.find("1 One\n2 Two\n3 Three\n\nselect loco\t\nLoad or Delete?\n\n"
-                           "Files available are:-\n\n1 One\n2 Three\n\nselect loco\t"),
+                           "deleted Two\nFiles available are:-\n\n1 One\n2 Three\n\nselect loco\t"),
               std::string::npos)
         << run.out;
     EXPECT_EQ(read_text_file(dir + "/zovkdat"), record("One", 1) + record("Three", 3));
+}
+
+// A file of twelve designs: nine listed by title and a line for the rest, the eleventh loaded by its
+// number, or deleted with the other eleven kept byte for byte (some of them laid out by hand).
+TEST(DataFileProgram, TwelveDesignsAreAllWithinReach)
+{
+    std::vector<std::string> records;
+    for (int i = 1; i <= 12; ++i) {
+        const std::string title = "Loco" + std::to_string(i);
+        const std::string ab = std::to_string(i) + ".1234567";
+        records.push_back(i % 2 == 0 ? record(title, i) : hand_record(title, ab.c_str()));
+    }
+    std::string content, without_eleventh;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        content += records[i];
+        if (i != 10)
+            without_eleventh += records[i];
+    }
+    const std::string listed =
+        "\nFiles available are:-\n\n1 Loco1\n2 Loco2\n3 Loco3\n4 Loco4\n5 Loco5\n6 Loco6\n7 Loco7\n8 Loco8\n"
+        "9 Loco9\n10-12: more designs, type the number\n\nselect loco\t";
+
+    const std::string load_dir = fresh_workdir("datafile-twelve-load");
+    std::ofstream(load_dir + "/zovkdat") << content;
+    const ProgramRun load = run_program("k11\nL", load_dir);
+    expect_clean_end(load);
+    EXPECT_EQ(load.out.substr(0, preface_text.size() + listed.size()), preface_text + listed);
+    EXPECT_TRUE(drawn(load, "50 345 1 Loco11"));
+    EXPECT_TRUE(drawn(load, "50 360 1 ab=  11.123  cb=  43.000  cd=  21.250  dg=   3.750  fg=  21.938"));
+    EXPECT_EQ(read_text_file(load_dir + "/zovkdat"), content);
+
+    const std::string delete_dir = fresh_workdir("datafile-twelve-delete");
+    std::ofstream(delete_dir + "/zovkdat") << content;
+    const ProgramRun removal = run_program("k11\nD1\nL", delete_dir);
+    expect_clean_end(removal);
+    EXPECT_NE(removal.out.find("\nLoad or Delete?\n\ndeleted Loco11\nFiles available are:-\n"),
+              std::string::npos)
+        << removal.out;
+    EXPECT_NE(removal.out.find("9 Loco9\n10-11: more designs, type the number\n"), std::string::npos)
+        << removal.out;
+    EXPECT_TRUE(drawn(removal, "50 345 1 Loco1"));
+    EXPECT_EQ(read_text_file(delete_dir + "/zovkdat"), without_eleventh);
 }
 
 TEST(DataFileProgram, EndOfInputAtSelectLocoEndsTheProgramWithAMessageAndTheFileUnchanged)

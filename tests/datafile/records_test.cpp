@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "locodata/locodata.h"
 #include "locodata/records.h"
@@ -158,6 +159,53 @@ TEST(Records, ScanStopsAtTheLimitAndTheRestIsEveryLaterRecordUnchanged)
     EXPECT_STREQ(scan.records[8].name, "Loco9");
     EXPECT_EQ(unread_rest(text, scan.rest), after_ninth);
     EXPECT_EQ(scan_records(text, 100).records.size(), 12u);
+}
+
+// A rewrite after deletions keeps every other record as the file holds it, with the spacing around
+// it and the unread part after the last one.
+TEST(Records, TextKeepingSomeRecordsCarriesThemByteForByte)
+{
+    const std::string one = "  " + hand_record("One", "1.1234567") + "\n";
+    const std::string two = record("Two", 2);
+    const std::string three = hand_record("Three", "3.00000001");
+    const std::string broken = "Broken\n-1\nx\n";
+    const std::string text = one + two + three + broken;
+    const RecordScan scan = scan_records(text, 9);
+    ASSERT_EQ(scan.records.size(), 3u);
+    const struct {
+        std::vector<std::size_t> kept;
+        std::string expected;
+    } cases[] = {
+        {{0, 1, 2}, text},
+        {{1, 2}, "  " + two + three + broken},
+        {{0, 2}, one + three + broken},
+        {{0, 1}, one + two + broken},
+        {{}, "  " + broken},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text_keeping(text, scan, c.kept), c.expected) << c.kept.size();
+}
+
+// Records of a hand-edited file may touch with no white space between them ("1e1e5" ends one
+// record with 1e1 and begins the next with the title e5); when the record between two such is left
+// out, a line end keeps them apart, so the one after is still read as it was and does not become
+// the exponent of the number before it.
+TEST(Records, TextKeepingPutsALineEndBetweenRecordsThatWouldTouch)
+{
+    std::string first = record("One", 1);
+    std::string second = record("e5", 2);
+    first.pop_back();
+    const std::string gone = "Gone -1 8 43 21.9375 5.5 0.5 0.875 12 40 12.6875 3.75 16.4375 1.8125 0 40 1e1";
+    const std::string text = first + gone + second;
+    const RecordScan scan = scan_records(text, 9);
+    ASSERT_EQ(scan.records.size(), 3u);
+    ASSERT_EQ(scan.records[1].cd, 10);
+    const std::string kept = text_keeping(text, scan, {0, 2});
+    EXPECT_EQ(kept, first + "\n" + second);
+    const RecordScan again = scan_records(kept, 9);
+    ASSERT_EQ(again.records.size(), 2u);
+    EXPECT_EQ(again.records[0].cd, 21.25);
+    EXPECT_STREQ(again.records[1].name, "e5");
 }
 
 }  // namespace

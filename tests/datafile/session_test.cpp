@@ -27,12 +27,16 @@ namespace fs = std::filesystem;
 
 using DataFile = DataFileSession;
 
-std::string list_of(const std::vector<std::string>& titles)
+// The list of designs with these titles; with `count` above nine, the titles are the first nine
+// and a line offers the numbers of the rest.
+std::string list_of(const std::vector<std::string>& titles, std::size_t count = 0)
 {
     std::string text = "Files available are:-\n\n";
     int n = 0;
     for (const std::string& title : titles)
         text += std::to_string(++n) + " " + title + "\n";
+    if (count > 9)
+        text += "10-" + std::to_string(count) + ": more designs, type the number\n";
     return text + "\nselect loco\t";
 }
 
@@ -106,8 +110,8 @@ TEST_F(DataFile, LoadingWithoutDeletingLeavesTheFileByteForByte)
     EXPECT_EQ(read_file("zovkdat"), content);
 }
 
-// After a deletion the list is shown again, renumbered, until a design is loaded or one is left;
-// the file is then rewritten with the designs that remain.
+// After a deletion, confirmed by its title, the list is shown again, renumbered, until a design is
+// loaded or one is left; the file is then rewritten with the designs that remain, as they were.
 TEST_F(DataFile, DeletingADesignRenumbersTheListAndTheFileIsRewrittenWithTheRest)
 {
     const std::string cut_title = "ABCDEFGHIJKLMNOPQRS";
@@ -116,20 +120,21 @@ TEST_F(DataFile, DeletingADesignRenumbersTheListAndTheFileIsRewrittenWithTheRest
         std::string file;
         const char* keys;
         std::vector<std::vector<std::string>> lists;   // each list shown, in turn
+        const char* deleted;                           // after the first list
         std::string loaded;
         double ab;
         std::string rewritten;
     } cases[] = {
         {"one of two: the other is loaded without a question", record("One", 1) + record("Two", 2), "1\nD",
-         {{"One", "Two"}}, "Two", 2, record("Two", 2)},
+         {{"One", "Two"}}, "One", "Two", 2, record("Two", 2)},
         {"the middle of three, then a load", record("One", 1) + record("Two", 2) + record("Three", 3),
-         "2\nd2\nL", {{"One", "Two", "Three"}, {"One", "Three"}}, "Three", 3,
+         "2\nd2\nL", {{"One", "Two", "Three"}, {"One", "Three"}}, "Two", "Three", 3,
          record("One", 1) + record("Three", 3)},
-        // A title of 25 characters in a hand-edited file is taken cut to 19, and the records after it
-        // stay whole.
+        // A title of 25 characters in a hand-edited file is listed and taken cut to 19; in the file
+        // it stays whole, as do the records after it.
         {"a title cut to 19", record("ABCDEFGHIJKLMNOPQRSTUVWXY", 1) + record("Two", 2) + record("Three", 3),
-         "3\nD1\nL", {{cut_title, "Two", "Three"}, {cut_title, "Two"}}, cut_title, 1,
-         record(cut_title, 1) + record("Two", 2)},
+         "3\nD1\nL", {{cut_title, "Two", "Three"}, {cut_title, "Two"}}, "Three", cut_title, 1,
+         record("ABCDEFGHIJKLMNOPQRSTUVWXY", 1) + record("Two", 2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,7 +144,8 @@ TEST_F(DataFile, DeletingADesignRenumbersTheListAndTheFileIsRewrittenWithTheRest
         input("zovkdat");
         std::string shown = fresh_line;
         for (const auto& titles : c.lists)
-            shown += list_of(titles) + load_or_delete;
+            shown += list_of(titles) + load_or_delete +
+                     (&titles == &c.lists.front() ? "deleted " + std::string(c.deleted) + "\n" : "");
         EXPECT_EQ(output(), shown);
         EXPECT_EQ(design().name, c.loaded);
         EXPECT_EQ(design().ab, c.ab);
@@ -148,7 +154,8 @@ TEST_F(DataFile, DeletingADesignRenumbersTheListAndTheFileIsRewrittenWithTheRest
     }
 }
 
-// On a terminal the screen is cleared after a deletion, so the renumbered list stands alone.
+// On a terminal the screen is cleared after a deletion, so the confirmation and the renumbered list
+// stand alone.
 TEST_F(DataFile, ListAfterADeletionIsShownOnAClearedTerminalScreen)
 {
     int master = -1;
@@ -172,7 +179,7 @@ TEST_F(DataFile, ListAfterADeletionIsShownOnAClearedTerminalScreen)
     std::fclose(screen);
     ::close(master);
 
-    EXPECT_EQ(shown, list_of({"One", "Two", "Three"}) + load_or_delete + "\033[2J\033[H" +
+    EXPECT_EQ(shown, list_of({"One", "Two", "Three"}) + load_or_delete + "\033[2J\033[H" + "deleted Two\n" +
                          list_of({"One", "Three"}) + load_or_delete);
     EXPECT_STREQ(design().name, "One");
 }
@@ -186,28 +193,64 @@ TEST_F(DataFile, OtherKeysAtLoadOrDeleteAreIgnored)
     EXPECT_FALSE(keys_left());
 }
 
-TEST_F(DataFile, TwelveRecordsListNineAndARewriteKeepsEveryRecordThatRemains)
+// Twelve designs: the first nine listed by title, a line for the numbers 10 to 12, and every one
+// of them within reach for Load and Delete. The records the list does not name are hand-written, so
+// a rewrite is seen to carry each design that remains exactly as it was.
+TEST_F(DataFile, TwelveRecordsListNineAndTheRestAreChosenByNumber)
 {
-    std::string first_nine;
-    std::string after_ninth;
+    std::vector<std::string> records;
+    std::vector<std::string> titles;
     for (int i = 1; i <= 12; ++i) {
-        const std::string title = "Loco" + std::to_string(i);
-        // The records the list does not show are hand-written, to show they are carried unchanged.
-        if (i <= 9)
-            first_nine += record(title, i);
-        else
-            after_ninth += hand_record(title, "10.1234567");
+        titles.push_back("Loco" + std::to_string(i));
+        const std::string ab = std::to_string(i) + ".1234567";
+        records.push_back(i <= 9 ? record(titles.back(), i) : hand_record(titles.back(), ab.c_str()));
     }
-    write_file("zovkdat", first_nine + after_ninth);
-    keys("1\nD1\nL");
-    input("zovkdat");
-    const std::string listed = output().substr(fresh_line.size());
-    EXPECT_EQ(listed.substr(0, list_of({"Loco1", "Loco2", "Loco3", "Loco4", "Loco5", "Loco6", "Loco7",
-                                        "Loco8", "Loco9"}).size()),
-              list_of({"Loco1", "Loco2", "Loco3", "Loco4", "Loco5", "Loco6", "Loco7", "Loco8", "Loco9"}));
-    EXPECT_EQ(listed.find("Loco10"), std::string::npos);
-    EXPECT_STREQ(design().name, "Loco2");
-    EXPECT_EQ(read_file("zovkdat"), first_nine.substr(record("Loco1", 1).size()) + after_ninth);
+    const auto file_without = [&](std::size_t deleted) {
+        std::string text;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (i + 1 != deleted)
+                text += records[i];
+        return text;
+    };
+    const std::vector<std::string> first_nine(titles.begin(), titles.begin() + 9);
+    std::vector<std::string> nine_after_first = first_nine;
+    nine_after_first.erase(nine_after_first.begin());
+    nine_after_first.push_back("Loco10");
+
+    const struct {
+        const char* what;
+        const char* keys;
+        std::string shown;
+        const char* loaded;
+        double ab;
+        std::string file;
+    } cases[] = {
+        {"the eleventh loaded", "11\nL", list_of(first_nine, 12) + load_or_delete, "Loco11", 11.1234567,
+         file_without(0)},
+        {"the eleventh deleted, then the first loaded", "11\nD1\nL",
+         list_of(first_nine, 12) + load_or_delete + "deleted Loco11\n" + list_of(first_nine, 11) +
+             load_or_delete,
+         "Loco1", 1, file_without(11)},
+        {"the first deleted: the tenth moves up into the list", "1\nD9\nL",
+         list_of(first_nine, 12) + load_or_delete + "deleted Loco1\n" + list_of(nine_after_first, 11) +
+             load_or_delete,
+         "Loco10", 10.1234567, file_without(1)},
+        {"a number beyond the count", "13\n12\nL",
+         list_of(first_nine, 12) + "selection doesn't exist, try again\t" + load_or_delete, "Loco12",
+         12.1234567, file_without(0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_directory();
+        write_file("zovkdat", file_without(0));
+        restart(c.keys);
+        input("zovkdat");
+        EXPECT_EQ(output(), fresh_line + c.shown);
+        EXPECT_STREQ(design().name, c.loaded);
+        EXPECT_EQ(design().ab, c.ab);
+        EXPECT_EQ(read_file("zovkdat"), c.file);
+        EXPECT_FALSE(keys_left());
+    }
 }
 
 TEST_F(DataFile, BrokenRecordAndWhatFollowsItSurviveARewrite)
@@ -272,7 +315,8 @@ TEST_F(DataFile, DefaultTitleWithBlanksIsSavedAsOneWordAndDoesNotHarmTheRecordsA
     append("ZOVKDAT");
     restart("1\nD");
     input("zovkdat");
-    EXPECT_EQ(output(), fresh_line + list_of({"Lynton_&_Barnstaple", "After"}) + load_or_delete);
+    EXPECT_EQ(output(), fresh_line + list_of({"Lynton_&_Barnstaple", "After"}) + load_or_delete +
+                            "deleted Lynton_&_Barnstaple\n");
     EXPECT_STREQ(design().name, "After");
     EXPECT_EQ(design().cd, 21.25);
 }
