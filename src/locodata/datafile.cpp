@@ -23,6 +23,7 @@
 #include "platform/exit_status.h"
 #include "locodata/records.h"
 #include "platform/console.h"
+#include "platform/formatted.h"
 #include "platform/graphics.h"
 #include "platform/harness.h"
 
@@ -314,29 +315,21 @@ void input(const char* filename)
 
 namespace {
 
-// Where the design to be saved goes in a file that holds `text`: the reading stops at the first
-// record that cannot be read whole, so a design added after it would never be offered again; it goes
-// in front of that part instead, which follows it unchanged. npos when every record reads whole and
-// the design goes at the end.
-std::size_t insertion_point(const std::string& text)
+// A saved design is confirmed for this long rather than until a key: the dialogue ends with the
+// save and the screen is cleared, and the keys the user types next are meant for the main loop.
+constexpr unsigned saved_shown_ms = 2000;
+
+// One line of the dialogue area under the title entry, for the outcome of a save.
+void show_save_outcome(const std::string& text)
 {
-    const RecordScan scan = scan_records(text, static_cast<std::size_t>(-1));
-    const std::string rest = unread_rest(text, scan.rest);
-    return rest.empty() ? std::string::npos : text.size() - rest.size();
+    outtextxy(0, 135, text.substr(0, 80).c_str());   // at most one line of the 640-pixel screen
 }
 
-// Saves `record` in front of the unreadable part of the regular file at `path`, through a new file
-// that replaces the old one. False when the file is not regular, could not be read, reads whole to
-// its end, or could not be replaced: the design is then added at the end.
-bool insert_before_unreadable(const std::string& path, const std::string& record)
+// Saves `record` in front of the part of `text` from `at` on, which the reading cannot take, through
+// a new file that replaces the file at `path`. False when the file could not be replaced.
+bool insert_before_unreadable(const std::string& path, const std::string& text, std::size_t at,
+                              const std::string& record)
 {
-    struct stat st;
-    std::string text;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !read_file(path, text))
-        return false;
-    const std::size_t at = insertion_point(text);
-    if (at == std::string::npos)
-        return false;
     std::string content = text.substr(0, at);
     if (!content.empty() && content.back() != '\n')
         content += '\n';
@@ -345,50 +338,74 @@ bool insert_before_unreadable(const std::string& path, const std::string& record
     return replace_file(path, content);
 }
 
-}  // namespace
-
-void append(const char* filename)
+// Adds `record` at the end of the file at `path` (made if missing). False with errno telling why
+// when it could not be written whole; a record written in part is taken back.
+bool append_at_end(const std::string& path, std::string record)
 {
-    const std::string path = data_file_path(filename);
-    std::string record = format_record(*x);
-    if (insert_before_unreadable(path, record))
-        return;
-
     // Opened for reading too, to look at the last character; a file we may only write is still
     // appended to.
     int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EACCES)
         fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    bool ok = fd >= 0;
+    if (fd < 0)
+        return false;
+    struct stat st;
+    off_t size = 0;
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular)
+        size = st.st_size;
+    // A hand-edited file may end without a line end; the new title must not join its last field.
+    char last = '\n';
+    if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && !std::isspace(static_cast<unsigned char>(last)))
+        record = '\n' + record;
+    bool ok = write_all(fd, record) && flush_to_disk(fd);
     int saved = errno;
-    if (ok) {
-        struct stat st;
-        off_t size = 0;
-        const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        if (regular)
-            size = st.st_size;
-        // A hand-edited file may end without a line end; the new title must not join its last field.
-        char last = '\n';
-        if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && !std::isspace(static_cast<unsigned char>(last)))
-            record = '\n' + record;
-        ok = write_all(fd, record) && flush_to_disk(fd);
+    if (!ok && regular)
+        (void)::ftruncate(fd, size);   // take back a record written in part
+    if (::close(fd) != 0 && ok) {
+        ok = false;
         saved = errno;
-        if (!ok && regular)
-            (void)::ftruncate(fd, size);   // take back a record written in part
-        if (::close(fd) != 0 && ok) {
-            ok = false;
-            saved = errno;
-        }
     }
-    if (ok)
-        return;
+    errno = saved;
+    return ok;
+}
 
-    // Shown in the dialogue area under the title entry, and held until a key, since the screen is
-    // cleared as soon as the dialogue ends.
-    char message[128];
-    std::snprintf(message, sizeof message, "design not saved: cannot write %s (%s), any key",
-                  path.c_str(), std::strerror(saved));
-    message[80] = '\0';   // one line of the 640-pixel screen
-    outtextxy(0, 135, message);
-    getch();
+}  // namespace
+
+std::size_t append(const char* filename)
+{
+    const std::string path = data_file_path(filename);
+    const std::string record = format_record(*x);
+
+    // The list offers the design next time as one more than the designs that read whole, when the
+    // file is missing or is a regular file that reads. The reading stops at the first record that
+    // cannot be read whole, so a design added after it would never be offered again: it goes in
+    // front of that part instead, which follows it unchanged.
+    struct stat st;
+    std::string text;
+    const bool missing = stat(path.c_str(), &st) != 0 && errno == ENOENT;
+    const bool readable = !missing && S_ISREG(st.st_mode) && read_file(path, text);
+    const RecordScan scan = scan_records(text, static_cast<std::size_t>(-1));
+    const std::string unread = unread_rest(text, scan.rest);
+    const std::size_t number = scan.records.size() + 1;
+    bool offered = missing || readable;
+
+    bool saved = false;
+    if (readable && !unread.empty()) {
+        saved = insert_before_unreadable(path, text, text.size() - unread.size(), record);
+        offered = saved;   // when it cannot be replaced, the design goes at the end after all
+    }
+    if (!saved && !append_at_end(path, record)) {
+        // Held until a key, since the screen is cleared as soon as the dialogue ends.
+        show_save_outcome(formatted("design not saved: cannot write %s (%s), any key", path.c_str(),
+                                    std::strerror(errno)));
+        getch();
+        return 0;
+    }
+    if (!offered)
+        return 0;
+    show_save_outcome(
+        formatted("saved as %s in %s, design %zu", stored_title(*x).c_str(), path.c_str(), number));
+    delay(saved_shown_ms);
+    return number;
 }

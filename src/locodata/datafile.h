@@ -2,6 +2,7 @@
 // appending the current design.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Lists the designs of the data file on the console and loads the one the user picks into x, or
@@ -9,8 +10,10 @@
 void input(const char* filename);
 // Adds the current design x as one record at the end of the data file; in a file whose reading stops
 // at a record that cannot be read whole, in front of that record, so that the design is offered
-// next time.
-void append(const char* filename);
+// next time. The outcome is shown in one line of the dialogue area: the title, the file and the
+// design's number in the list, or why the design could not be saved (held until a key). Returns
+// that number; 0 when the design was not saved or the list will not offer it.
+std::size_t append(const char* filename);
 
 // The file that a data file name stands for. The lower- and the upper-case form of the name are one
 // data file: whichever of them exists in the directory (the lower-case one when both do), and the

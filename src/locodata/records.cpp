@@ -72,7 +72,7 @@ bool scan_real(const std::string& text, std::size_t& pos, double& value)
 
 }  // namespace
 
-std::string format_record(const locodata& record)
+std::string stored_title(const locodata& record)
 {
     std::string title(record.name, strnlen(record.name, title_length));
     for (char& c : title)
@@ -80,7 +80,12 @@ std::string format_record(const locodata& record)
             c = '_';
     if (title.empty())
         title.push_back('_');
+    return title;
+}
 
+std::string format_record(const locodata& record)
+{
+    const std::string title = stored_title(record);
     return formatted("%s\n%d\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n", title.c_str(),
                      static_cast<int>(record.slide), record.ab, record.cb, record.fg, record.af, record.lap,
                      record.pw, record.aq, record.pn, record.at, record.dg, record.gh, record.mh, record.mn,

@@ -12,9 +12,11 @@
 // Longest title a record holds (the name field keeps room for the terminator).
 constexpr std::size_t title_length = sizeof(locodata::name) - 1;
 
-// One record in the writing form: title, slide kind, then the fifteen dimensions, each on its own
-// line. A title is stored as one word, so blanks in it are written as underscores (the default
-// title "Lynton & Barnstaple" has two), and an empty title as a single underscore.
+// The title as a record stores it, as one word: blanks in it are written as underscores (the
+// default title "Lynton & Barnstaple" has two), and an empty title as a single underscore.
+std::string stored_title(const locodata& record);
+// One record in the writing form: the stored title, slide kind, then the fifteen dimensions, each on
+// its own line.
 std::string format_record(const locodata& record);
 
 // Reads one whole record from `text` at `pos`, as one formatted scan of the title word, an integer

@@ -158,6 +158,8 @@ TEST(DataFileProgram, DesignSavedInTheDialogueIsListedLastInTheNextRun)
     const ProgramRun first = run_program("k2\nL" + save_unchanged_as("Dyak"), dir);
     expect_clean_end(first);
     EXPECT_TRUE(drawn(first, "50 345 1 Two"));
+    // Confirmed under the title entry, naming the file that was written.
+    EXPECT_TRUE(drawn(first, "0 460 1 saved as Dyak in ZOVKDAT, design 3"));
     EXPECT_EQ(read_text_file(dir + "/ZOVKDAT"), content + record("Dyak", 8));
     EXPECT_FALSE(fs::exists(dir + "/zovkdat"));
 
@@ -173,6 +175,7 @@ TEST(DataFileProgram, DefaultDesignSavedUnderItsOwnTitleMakesTheFileAndIsLoadedN
     expect_clean_end(first);
     std::string saved = record("Lynton_&_Barnstaple", 8);
     EXPECT_EQ(read_text_file(dir + "/zovkdat"), saved);
+    EXPECT_TRUE(drawn(first, "0 460 1 saved as Lynton_&_Barnstaple in zovkdat, design 1"));
 
     // The only design of the file is loaded without a list or a question.
     const ProgramRun second = run_program("k", dir);

@@ -19,6 +19,7 @@
 #include "record_text.h"
 #include "locodata/datafile.h"
 #include "locodata/locodata.h"
+#include "platform/console.h"
 #include "platform/harness.h"
 
 namespace {
@@ -409,13 +410,52 @@ TEST_F(DataFile, SaveThatFailsPartWayIsTakenBackSoTheFileStaysReadable)
     EXPECT_EQ(read_file("zovkdat"), content);
 }
 
-TEST_F(DataFile, SaveThatSucceedsShowsNothing)
+// A save is confirmed in one line of the dialogue area with the title as stored, the file written
+// and the number the list will give the design, and the line is held a while without taking a key
+// (the next key is the main loop's). What goes where the list cannot read it is not confirmed.
+TEST_F(DataFile, SaveThatSucceedsIsConfirmedWithTheTitleTheFileAndTheDesignsNumber)
 {
-    keys("", true);
-    defaults();
-    append("ZOVKDAT");
-    EXPECT_TRUE(transcript().empty());
-    EXPECT_EQ(read_file("zovkdat"), record("Lynton_&_Barnstaple"));
+    const struct {
+        const char* what;
+        const char* name;       // of the file there before the save, if any
+        std::string before;
+        const char* shown;      // empty: no confirmation
+        std::size_t number;
+    } cases[] = {
+        {"no file yet", nullptr, "", "0 135 15 saved as Lynton_&_Barnstaple in zovkdat, design 1", 1},
+        {"two designs", "zovkdat", record("One", 1) + record("Two", 2),
+         "0 135 15 saved as Lynton_&_Barnstaple in zovkdat, design 3", 3},
+        {"the upper-case file", "ZOVKDAT", record("One", 1),
+         "0 135 15 saved as Lynton_&_Barnstaple in ZOVKDAT, design 2", 2},
+        {"in front of an unreadable part", "zovkdat", record("One", 1) + "Half\n1\n8.0\n",
+         "0 135 15 saved as Lynton_&_Barnstaple in zovkdat, design 2", 2},
+        {"a link to a device the list cannot read", nullptr, "", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_directory();
+        if (c.name != nullptr)
+            write_file(c.name, c.before);
+        else if (c.number == 0)
+            fs::create_symlink("/dev/null", "zovkdat");
+        restart("k", true);
+        defaults();
+        EXPECT_EQ(append("ZOVKDAT"), c.number);
+        if (c.number == 0) {
+            EXPECT_TRUE(transcript().empty());
+            continue;
+        }
+        ASSERT_EQ(transcript().size(), 1u);
+        EXPECT_EQ(transcript()[0], c.shown);
+        EXPECT_TRUE(keys_left());
+        EXPECT_TRUE(kbhit()) << "the confirmation is held for at least a key hold";
+
+        // The number is the one the list gives the design at the next start.
+        restart(c.number == 1 ? "" : std::to_string(c.number) + "\nL");
+        input("zovkdat");
+        EXPECT_STREQ(design().name, "Lynton_&_Barnstaple");
+        EXPECT_FALSE(keys_left());
+    }
 }
 
 TEST_F(DataFile, AppendToAFileThatEndsWithoutALineEndStartsTheRecordOnANewLine)
