@@ -11,9 +11,11 @@
 
 #include "design/design.h"
 
+#include "analysis/revolution.h"
 #include "design/ask.h"
 #include "flow/exits.h"
 #include "kinematics/angles.h"
+#include "kinematics/failure.h"
 #include "input/utlib.h"
 #include "locodata/datafile.h"
 #include "locodata/locodata.h"
@@ -184,6 +186,40 @@ void edit_slide()
     }
 }
 
+// Whether the linkage closes at the two dead centres, solved as the main loop solves them first, and
+// then through one whole turn of the crank at slide angle 0. The dead centres alone would pass a
+// rod cb shorter than the crank, since the crank pin lies on the line of stroke there; the crank
+// side of the gear does not depend on the slide angle, so after the turn no slide angle typed
+// later meets a failure of it. When the linkage does not close, the solver's reason stands in the
+// dialogue area until a key, instead of ending the program at the first diagram with every typed
+// value lost.
+bool closes_through_a_revolution()
+{
+    try {
+        const FailuresAsValues values;
+        revolve(0);
+        return true;
+    } catch (const GearFailure& failure) {
+        clearviewport();
+        outtext(failure.reason().c_str());
+        outtextxy(0, 15, "Any key to continue");
+        getch();
+        return false;
+    }
+}
+
+// One walk through the fields with the checks between them, each value offered as its default.
+void edit_pass()
+{
+    edit_dimensions();
+    check_dg_swing();
+    check_lever_swing();
+    lead = lever_lead(*x);
+    check_cutoff_slide_angle();
+    clearviewport();
+    edit_slide();
+}
+
 void offer_save()
 {
     erase(50, 110, "Any more changes?");
@@ -231,16 +267,17 @@ void data()
 {
     bool change = false;
     outtextxy(50, 120, "Any changes?");
-    if (choose("YN") == 'Y') {
+    bool edit = choose("YN") == 'Y';
+    // No design leaves the dialogue for the main loop that cannot close: one loaded that way is
+    // refused as a typed one is, and goes to the fields.
+    if (!edit && !closes_through_a_revolution())
+        edit = true;
+    if (edit) {
         do {
             change = true;
-            edit_dimensions();
-            check_dg_swing();
-            check_lever_swing();
-            lead = lever_lead(*x);
-            check_cutoff_slide_angle();
-            clearviewport();
-            edit_slide();
+            do {
+                edit_pass();
+            } while (!closes_through_a_revolution());
             mid_gear();
             table();
             outtextxy(50, 110, "Any more changes?");

@@ -23,7 +23,7 @@ private:
 };
 
 // While one of these lives, every failure throws GearFailure instead of ending the program. Only the
-// analysis layer, which catches it, makes one.
+// analysis layer and the design dialogue's check that the linkage closes, which catch it, make one.
 class FailuresAsValues {
 public:
     FailuresAsValues();

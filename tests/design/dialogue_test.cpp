@@ -175,11 +175,17 @@ TEST_F(Dialogue, TableOfAStraightSlideAndADesignWithoutMidGearAngle)
     x->slide = 1;
     x->pn = 2;   // too short to reach the valve spindle line from m
     w_mid = 7.5;
-    const auto texts = run("N");
+    mid_gear();
+    EXPECT_EQ(w_mid, 7.5);   // the angle that cannot be computed leaves the earlier one
+    // Nor can such a rod close the linkage, so even without changes the fields follow, and the
+    // script mends the rod there.
+    Pass pass;
+    pass.curved = false;
+    pass.straight_pn = "40\n";
+    const auto texts = run("N" + std::string(" ") + pass.keys() + "NN");
     EXPECT_TRUE(shown(texts, 50, 95, "straight slide"));
     EXPECT_TRUE(shown(texts, 50, 80, "port width=   0.875  approx mid gear slide angle= n/a"))
         << lines_of(texts);
-    EXPECT_EQ(w_mid, 7.5);   // the angle that cannot be computed leaves the earlier one
 }
 
 // A spindle line this high puts mid gear at -0.009 degrees: the table reads 0.0, not -0.0, and the
@@ -282,6 +288,7 @@ TEST_F(Dialogue, AnchorLinkEnteredAsZeroIsComputed)
     x->cd = 4;
     x->dg = 8;
     x->af = 2;   // ab - af = 6
+    x->at = 5;   // low enough a slide centre for the lever to reach the slide at both dead centres
     Pass pass;
     pass.fg = "0\n";
     pass.warnings = "Y";   // (ab - af) / dg = 0.75
@@ -357,6 +364,7 @@ struct RequirementCase {
     Pass pass;
     const char* message;
     std::function<bool(const locodata&)> kept;
+    std::string then = "";   // keys after the pass, before the answers to more changes and saving
 };
 
 Pass with(std::function<void(Pass&)> change)
@@ -384,15 +392,18 @@ TEST_F(Dialogue, ValuesThatCannotBeUsedAreAskedAgain)
         {"pn too short", with([](Pass& p) { p.pn = "2\n\n"; }),
          "pn is too short to reach the valve spindle line from m",
          [](const locodata& d) { return d.pn == 40; }},
+        // A rod that short cannot close the linkage either: refused after the pass, it is mended in a
+        // second one.
         {"slide radius with pn too short for the throw",
          with([](Pass& p) { p.pn = "3.5\n"; p.rs = "0\n\n"; }),
          "pn must be longer than ab * cd / cb for the slide radius to be computed",
-         [](const locodata& d) { return d.rs == 40 && d.pn == 3.5; }},
+         [](const locodata& d) { return d.rs == 40 && d.pn == 40; },
+         " " + with([](Pass& p) { p.pn = "40\n"; }).keys()},
     };
     for (const RequirementCase& c : cases) {
         defaults();
         std::strcpy(x->name, "Tester");
-        const auto texts = run("Y" + c.pass.keys() + "NN");
+        const auto texts = run("Y" + c.pass.keys() + c.then + "NN");
         EXPECT_TRUE(shown(texts, 0, 0, c.message)) << c.what << "\n" << lines_of(texts);
         EXPECT_TRUE(c.kept(*x)) << c.what;
         EXPECT_TRUE(mid_gear_known()) << c.what;
@@ -447,6 +458,53 @@ TEST_F(Dialogue, StraightSlideWhoseValveRodFallsShortIsAskedForIt)
     EXPECT_NEAR(w_mid, 3.103, 0.0005);
 }
 
+// A linkage that cannot close through a turn of the crank is refused after the pass with the solver's
+// reason and a key, and the fields are walked again with the refused values as their defaults, until
+// it closes; a design loaded that way is refused too, even when nothing is to change.
+TEST_F(Dialogue, LinkageThatCannotCloseIsRefusedAndWalkedAgainUntilItCloses)
+{
+    const struct {
+        const char* what;
+        double loaded_cb;
+        std::string keys;
+        const char* reason;
+        const char* offered_again;   // the edit line of the refused value in the second pass
+        double locodata::*field;
+        double mended;
+    } cases[] = {
+        {"a rod cb shorter than the crank", 43, "Y" + with([](Pass& p) { p.cb = "5\n"; }).keys(),
+         "crank ab longer than rod cb", "cb      5.000", &locodata::cb, 43},
+        {"a link fg too short", 43, "Y" + with([](Pass& p) { p.fg = "5\n"; }).keys(), "link  fg too short",
+         "fg      5.000", &locodata::fg, 21.9375},
+        {"loaded so, answered N", 5, "N", "crank ab longer than rod cb", "cb      5.000", &locodata::cb, 43},
+    };
+    for (const auto& c : cases) {
+        defaults();
+        std::strcpy(x->name, "Tester");
+        x->cb = c.loaded_cb;
+        const std::string mend = c.field == &locodata::cb ? "43\n" : "21.9375\n";
+        Pass second;
+        (c.field == &locodata::cb ? second.cb : second.fg) = mend;
+        const auto texts = run(c.keys + " " + second.keys() + "NN");
+        EXPECT_EQ(x->*c.field, c.mended) << c.what;
+        std::size_t refusal = texts.size(), asked_again = texts.size(), more_changes = 0;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const Drawn& d = texts[i];
+            if (d.text == c.reason && d.x == 0 && d.y == area) {
+                EXPECT_EQ(refusal, texts.size()) << c.what << ": refused once";
+                refusal = i;
+            }
+            if (i > refusal && d.text == c.offered_again && asked_again == texts.size()) asked_again = i;
+            more_changes += d.text == "Any more changes?" && d.colour == BLUE;
+        }
+        ASSERT_LT(refusal + 1, texts.size()) << c.what << "\n" << lines_of(texts);
+        EXPECT_TRUE(texts[refusal + 1].text == "Any key to continue" && texts[refusal + 1].y == area + 15)
+            << c.what;
+        EXPECT_LT(asked_again, texts.size()) << c.what << "\n" << lines_of(texts);
+        EXPECT_EQ(more_changes, 1) << c.what;   // asked only once the linkage closes
+    }
+}
+
 struct SwingCase {
     const char* dg;
     const char* af;
@@ -490,7 +548,9 @@ TEST_F(Dialogue, SlideAngleOfExactly20IsAccepted)
     x->cd = 12.336609981808213;   // gives 20 exactly with the default lever
     lead = x->af * x->mh / x->gh - x->lap;
     ASSERT_EQ(cutoff_slide_angle(*x, lead), 20.0);
-    const auto texts = run("Y" + Pass{}.keys() + "NN");
+    Pass pass;
+    pass.fg = "0\n";   // computed for the shorter cd, so that the linkage closes at the dead centres
+    const auto texts = run("Y" + pass.keys() + "NN");
     EXPECT_TRUE(shown(texts, 0, 0, "Slide angle for 75% cutoff is       20.0"));
     EXPECT_TRUE(shown(texts, 0, 15, "any key to proceed"));
     EXPECT_FALSE(shown_anywhere(texts, "This exceeds the recommended maximum of 20 degrees"));
@@ -500,6 +560,7 @@ TEST_F(Dialogue, WarningsAnsweredYesGoOn)
 {
     Pass pass;
     pass.cd = "12.3\n";   // with the shorter lever 21.86 degrees for 75 % cut-off
+    pass.fg = "0\n";      // computed for that cd, so that the linkage closes at the dead centres
     pass.gh = "12\n";     // af / gh above sin 25 degrees
     pass.warnings = "Y";
     pass.after_angle = "Y";
