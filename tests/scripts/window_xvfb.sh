@@ -15,6 +15,8 @@
 #                       "type:TEXT" or "key:NAME" (X key names), blank-separated  default: a refused
 #                       key and F12, which leave the first graphics screen as it is
 #   ZOVK_FINAL_KEY      key sent after the screenshot ("key:NAME" or "type:T")   default: key:n
+#   ZOVK_EXPECT_TEXT    a text the screen must show, as a line "X Y C TEXT" of the headless run's
+#                       transcript; the window, showing that screen exactly, shows it too
 # Exit status 77 (skipped) when Xvfb, xdotool or ImageMagick is not installed, unless CI=true.
 set -u
 
@@ -23,6 +25,7 @@ work=$2
 text_keys=${ZOVK_TEXT_KEYS-'  '}
 graphics_keys=${ZOVK_GRAPHICS_KEYS-'type:x key:F12'}
 final_key=${ZOVK_FINAL_KEY-'key:n'}
+expect_text=${ZOVK_EXPECT_TEXT-}
 
 import=/usr/bin/import
 compare=/usr/bin/compare
@@ -133,7 +136,7 @@ printf "$text_keys" >"$work/text_keys" || fail "bad ZOVK_TEXT_KEYS"
 cp "$work/text_keys" "$work/all_keys"
 for key in $graphics_keys; do key_bytes "$key" >>"$work/all_keys"; done
 (cd "$work/headless" && timeout 60 "$zovkcal" --headless --screenshot expected.png \
-    <"$work/all_keys" >out.txt 2>err.txt)
+    --transcript transcript.txt <"$work/all_keys" >out.txt 2>err.txt)
 headless_status=$?
 
 # 2. The X server, on a display number it picks itself.
@@ -179,6 +182,10 @@ say "window $window on display $DISPLAY"
 # What is compared must be a drawn graphics screen, not an empty one that any blank window matches.
 colours=$("$convert" "$work/headless/expected.png" -format '%k' info: 2>/dev/null)
 [ "${colours:-0}" -gt 1 ] || fail "the headless screen to compare is blank (${colours:-no} colours)"
+if [ -n "$expect_text" ]; then
+    grep -Fxq -- "$expect_text" "$work/headless/transcript.txt" ||
+        fail "the screen does not show \"$expect_text\" (see $work/headless/transcript.txt)"
+fi
 
 # Keys go where a person's would: to the window that has the keyboard.
 xdotool windowfocus --sync "$window" || fail "cannot give the window the keyboard"
