@@ -7,6 +7,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
+#include "cli/analysis_tables.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
@@ -23,27 +24,7 @@ struct CutoffOptions {
     Format format = Format::text;
 };
 
-void print_text(const std::vector<CutoffRow>& rows)
-{
-    TextTable table;
-    table.add_column("target", "%");
-    table.add_column("", "gear");
-    table.add_column("slide angle", "front");
-    table.add_column("slide angle", "back");
-    table.add_column("slide angle", "mean");
-    table.add_column("cut-off", "front");
-    table.add_column("cut-off", "back");
-    table.add_column("lead", "front");
-    table.add_column("lead", "back");
-    table.add_column("", "imbalance");
-    table.add_column("", "note");
-    for (const CutoffRow& row : rows)
-        table.add_row({formatted("%g", row.target), gear_name(row.gear), text_number(row.front_angle, 3),
-                       text_number(row.back_angle, 3), text_number(row.mean_angle, 3), text_number(row.front_cutoff, 2),
-                       text_number(row.back_cutoff, 2), text_number(row.front_lead, 3), text_number(row.back_lead, 3),
-                       text_number(row.imbalance, 2), row.note});
-    std::fputs(table.render().c_str(), stdout);
-}
+void print_text(const std::vector<CutoffRow>& rows) { std::fputs(cutoff_table(rows).render().c_str(), stdout); }
 
 void print_csv(const std::vector<CutoffRow>& rows)
 {

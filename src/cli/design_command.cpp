@@ -21,28 +21,6 @@ struct DesignCommandOptions {
     Format format = Format::text;
 };
 
-struct Check {
-    const char* name;
-    const char* measure;
-    double value;
-    double limit;
-    bool passes;
-    const char* warning;   // the dialogue's warning when it does not pass
-};
-
-std::vector<Check> angle_checks(const locodata& design, double lead_of_lever)
-{
-    const double slide_angle = cutoff_slide_angle(design, lead_of_lever);
-    return {
-        {"dg swing", "(ab - af) / dg", dg_swing(design), dg_swing_limit, !dg_swing_too_large(design),
-         "Swing of dg will exceed 45 degrees"},
-        {"lever swing", "af / gh", lever_swing(design), lever_swing_limit(), !lever_swing_too_large(design),
-         "swing of vibrating lever will exceed 25 degrees"},
-        {"slide angle for 75% cut-off", "degrees", slide_angle, slide_angle_limit, !slide_angle_too_large(slide_angle),
-         "This exceeds the recommended maximum of 20 degrees"},
-    };
-}
-
 int run_design(const DesignCommandOptions& options)
 {
     const LoadedDesign loaded = load_design(options.design);
@@ -50,7 +28,7 @@ int run_design(const DesignCommandOptions& options)
     const locodata& d = in_use.design();
     const double lever = lever_lead(d);
     const double slide_angle = cutoff_slide_angle(d, lever);
-    const std::vector<Check> checks = angle_checks(d, lever);
+    const std::vector<AngleCheck> checks = angle_checks(d, lever);
     const std::vector<std::string> table = table_lines(d, in_use.mid_gear_known(), w_mid);
     const std::string cutoff_line = formatted("Slide angle for 75%% cutoff is %10.1f", slide_angle);
     const std::optional<double> mid = in_use.mid_gear_known() ? std::optional(w_mid) : std::nullopt;
@@ -73,7 +51,7 @@ int run_design(const DesignCommandOptions& options)
         check_table.add_column("", "value");
         check_table.add_column("", "limit");
         check_table.add_column("", "result");
-        for (const Check& check : checks)
+        for (const AngleCheck& check : checks)
             check_table.add_row({check.name, check.measure, formatted("%.4f", check.value), formatted("%.4f", check.limit),
                                  check.passes ? "pass" : std::string("fails: ") + check.warning});
         out += check_table.render();
@@ -90,7 +68,7 @@ int run_design(const DesignCommandOptions& options)
             out += csv_line({field.name, csv_number(d.*field.member), "", ""});
         out += csv_line({"w_mid", csv_number(mid), "", ""});
         out += csv_line({"lead", csv_number(lever), "", ""});
-        for (const Check& check : checks)
+        for (const AngleCheck& check : checks)
             out += csv_line({check.name, csv_number(check.value), csv_number(check.limit), check.passes ? "pass" : "fail"});
         break;
     }
@@ -101,7 +79,7 @@ int run_design(const DesignCommandOptions& options)
         answer["cutoff_75_slide_angle"] = slide_angle;
         answer["cutoff_75_text"] = cutoff_line;
         answer["checks"] = nlohmann::json::array();
-        for (const Check& check : checks)
+        for (const AngleCheck& check : checks)
             answer["checks"].push_back({{"check", check.name}, {"measure", check.measure}, {"value", check.value},
                                         {"limit", check.limit}, {"passes", check.passes}});
         answer["table"] = table;

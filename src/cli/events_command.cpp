@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "cli/analysis_tables.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
@@ -45,79 +46,36 @@ std::vector<double> range_angles(const std::string& range)
     return angles;
 }
 
-struct Row {
-    SlideAngleResult result;
-    std::optional<double> value(const EndFigures& end, int which) const
-    {
-        if (!result.ok()) return std::nullopt;
-        switch (which) {
-        case 0: return end.steam.lead;
-        case 1: return end.steam.port_found ? std::optional(end.steam.port) : std::nullopt;
-        case 2: return end.steam.cut_found ? std::optional(end.steam.cut) : std::nullopt;
-        case 3: return end.exhaust.release;
-        default: return end.exhaust.compression;
-        }
-    }
-};
+void print_text(const std::vector<SlideAngleResult>& rows) { std::fputs(events_table(rows).render().c_str(), stdout); }
 
-const char* const end_figures[] = {"lead", "port", "cutoff", "release", "compression"};
-const int figure_decimals[] = {3, 3, 1, 1, 1};
-
-std::string failure_text(const SlideAngleResult& result) { return result.failure ? result.failure->text() : ""; }
-
-void print_text(const std::vector<Row>& rows)
-{
-    TextTable table;
-    table.add_column("slide", "angle");
-    table.add_column("", "direction");
-    for (const char* end : {"front", "back"})
-        for (const char* figure : end_figures)
-            table.add_column(end, figure);
-    table.add_column("max", "die");
-    table.add_column("", "failure");
-    for (const Row& row : rows) {
-        const SlideAngleResult& r = row.result;
-        std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
-        for (const EndFigures* end : {&r.front, &r.back})
-            for (int f = 0; f < 5; ++f)
-                cells.push_back(text_number(row.value(*end, f), figure_decimals[f]));
-        cells.push_back(text_number(r.ok() ? std::optional(r.maxdie) : std::nullopt, 3));
-        cells.push_back(failure_text(r));
-        table.add_row(cells);
-    }
-    std::fputs(table.render().c_str(), stdout);
-}
-
-void print_csv(const std::vector<Row>& rows)
+void print_csv(const std::vector<SlideAngleResult>& rows)
 {
     std::string out = "slide_angle,direction,front_lead,front_port,front_cutoff,front_release,front_compression,"
                       "back_lead,back_port,back_cutoff,back_release,back_compression,max_die,failure\n";
-    for (const Row& row : rows) {
-        const SlideAngleResult& r = row.result;
+    for (const SlideAngleResult& r : rows) {
         std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
         for (const EndFigures* end : {&r.front, &r.back})
-            for (int f = 0; f < 5; ++f)
-                fields.push_back(csv_number(row.value(*end, f)));
+            for (int f = 0; f < end_figure_count; ++f)
+                fields.push_back(csv_number(end_figure(r, *end, f)));
         fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
-        fields.push_back(failure_text(r));
+        fields.push_back(r.failure ? r.failure->text() : "");
         out += csv_line(fields);
     }
     std::fputs(out.c_str(), stdout);
 }
 
-void print_json(const std::vector<Row>& rows, const LoadedDesign& loaded, double exhaust_lap)
+void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& loaded, double exhaust_lap)
 {
     nlohmann::json answer = design_answer(loaded);
     answer["exhaust_lap"] = exhaust_lap;
     answer["rows"] = nlohmann::json::array();
-    for (const Row& row : rows) {
-        const SlideAngleResult& r = row.result;
+    for (const SlideAngleResult& r : rows) {
         nlohmann::json j;
         j["slide_angle"] = r.slide_angle;
         j["direction"] = r.forwards ? "forward" : "backward";
         for (const auto& [name, end] : {std::pair{"front", &r.front}, std::pair{"back", &r.back}})
-            for (int f = 0; f < 5; ++f)
-                j[name][end_figures[f]] = json_number(row.value(*end, f));
+            for (int f = 0; f < end_figure_count; ++f)
+                j[name][end_figure_names[f]] = json_number(end_figure(r, *end, f));
         j["max_die"] = json_number(r.ok() ? std::optional(r.maxdie) : std::nullopt);
         if (r.failure) {
             j["failure"] = {{"reason", r.failure->reason},
@@ -144,20 +102,17 @@ int run_events(const EventsOptions& options)
         const std::vector<double> more = range_angles(options.range);
         angles.insert(angles.end(), more.begin(), more.end());
     }
-    if (angles.empty()) {
-        angles.push_back(w_mid);
-        for (int w = -25; w <= 25; w += 5)
-            angles.push_back(w);
-    }
+    if (angles.empty())
+        angles = default_event_angles();
     for (double w : angles)
         if (!std::isfinite(w))
             throw CommandError("slide angles must be finite numbers");
 
-    std::vector<Row> rows;
+    std::vector<SlideAngleResult> rows;
     bool any_failed = false;
     for (double w : angles) {
-        rows.push_back({analyse_slide_angle(w, options.exhaust_lap)});
-        any_failed = any_failed || !rows.back().result.ok();
+        rows.push_back(analyse_slide_angle(w, options.exhaust_lap));
+        any_failed = any_failed || !rows.back().ok();
     }
     switch (options.format) {
     case Format::text: print_text(rows); break;

@@ -44,6 +44,10 @@ public:
     void add_column(const std::string& upper, const std::string& lower);
     void add_row(std::vector<std::string> cells);
     std::string render() const;
+    // The headings and cells as added, for a page that lays the columns out itself.
+    const std::vector<std::string>& upper() const { return upper_; }
+    const std::vector<std::string>& lower() const { return lower_; }
+    const std::vector<std::vector<std::string>>& rows() const { return rows_; }
 
 private:
     std::vector<std::string> upper_, lower_;

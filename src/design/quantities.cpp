@@ -118,3 +118,16 @@ double cutoff_slide_angle(const locodata& design, double lead_wanted)
 }
 
 bool slide_angle_too_large(double slide_angle) { return slide_angle > slide_angle_limit; }
+
+std::vector<AngleCheck> angle_checks(const locodata& design, double lead_wanted)
+{
+    const double slide_angle = cutoff_slide_angle(design, lead_wanted);
+    return {
+        {"dg swing", "(ab - af) / dg", dg_swing(design), dg_swing_limit, !dg_swing_too_large(design),
+         "Swing of dg will exceed 45 degrees"},
+        {"lever swing", "af / gh", lever_swing(design), lever_swing_limit(), !lever_swing_too_large(design),
+         "swing of vibrating lever will exceed 25 degrees"},
+        {"slide angle for 75% cut-off", "degrees", slide_angle, slide_angle_limit, !slide_angle_too_large(slide_angle),
+         "This exceeds the recommended maximum of 20 degrees"},
+    };
+}

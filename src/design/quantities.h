@@ -4,6 +4,8 @@
 // and the command line all compute them here, so no formula is written twice.
 #pragma once
 
+#include <vector>
+
 #include "locodata/locodata.h"
 
 // Why a derived dimension cannot be computed. Each value names the one requirement that is not
@@ -65,3 +67,15 @@ bool lever_swing_too_large(const locodata& design);
 // the recommended 20 degrees (exactly 20 passes).
 double cutoff_slide_angle(const locodata& design, double lead_wanted);
 bool slide_angle_too_large(double slide_angle);
+
+// One of the three angle checks as the design dialogue makes it: its value against its limit.
+struct AngleCheck {
+    const char* name;      // "dg swing"
+    const char* measure;   // "(ab - af) / dg"
+    double value;
+    double limit;
+    bool passes;
+    const char* warning;   // the dialogue's warning when it does not pass
+};
+// The three checks of `design` with the lead `lead_wanted` (the lever's lead as the dialogue has it).
+std::vector<AngleCheck> angle_checks(const locodata& design, double lead_wanted);

@@ -1,0 +1,78 @@
+// The text tables of the events and cut-off subcommands, shared with the report.
+#include "cli/analysis_tables.h"
+
+#include <string>
+
+#include "platform/formatted.h"
+
+const char* const end_figure_names[end_figure_count] = {"lead", "port", "cutoff", "release", "compression"};
+
+namespace {
+
+const int figure_decimals[end_figure_count] = {3, 3, 1, 1, 1};
+
+}  // namespace
+
+std::optional<double> end_figure(const SlideAngleResult& result, const EndFigures& end, int which)
+{
+    if (!result.ok()) return std::nullopt;
+    switch (which) {
+    case 0: return end.steam.lead;
+    case 1: return end.steam.port_found ? std::optional(end.steam.port) : std::nullopt;
+    case 2: return end.steam.cut_found ? std::optional(end.steam.cut) : std::nullopt;
+    case 3: return end.exhaust.release;
+    default: return end.exhaust.compression;
+    }
+}
+
+std::vector<double> default_event_angles()
+{
+    std::vector<double> angles{w_mid};
+    for (int w = -25; w <= 25; w += 5)
+        angles.push_back(w);
+    return angles;
+}
+
+TextTable events_table(const std::vector<SlideAngleResult>& results)
+{
+    TextTable table;
+    table.add_column("slide", "angle");
+    table.add_column("", "direction");
+    for (const char* end : {"front", "back"})
+        for (const char* figure : end_figure_names)
+            table.add_column(end, figure);
+    table.add_column("max", "die");
+    table.add_column("", "failure");
+    for (const SlideAngleResult& r : results) {
+        std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
+        for (const EndFigures* end : {&r.front, &r.back})
+            for (int f = 0; f < end_figure_count; ++f)
+                cells.push_back(text_number(end_figure(r, *end, f), figure_decimals[f]));
+        cells.push_back(text_number(r.ok() ? std::optional(r.maxdie) : std::nullopt, 3));
+        cells.push_back(r.failure ? r.failure->text() : "");
+        table.add_row(cells);
+    }
+    return table;
+}
+
+TextTable cutoff_table(const std::vector<CutoffRow>& rows)
+{
+    TextTable table;
+    table.add_column("target", "%");
+    table.add_column("", "gear");
+    table.add_column("slide angle", "front");
+    table.add_column("slide angle", "back");
+    table.add_column("slide angle", "mean");
+    table.add_column("cut-off", "front");
+    table.add_column("cut-off", "back");
+    table.add_column("lead", "front");
+    table.add_column("lead", "back");
+    table.add_column("", "imbalance");
+    table.add_column("", "note");
+    for (const CutoffRow& row : rows)
+        table.add_row({formatted("%g", row.target), gear_name(row.gear), text_number(row.front_angle, 3),
+                       text_number(row.back_angle, 3), text_number(row.mean_angle, 3), text_number(row.front_cutoff, 2),
+                       text_number(row.back_cutoff, 2), text_number(row.front_lead, 3), text_number(row.back_lead, 3),
+                       text_number(row.imbalance, 2), row.note});
+    return table;
+}

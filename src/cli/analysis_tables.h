@@ -1,0 +1,34 @@
+// The events and cut-off tables as a person reads them, built in one place for `zovkcal events` and
+// `zovkcal cutoff` in text form and for the printed report, so that the page and the terminal show
+// the same figures to the same decimals.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/cutoff_solve.h"
+#include "cli/output.h"
+
+// The five figures of one cylinder end in the order of the events columns: lead, port opening,
+// cut-off, release, compression; none after a failure or for an event not found.
+inline constexpr int end_figure_count = 5;
+extern const char* const end_figure_names[end_figure_count];   // "lead", "port", "cutoff", ...
+std::optional<double> end_figure(const SlideAngleResult& result, const EndFigures& end, int which);
+
+// Columns of the events table: slide angle, direction, the front end's five figures, the back end's
+// five, max die, failure.
+namespace events_column {
+inline constexpr int front_lead = 2, front_cutoff = 4, back_lead = 7, back_cutoff = 9;
+}
+// The slide angles of the events table when none are given: mid gear of the design in use, then
+// -25 to 25 degrees by 5.
+std::vector<double> default_event_angles();
+TextTable events_table(const std::vector<SlideAngleResult>& results);
+
+// Columns of the cut-off table: target, gear, the three slide angles, both cut-offs, both leads,
+// imbalance, note.
+namespace cutoff_column {
+inline constexpr int front_cutoff = 5, back_cutoff = 6, front_lead = 7, back_lead = 8, imbalance = 9;
+}
+TextTable cutoff_table(const std::vector<CutoffRow>& rows);
