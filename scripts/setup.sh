@@ -5,9 +5,9 @@
 #                           target (clang with its libFuzzer runtime) need
 set -eu
 
-packages="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev"
+packages="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev libcairo2-dev fontconfig fonts-dejavu-core"
 if [ "${1:-run}" = test ]; then
-    packages="$packages libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xdotool imagemagick xauth python3"
+    packages="$packages libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xdotool imagemagick xauth python3 poppler-utils"
 fi
 
 missing=""

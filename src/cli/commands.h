@@ -16,3 +16,4 @@ Command add_designs_command(CLI::App& app);
 Command add_design_command(CLI::App& app);
 Command add_events_command(CLI::App& app);
 Command add_cutoff_command(CLI::App& app);
+Command add_report_command(CLI::App& app);

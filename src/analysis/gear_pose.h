@@ -1,0 +1,29 @@
+// The joints of the whole linkage at one crank angle and slide angle, as values taken from the gear
+// solver, for a drawing of the gear to scale. Coordinates are in the gear frame (x along the line
+// of stroke towards the crank centre, y upwards).
+#pragma once
+
+#include <optional>
+
+#include "analysis/analysis.h"
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+struct GearPose {
+    double slide_angle = 0;   // degrees from the vertical, + forward
+    bool forwards = true;     // the crank runs forwards at this slide angle
+    double crank = 0;         // degrees
+    Point a, b, c, d, f, g, h, m, n, p;
+    Point j;                  // slide centre (cd, at)
+};
+
+// The pose at crank 0 (the dead centre nearest the cylinder) for slide angle w on the design in use
+// (DesignInUse); the failure instead when the linkage cannot be placed there. Leaves the solver's
+// joints at that pose.
+struct PoseResult {
+    std::optional<GearPose> pose;
+    std::optional<AnalysisFailure> failure;
+};
+PoseResult pose_at_dead_centre(double w);

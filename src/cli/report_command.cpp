@@ -1,0 +1,200 @@
+// zovkcal report: one printable page of a design (PDF, SVG or PNG by the file's extension) with
+// the gear to scale, the oval diagrams, valve travel, the events and cut-off tables with their
+// imbalances, the dimensions and the angle checks. The figures come from the same analysis and
+// the same table code as `zovkcal events` and `zovkcal cutoff`.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/cutoff_solve.h"
+#include "analysis/gear_pose.h"
+#include "analysis/imbalance.h"
+#include "cli/analysis_tables.h"
+#include "cli/command_error.h"
+#include "cli/commands.h"
+#include "cli/design_source.h"
+#include "locodata/records.h"
+#include "platform/exit_status.h"
+#include "platform/formatted.h"
+#include "report/report.h"
+
+namespace {
+
+struct ReportOptions {
+    DesignOptions design;
+    std::vector<double> angles;
+    std::vector<double> cutoffs;
+    std::string output;
+    double png_dpi = 150;
+};
+
+constexpr double cutoff_limit = 30;   // degrees either side of mid gear, as `cutoff` searches
+
+// What each dimension is, in the sketch's letters.
+const char* meaning_of(const std::string& name)
+{
+    static const std::pair<const char*, const char*> meanings[] = {
+        {"ab", "crank radius, a to b"},        {"cb", "connecting rod, c to b"},
+        {"fg", "anchor link, f to g"},         {"af", "anchor radius about a"},
+        {"lap", "lap of the valve"},           {"pw", "port width"},
+        {"aq", "valve spindle line height"},   {"pn", "valve rod, n to p"},
+        {"at", "slide centre height"},         {"dg", "link, d to g"},
+        {"gh", "vibrating lever, g to h"},     {"mh", "lever beyond h, h to m"},
+        {"mn", "offset of n from m"},          {"rs", "radius of the slide arc"},
+        {"cd", "crosshead to d along the rod"},
+    };
+    for (const auto& [key, meaning] : meanings)
+        if (name == key) return meaning;
+    return "";
+}
+
+std::vector<ReportDimension> dimensions_of(const locodata& d, bool mid_gear_known)
+{
+    std::vector<ReportDimension> rows;
+    rows.push_back({"slide", d.slide == -1 ? "curved" : "straight", formatted("slide kind %d", d.slide)});
+    for (const DimensionField& field : dimension_fields)
+        rows.push_back({field.name, formatted("%.6f", d.*field.member), meaning_of(field.name)});
+    rows.push_back({"w_mid", text_number(mid_gear_known ? std::optional(w_mid) : std::nullopt, 6),
+                    "mid-gear slide angle, degrees"});
+    rows.push_back({"lead", formatted("%.6f", lever_lead(d)), "af * mh / gh - lap"});
+    return rows;
+}
+
+ReportTable report_table(const std::string& heading, const TextTable& text)
+{
+    ReportTable table;
+    table.heading = heading;
+    table.upper = text.upper();
+    table.lower = text.lower();
+    table.rows = text.rows();
+    table.marked.assign(table.rows.size(), std::vector<bool>(table.lower.size(), false));
+    return table;
+}
+
+void mark(ReportTable& table, std::size_t row, const Imbalance& found, std::vector<int> cutoff_columns,
+          std::vector<int> lead_columns, std::vector<std::string>& words)
+{
+    if (found.cutoff)
+        for (int c : cutoff_columns) table.marked[row][c] = true;
+    if (found.lead)
+        for (int c : lead_columns) table.marked[row][c] = true;
+    words.insert(words.end(), found.words.begin(), found.words.end());
+}
+
+std::optional<double> cut_of(const SlideAngleResult& r, const EndFigures& end)
+{
+    return r.ok() && end.steam.cut_found ? std::optional(end.steam.cut) : std::nullopt;
+}
+
+std::optional<double> lead_of(const SlideAngleResult& r, const EndFigures& end)
+{
+    return r.ok() ? std::optional(end.steam.lead) : std::nullopt;
+}
+
+ReportTable events_report_table(const std::vector<SlideAngleResult>& results, std::vector<std::string>& words)
+{
+    ReportTable table = report_table("Valve events", events_table(results));
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const SlideAngleResult& r = results[k];
+        const Imbalance found = find_imbalance(cut_of(r, r.front), cut_of(r, r.back), lead_of(r, r.front),
+                                               lead_of(r, r.back), formatted("slide angle %.3f", r.slide_angle));
+        mark(table, k, found, {events_column::front_cutoff, events_column::back_cutoff},
+             {events_column::front_lead, events_column::back_lead}, words);
+    }
+    return table;
+}
+
+ReportTable cutoff_report_table(const std::vector<CutoffRow>& rows, std::vector<std::string>& words)
+{
+    ReportTable table = report_table("Slide angle for each cut-off (at the mean angle: both ends' figures)",
+                                     cutoff_table(rows));
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const CutoffRow& row = rows[k];
+        const Imbalance found = find_imbalance(row.front_cutoff, row.back_cutoff, row.front_lead, row.back_lead,
+                                               formatted("%g %% %s", row.target, gear_name(row.gear)));
+        mark(table, k, found, {cutoff_column::front_cutoff, cutoff_column::back_cutoff, cutoff_column::imbalance},
+             {cutoff_column::front_lead, cutoff_column::back_lead}, words);
+    }
+    return table;
+}
+
+int run_report(const ReportOptions& options)
+{
+    const std::optional<ReportFormat> format = report_format_of(options.output);
+    if (!format)
+        throw CommandError("-o " + options.output + ": the report's file name ends in .pdf, .svg or .png");
+    if (!std::isfinite(options.png_dpi) || options.png_dpi < 30 || options.png_dpi > 600)
+        throw CommandError("--png-dpi must be from 30 to 600");
+    for (double w : options.angles)
+        if (!std::isfinite(w)) throw CommandError("slide angles must be finite numbers");
+    const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
+    for (double target : targets)
+        if (!std::isfinite(target) || target <= 0 || target > 100)
+            throw CommandError(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
+    const LoadedDesign loaded = load_design(options.design);
+
+    DesignInUse in_use(loaded.record);
+    const locodata& d = in_use.design();
+    ReportContent content;
+    content.title = title_of(d);
+    content.source = loaded.source();
+    content.version = ZOVK_VERSION;
+    for (const auto& [name, value] : loaded.changes)
+        content.changes.push_back(formatted("%s = %g", name.c_str(), value));
+    content.design = d;
+    content.dimensions = dimensions_of(d, in_use.mid_gear_known());
+    content.checks = angle_checks(d, lever_lead(d));
+
+    const std::vector<double> angles = options.angles.empty() ? default_event_angles() : options.angles;
+    std::vector<SlideAngleResult> results;
+    bool failed = false;
+    for (double w : angles) {
+        results.push_back(analyse_slide_angle(w));
+        const SlideAngleResult& r = results.back();
+        failed = failed || !r.ok();
+        if (r.ok())
+            content.curves.push_back({r.slide_angle, r.forwards, r.revolution.pistrav, r.revolution.valtrav});
+        else
+            content.left_out.push_back(formatted("slide angle %.3f: ", r.slide_angle) + r.failure->text());
+    }
+
+    if (content.curves.empty()) {
+        // Nothing can be swept: the page keeps its title block, dimensions and checks, and says why.
+        content.failure = results.front().failure->text();
+    } else {
+        const PoseResult pose = pose_at_dead_centre(content.curves.front().slide_angle);
+        content.pose = pose.pose;
+        if (pose.failure) content.failure = pose.failure->text();
+        content.tables.push_back(events_report_table(results, content.imbalances));
+        const std::vector<CutoffRow> rows = solve_cutoffs(targets, cutoff_limit);
+        content.tables.push_back(cutoff_report_table(rows, content.imbalances));
+        for (const CutoffRow& row : rows)
+            failed = failed || row.gear_failed;
+    }
+
+    try {
+        write_report(content, options.output, *format, options.png_dpi);
+    } catch (const ReportError& error) {
+        throw CommandError(error.what());
+    }
+    return exit_code(failed ? ExitStatus::failure : ExitStatus::ok);
+}
+
+}  // namespace
+
+Command add_report_command(CLI::App& app)
+{
+    auto options = std::make_shared<ReportOptions>();
+    CLI::App* command = app.add_subcommand(
+        "report", "A printable A4 page of the design: the gear to scale, oval diagrams, valve travel, the events "
+                  "and cut-off tables, dimensions and angle checks, as PDF, SVG or PNG");
+    add_design_options(*command, options->design);
+    command->add_option("-o,--output", options->output, "the report's file: FILE.pdf, FILE.svg or FILE.png")->required();
+    command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then -25 to 25 by 5)")
+        ->delimiter(',');
+    command->add_option("--cutoffs", options->cutoffs, "target cut-offs C,... in per cent (default 10,15,20,25,30,40,50,60,70,75)")
+        ->delimiter(',');
+    command->add_option("--png-dpi", options->png_dpi, "resolution of a PNG report in dots per inch (default 150)");
+    return {command, [options] { return run_report(*options); }};
+}

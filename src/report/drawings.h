@@ -1,0 +1,44 @@
+// The parts of a report page, each drawn into a box of the page given in points from its top-left
+// corner: the gear to scale, the oval diagrams, valve travel against crank angle, their legend,
+// and tables.
+#pragma once
+
+#include "report/canvas.h"
+#include "report/report.h"
+
+struct Box {
+    double x, y, w, h;
+};
+
+// The linkage of content.pose to one scale in the box, with the reference lines, the slide, the
+// joint letters, a scale bar and a caption; without a pose, the reason the gear cannot be drawn.
+void draw_gear(Canvas& canvas, const ReportContent& content, Box box);
+
+// The colour of the k-th slide angle's curve in both diagrams and the legend.
+Rgb curve_colour(std::size_t k);
+// Valve displacement against piston position, one closed curve for each slide angle, with the lap
+// and port-width lines.
+void draw_ovals(Canvas& canvas, const ReportContent& content, Box box);
+// Valve displacement against the crank angle turned through, 0 to 360 degrees, with the lap lines.
+void draw_valve_travel(Canvas& canvas, const ReportContent& content, Box box);
+// A swatch and the slide angle for each curve, then the slide angles left out and why; returns the
+// height used.
+double draw_legend(Canvas& canvas, const ReportContent& content, Box box, bool draw = true);
+
+// A table set at `size` points: its width and the height of its heading, its column headings and
+// the rows from `first` to `last` (exclusive).
+struct TableMeasure {
+    double width = 0;
+    std::vector<double> columns;   // each column's width
+};
+TableMeasure measure_table(const Canvas& canvas, const ReportTable& table, double size);
+double table_height(const ReportTable& table, double size, std::size_t rows);
+// Draws rows [first, last) of the table at (x, y) (top of its heading); `continued` marks a part
+// after the first.
+void draw_table(Canvas& canvas, const ReportTable& table, const TableMeasure& measure, double size, double x,
+                double y, std::size_t first, std::size_t last, bool continued);
+
+// Lines of text under a bold heading, each line in `colour`; returns the height used.
+double text_block_height(std::size_t lines, double size);
+void draw_text_block(Canvas& canvas, const std::string& heading, const std::vector<std::string>& lines, double size,
+                     double x, double y, Rgb colour);

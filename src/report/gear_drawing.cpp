@@ -1,0 +1,180 @@
+// The gear drawn to scale at crank 0: every joint where the solver placed it, the red dashed line
+// of stroke, valve spindle line and slide-centre level, the slide through j, the joint letters of
+// the sketch, and a scale bar in the design's units.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kinematics/angles.h"
+#include "platform/formatted.h"
+#include "report/drawings.h"
+
+namespace {
+
+constexpr double pin_radius = 1.5;     // points
+constexpr double letter_size = 7;      // points
+constexpr double caption_room = 24;    // points kept below the drawing for the scale bar and caption
+
+double radians(double degrees) { return degrees * pi / 180; }
+
+// The slide through j at slide angle w: an arc about its centre of curvature, or a straight line
+// when the slide is straight (or the arc has no span, as on the screen).
+struct Slide {
+    bool curved = false;
+    Point centre;            // curved: centre of curvature
+    double radius = 0;
+    double from = 0, to = 0;   // curved: degrees, counter-clockwise, gear frame
+    Point top, bottom;         // straight
+};
+
+Slide slide_of(const locodata& d, double w)
+{
+    Slide slide;
+    const double vert = d.ab * d.cd / d.cb;
+    const double alpha = 1.5 * std::asin(vert / d.rs) * degrees_per_radian;
+    slide.curved = d.slide == -1 && std::isfinite(alpha);
+    slide.centre = {d.cd - d.rs * std::cos(radians(w)), d.at - d.rs * std::sin(radians(w))};
+    slide.radius = d.rs;
+    slide.from = w - std::fabs(alpha);
+    slide.to = w + std::fabs(alpha);
+    const double tan_w = std::tan(radians(w));
+    slide.top = {d.cd - 1.5 * vert * tan_w, d.at + 1.5 * vert};
+    slide.bottom = {d.cd + 1.5 * vert * tan_w, d.at - 1.5 * vert};
+    return slide;
+}
+
+std::vector<Point> slide_points(const Slide& slide)
+{
+    if (!slide.curved) return {slide.top, slide.bottom};
+    std::vector<Point> points;
+    for (int k = 0; k <= 8; ++k) {
+        const double angle = radians(slide.from + (slide.to - slide.from) * k / 8);
+        points.push_back({slide.centre.x + slide.radius * std::cos(angle), slide.centre.y + slide.radius * std::sin(angle)});
+    }
+    return points;
+}
+
+// A round length for the scale bar: 1, 2 or 5 times a power of ten, at most `most`.
+double round_length(double most)
+{
+    const double power = std::pow(10, std::floor(std::log10(most)));
+    for (double step : {5.0, 2.0, 1.0})
+        if (step * power <= most) return step * power;
+    return power;
+}
+
+// The page position of a gear point: one scale for both axes, y turned to grow downwards.
+struct GearToPage {
+    double scale, left, baseline, min_x, min_y;
+    double px(double gear_x) const { return left + (gear_x - min_x) * scale; }
+    double py(double gear_y) const { return baseline - (gear_y - min_y) * scale; }
+};
+
+void failure_note(Canvas& canvas, const ReportContent& content, Box box)
+{
+    canvas.colour(red);
+    canvas.text("The gear cannot be placed at crank 0, so nothing is drawn:", box.x + 6, box.y + box.h / 2 - 6, 8);
+    canvas.text(content.failure.value_or("no slide angle could be solved"), box.x + 6, box.y + box.h / 2 + 6, 8);
+    canvas.colour(black);
+}
+
+}  // namespace
+
+void draw_gear(Canvas& canvas, const ReportContent& content, Box box)
+{
+    canvas.colour(black);
+    canvas.text("Gear at dead centre, to scale", box.x, box.y + 8, 8, Align::left, Weight::bold);
+    if (!content.pose) {
+        failure_note(canvas, content, box);
+        return;
+    }
+    const GearPose& pose = *content.pose;
+    const locodata& d = content.design;
+    const Slide slide = slide_of(d, pose.slide_angle);
+    const double spindle_left = std::min(pose.p.x, d.cd - d.mn - d.pn - d.lap - d.pw) - d.ab / 4;
+
+    // Everything drawn, for the extent of the drawing.
+    std::vector<Point> points{pose.b, pose.c, pose.d, pose.f, pose.g, pose.h, pose.m, pose.n, pose.p, pose.j,
+                              {pose.a.x - d.ab, -d.ab}, {pose.a.x + d.ab, d.ab}, {spindle_left, d.aq}};
+    for (const Point& point : slide_points(slide)) points.push_back(point);
+    double min_x = points[0].x, max_x = min_x, min_y = points[0].y, max_y = min_y;
+    for (const Point& point : points) {
+        min_x = std::min(min_x, point.x);
+        max_x = std::max(max_x, point.x);
+        min_y = std::min(min_y, point.y);
+        max_y = std::max(max_y, point.y);
+    }
+    const double inner_top = box.y + 18, inner_h = box.h - 18 - caption_room, inner_w = box.w - 24;
+    const double scale = std::min(inner_w / (max_x - min_x), inner_h / (max_y - min_y));
+    const GearToPage at{scale, box.x + 12 + (inner_w - (max_x - min_x) * scale) / 2,
+                        inner_top + inner_h - (inner_h - (max_y - min_y) * scale) / 2, min_x, min_y};
+    auto line = [&](Point from, Point to) { canvas.line(at.px(from.x), at.py(from.y), at.px(to.x), at.py(to.y)); };
+
+    // Red dashed reference lines: line of stroke, valve spindle line to q, slide-centre level to t,
+    // and the vertical through a.
+    canvas.colour(red);
+    canvas.width(0.4);
+    canvas.dashed(true);
+    const double right = pose.a.x + d.ab;
+    line({spindle_left, 0}, {right + d.ab / 4, 0});
+    line({spindle_left, d.aq}, {pose.a.x, d.aq});
+    line({pose.j.x - d.ab / 4, d.at}, {pose.a.x, d.at});
+    line({pose.a.x, -d.ab}, {pose.a.x, std::max(d.aq, d.at) + d.ab / 8});
+    canvas.dashed(false);
+
+    // The slide through j.
+    canvas.colour(grey);
+    canvas.width(1.2);
+    if (slide.curved)
+        canvas.arc(at.px(slide.centre.x), at.py(slide.centre.y), slide.radius * scale, slide.from, slide.to);
+    else
+        line(slide.top, slide.bottom);
+
+    // The linkage: crank circle and crank, connecting rod, links dg and fg, the lever g-h-m, the
+    // offset mn and the valve rod np.
+    canvas.colour(gear_blue);
+    canvas.width(0.5);
+    canvas.circle(at.px(pose.a.x), at.py(0), d.ab * scale);
+    canvas.width(1);
+    line(pose.a, pose.b);
+    line(pose.c, pose.b);
+    line(pose.d, pose.g);
+    line(pose.g, pose.f);
+    line(pose.g, pose.m);
+    line(pose.m, pose.n);
+    line(pose.n, pose.p);
+    canvas.width(0.6);
+    for (const Point& pin : {pose.a, pose.b, pose.c, pose.d, pose.f, pose.g, pose.h, pose.m, pose.n, pose.p})
+        canvas.circle(at.px(pin.x), at.py(pin.y), pin_radius);
+
+    // Joint letters as the sketch names them, each set off its joint away from the links.
+    struct Letter {
+        const char* text;
+        Point at;
+        double dx, dy;   // points from the joint to the letter's baseline start
+    };
+    const Letter letters[] = {
+        {"a", pose.a, 3, 9},     {"b", pose.b, -2, 10},   {"c", pose.c, -2, 10},  {"d", pose.d, -2, -5},
+        {"f", pose.f, 3, 9},     {"g", pose.g, 3, 8},     {"h/j", pose.h, 5, 3},  {"m", pose.m, 4, -3},
+        {"n", pose.n, -3, -5},   {"p", pose.p, -2, -5},   {"q", {pose.a.x, d.aq}, 3, -3},
+        {"t", {pose.a.x, d.at}, 3, 8},
+    };
+    canvas.colour(black);
+    for (const Letter& letter : letters)
+        canvas.text(letter.text, at.px(letter.at.x) + letter.dx, at.py(letter.at.y) + letter.dy, letter_size);
+
+    // Scale bar: a round length near a fifth of the drawing, halves marked.
+    const double length = round_length((max_x - min_x) / 5);
+    const double bar_x = box.x + 12, bar_y = box.y + box.h - 14;
+    canvas.width(0.6);
+    canvas.line(bar_x, bar_y, bar_x + length * scale, bar_y);
+    for (int k = 0; k <= 2; ++k) {
+        const double tick = bar_x + length * scale * k / 2;
+        canvas.line(tick, bar_y - 3, tick, bar_y);
+        canvas.text(formatted("%g", length * k / 2), tick, bar_y + 7, 6, Align::centre);
+    }
+    canvas.text("design units", bar_x + length * scale + 6, bar_y + 2, 6);
+    canvas.text(formatted("crank 0, slide angle %.3f (%s); drawn at %.2f mm to a design unit", pose.slide_angle,
+                          pose.forwards ? "forward" : "backward", scale * 25.4 / 72),
+                box.x + box.w, bar_y + 7, 6, Align::right);
+}

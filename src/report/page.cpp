@@ -1,0 +1,361 @@
+// The report's pages: where each part goes on A4 landscape, the tables moved to pages of their own
+// when they do not fit beside the drawings, and the pages rendered as PDF, SVG or PNG.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+
+#include "platform/formatted.h"
+#include "report/drawings.h"
+#include "report/output_file.h"
+
+namespace {
+
+constexpr double page_w = 841.89, page_h = 595.28;   // A4 landscape, points
+constexpr double margin = 28;
+constexpr double content_top = 76;
+constexpr double left_w = 380;                        // the drawings' column
+constexpr double right_x = margin + left_w + 16;
+constexpr double right_w = page_w - margin - right_x;
+constexpr double table_sizes[] = {6, 5.5, 5};         // points, largest first
+constexpr double list_size = 6;
+
+using PageDraw = std::function<void(Canvas&)>;
+using Pages = std::vector<std::vector<PageDraw>>;
+
+// Owned cairo objects.
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void check_status(cairo_status_t status)
+{
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw ReportError(std::string("cairo cannot draw the report: ") + cairo_status_to_string(status));
+}
+
+ReportTable dimensions_half(const ReportContent& content, std::size_t first, std::size_t last)
+{
+    ReportTable table;
+    table.heading = first == 0 ? "Dimensions" : " ";
+    table.upper = {"", "", ""};
+    table.lower = {"", "value", "what it is"};
+    for (std::size_t k = first; k < last && k < content.dimensions.size(); ++k) {
+        const ReportDimension& d = content.dimensions[k];
+        table.rows.push_back({d.name, d.value, d.meaning});
+    }
+    return table;
+}
+
+ReportTable checks_table(const ReportContent& content)
+{
+    ReportTable table;
+    table.heading = "Angle checks";
+    table.upper = {"", "", "", "", ""};
+    table.lower = {"check", "measure", "value", "limit", "result"};
+    for (const AngleCheck& check : content.checks) {
+        table.rows.push_back({check.name, check.measure, formatted("%.4f", check.value), formatted("%.4f", check.limit),
+                              check.passes ? "pass" : std::string("fails: ") + check.warning});
+        table.marked.push_back({false, false, !check.passes, false, !check.passes});
+    }
+    return table;
+}
+
+std::vector<std::string> imbalance_lines(const ReportContent& content)
+{
+    if (!content.imbalances.empty()) return content.imbalances;
+    return {"none: the ends cut off within 3 % of the stroke of each other, and their leads within 10 %"};
+}
+
+void draw_title_block(Canvas& canvas, const ReportContent& content, std::size_t page, std::size_t pages)
+{
+    canvas.colour(black);
+    canvas.text(content.title, margin, margin + 14, 16, Align::left, Weight::bold);
+    canvas.text("Outside Joy valve gear: design report", page_w - margin, margin + 6, 8, Align::right);
+    canvas.text("zovkcal " + content.version, page_w - margin, margin + 16, 7, Align::right);
+    std::string from = "from: " + content.source;
+    canvas.text(from, margin, margin + 28, 8);
+    std::string changes = content.changes.empty() ? "no dimensions changed" : "changed for this report:";
+    for (std::size_t k = 0; k < content.changes.size(); ++k)
+        changes += (k ? ", " : " ") + content.changes[k];
+    canvas.text(changes, margin, margin + 38, 7);
+    if (pages > 1)
+        canvas.text(formatted("page %zu of %zu", page + 1, pages), page_w - margin, margin + 38, 7, Align::right);
+    canvas.width(0.6);
+    canvas.line(margin, margin + 42, page_w - margin, margin + 42);
+}
+
+// The left column of the first page: the gear, the two diagrams side by side, their legend and
+// the dimensions.
+void plan_drawings(Canvas& measure, const ReportContent& content, std::vector<PageDraw>& page)
+{
+    const Box gear{margin, content_top, left_w, 160};
+    const Box ovals{margin, content_top + 166, left_w / 2 - 4, 176};
+    const Box travel{margin + left_w / 2 + 4, content_top + 166, left_w / 2 - 4, 176};
+    page.push_back([&content, gear](Canvas& c) { draw_gear(c, content, gear); });
+    double y = content_top + 166;
+    if (!content.curves.empty() || !content.left_out.empty()) {
+        if (!content.curves.empty()) {
+            page.push_back([&content, ovals](Canvas& c) { draw_ovals(c, content, ovals); });
+            page.push_back([&content, travel](Canvas& c) { draw_valve_travel(c, content, travel); });
+            y += 176;
+        }
+        const Box legend{margin + 24, y, left_w - 24, 60};
+        y += draw_legend(measure, content, legend, false) + 4;
+        page.push_back([&content, legend](Canvas& c) { draw_legend(c, content, legend); });
+    }
+    // The dimensions in two tables side by side.
+    const std::size_t half = (content.dimensions.size() + 1) / 2;
+    auto first = std::make_shared<ReportTable>(dimensions_half(content, 0, half));
+    auto second = std::make_shared<ReportTable>(dimensions_half(content, half, content.dimensions.size()));
+    const TableMeasure m1 = measure_table(measure, *first, list_size), m2 = measure_table(measure, *second, list_size);
+    page.push_back([first, second, m1, m2, y](Canvas& c) {
+        draw_table(c, *first, m1, list_size, margin, y, 0, first->rows.size(), false);
+        draw_table(c, *second, m2, list_size, margin + m1.width + 14, y, 0, second->rows.size(), false);
+    });
+}
+
+struct Flow {
+    Pages& pages;
+    double x, width, top, bottom;
+    double y;
+    std::size_t page;
+};
+
+// The tables and the imbalance lines from `flow.y` on, continuing on new pages of the full width
+// when a page is full.
+void plan_tables(Canvas& measure, const ReportContent& content, double size, Flow& flow)
+{
+    for (const ReportTable& table : content.tables) {
+        const TableMeasure m = measure_table(measure, table, size);
+        std::size_t first = 0;
+        do {
+            std::size_t rows = table.rows.size() - first;
+            while (rows > 0 && flow.y + table_height(table, size, rows) > flow.bottom)
+                --rows;
+            if (rows == 0 && !table.rows.empty()) {
+                flow.pages.emplace_back();
+                flow.page = flow.pages.size() - 1;
+                flow.x = margin;
+                flow.width = page_w - 2 * margin;
+                flow.y = content_top;
+                continue;
+            }
+            const double x = flow.x, y = flow.y;
+            const bool continued = first > 0;
+            flow.pages[flow.page].push_back([&table, m, size, x, y, first, rows, continued](Canvas& c) {
+                draw_table(c, table, m, size, x, y, first, first + rows, continued);
+            });
+            flow.y += table_height(table, size, rows) + 6;
+            first += rows;
+        } while (first < table.rows.size());
+    }
+    const std::vector<std::string> lines = imbalance_lines(content);
+    if (content.tables.empty()) return;
+    if (flow.y + text_block_height(lines.size(), list_size) > flow.bottom) {
+        flow.pages.emplace_back();
+        flow.page = flow.pages.size() - 1;
+        flow.x = margin;
+        flow.y = content_top;
+    }
+    const double x = flow.x, y = flow.y;
+    const Rgb colour = content.imbalances.empty() ? black : red;
+    flow.pages[flow.page].push_back([lines, x, y, colour](Canvas& c) {
+        draw_text_block(c, "Imbalances between the cylinder ends", lines, list_size, x, y, colour);
+    });
+    flow.y += text_block_height(lines.size(), list_size) + 6;
+}
+
+double tables_height(const ReportContent& content, double size)
+{
+    double height = 0;
+    for (const ReportTable& table : content.tables)
+        height += table_height(table, size, table.rows.size()) + 6;
+    if (!content.tables.empty()) height += text_block_height(imbalance_lines(content).size(), list_size) + 6;
+    return height;
+}
+
+// Every page's drawing steps.
+Pages plan_pages(Canvas& measure, const ReportContent& content, const ReportTable& checks)
+{
+    Pages pages(1);
+    plan_drawings(measure, content, pages[0]);
+    const TableMeasure check_measure = measure_table(measure, checks, list_size);
+    const double checks_height = table_height(checks, list_size, checks.rows.size());
+    const double bottom = page_h - margin;
+
+    // The largest table size at which the tables, the imbalances and the checks all fit beside the
+    // drawings; none: the tables go to pages of their own.
+    std::optional<double> beside;
+    for (double size : table_sizes) {
+        bool fits = content_top + tables_height(content, size) + checks_height <= bottom;
+        for (const ReportTable& table : content.tables)
+            fits = fits && measure_table(measure, table, size).width <= right_w;
+        if (fits) {
+            beside = size;
+            break;
+        }
+    }
+    Flow flow{pages, right_x, right_w, content_top, bottom, content_top, 0};
+    if (beside) {
+        plan_tables(measure, content, *beside, flow);
+    } else {
+        const double y = content_top;
+        pages[0].push_back([y](Canvas& c) {
+            c.text("The events and cut-off tables follow on the next page.", right_x, y + 8, 7);
+        });
+        flow.y = content_top + 16;
+    }
+    const double checks_y = flow.page == 0 ? flow.y : content_top + 16;
+    pages[0].push_back([&checks, check_measure, checks_y](Canvas& c) {
+        draw_table(c, checks, check_measure, list_size, right_x, checks_y, 0, checks.rows.size(), false);
+    });
+    if (!beside) {
+        // The tables at the size that fits the full width of a page, or the smallest.
+        double size = table_sizes[std::size(table_sizes) - 1];
+        for (double candidate : {7.0, 6.5, 6.0, 5.5})
+            if (std::all_of(content.tables.begin(), content.tables.end(), [&](const ReportTable& t) {
+                    return measure_table(measure, t, candidate).width <= page_w - 2 * margin;
+                })) {
+                size = candidate;
+                break;
+            }
+        pages.emplace_back();
+        Flow rest{pages, margin, page_w - 2 * margin, content_top, bottom, content_top, pages.size() - 1};
+        plan_tables(measure, content, size, rest);
+    }
+    return pages;
+}
+
+// Draws every page: PDF pages one after another, other surfaces with the pages one below the other.
+std::vector<PlacedText> draw_pages(cairo_t* cr, const ReportFonts& fonts, const ReportContent& content,
+                                   const Pages& pages, bool page_by_page)
+{
+    std::vector<PlacedText> texts;
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        Canvas canvas(cr, fonts, page_by_page ? 0 : k * page_h);
+        canvas.colour(Rgb{1, 1, 1});
+        canvas.fill_rectangle(0, 0, page_w, page_h);
+        draw_title_block(canvas, content, k, pages.size());
+        for (const PageDraw& step : pages[k]) step(canvas);
+        if (page_by_page) cairo_show_page(cr);
+        texts.insert(texts.end(), canvas.texts().begin(), canvas.texts().end());
+        check_status(cairo_status(cr));
+    }
+    return texts;
+}
+
+std::string xml_escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// cairo sets SVG text as glyph outlines; the same texts as transparent text elements over them let
+// a reader, a browser's search and a script find every word and figure.
+std::string with_text_layer(std::string svg, const std::vector<PlacedText>& texts)
+{
+    std::string layer = "<g id=\"text\" style=\"fill:black;fill-opacity:0;font-family:DejaVu Sans\">\n";
+    for (const PlacedText& t : texts)
+        layer += formatted("<text x=\"%.2f\" y=\"%.2f\" font-size=\"%.2f\"%s>", t.x, t.y, t.size,
+                           t.weight == Weight::bold ? " font-weight=\"bold\"" : "") +
+                 xml_escaped(t.text) + "</text>\n";
+    layer += "</g>\n";
+    const std::size_t end = svg.rfind("</svg>");
+    if (end == std::string::npos) throw ReportError("cairo wrote an SVG without its end");
+    svg.insert(end, layer);
+    return svg;
+}
+
+std::string render(const ReportContent& content, const ReportFonts& fonts, const Pages& pages, ReportFormat format,
+                   double png_dpi)
+{
+    std::string bytes;
+    const double all_h = page_h * static_cast<double>(pages.size());
+    switch (format) {
+    case ReportFormat::pdf: {
+        Surface surface(cairo_pdf_surface_create_for_stream(append_bytes, &bytes, page_w, page_h));
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, content.title.c_str());
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, ("zovkcal " + content.version).c_str());
+        Context cr(cairo_create(surface.get()));
+        draw_pages(cr.get(), fonts, content, pages, true);
+        cairo_surface_finish(surface.get());
+        check_status(cairo_surface_status(surface.get()));
+        break;
+    }
+    case ReportFormat::svg: {
+        std::string svg;
+        Surface surface(cairo_svg_surface_create_for_stream(append_bytes, &svg, page_w, all_h));
+        cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PT);
+        Context cr(cairo_create(surface.get()));
+        const std::vector<PlacedText> texts = draw_pages(cr.get(), fonts, content, pages, false);
+        cr.reset();
+        cairo_surface_finish(surface.get());
+        check_status(cairo_surface_status(surface.get()));
+        bytes = with_text_layer(svg, texts);
+        break;
+    }
+    case ReportFormat::png: {
+        const double scale = png_dpi / 72;
+        Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(page_w * scale)),
+                                                   static_cast<int>(std::lround(all_h * scale))));
+        check_status(cairo_surface_status(surface.get()));
+        Context cr(cairo_create(surface.get()));
+        cairo_scale(cr.get(), scale, scale);
+        draw_pages(cr.get(), fonts, content, pages, false);
+        cairo_surface_flush(surface.get());
+        check_status(cairo_surface_write_to_png_stream(surface.get(), append_bytes, &bytes));
+        break;
+    }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::optional<ReportFormat> report_format_of(const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "pdf") return ReportFormat::pdf;
+    if (extension == "svg") return ReportFormat::svg;
+    if (extension == "png") return ReportFormat::png;
+    return std::nullopt;
+}
+
+void write_report(const ReportContent& content, const std::string& path, ReportFormat format, double png_dpi)
+{
+    const ReportFonts fonts;
+    Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
+    Context scratch_cr(cairo_create(scratch.get()));
+    Canvas measure(scratch_cr.get(), fonts);
+    const ReportTable checks = checks_table(content);
+    const Pages pages = plan_pages(measure, content, checks);
+    write_file_replacing(path, render(content, fonts, pages, format, png_dpi));
+}

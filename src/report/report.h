@@ -1,0 +1,68 @@
+// The printed design report: one A4 landscape page (more only when the tables do not fit) with the
+// title block, the gear drawn to scale, the oval diagrams, valve travel against crank angle, the
+// events and cut-off tables, the dimensions and the angle checks, drawn as vectors through cairo
+// and written as PDF, SVG or PNG.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "analysis/gear_pose.h"
+#include "analysis/revolution.h"
+#include "design/quantities.h"
+#include "locodata/locodata.h"
+
+// A report that cannot be made or written: the reason in one line.
+class ReportError : public std::runtime_error {
+public:
+    explicit ReportError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// A table with headings of one or two lines, every column but the last right-aligned; a marked
+// cell is printed in red.
+struct ReportTable {
+    std::string heading;                        // "Valve events"
+    std::vector<std::string> upper, lower;      // one entry per column
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::vector<bool>> marked;      // like rows; missing entries are not marked
+};
+
+// One slide angle's revolution for the diagrams.
+struct ReportCurve {
+    double slide_angle = 0;
+    bool forwards = true;
+    RevolutionTable pistrav{}, valtrav{};
+};
+
+struct ReportDimension {
+    std::string name, value, meaning;   // "ab", "8.000000", "crank radius, a to b"
+};
+
+struct ReportContent {
+    std::string title;                  // the design's title
+    std::string source;                 // "zovkdat, design 2" or "built-in design"
+    std::string version;                // the program's version
+    std::vector<std::string> changes;   // the --set changes, "lap = 0.4"
+    locodata design{};
+    std::optional<GearPose> pose;       // the gear at crank 0 and the first slide angle that works
+    std::vector<ReportCurve> curves;
+    std::vector<std::string> left_out;  // slide angles whose sweep failed, with the reason
+    std::optional<std::string> failure; // the design cannot be placed at all: why
+    std::vector<ReportTable> tables;    // events, cut-off
+    std::vector<std::string> imbalances;   // the marked cells in words
+    std::vector<ReportDimension> dimensions;
+    std::vector<AngleCheck> checks;
+};
+
+enum class ReportFormat { pdf, svg, png };
+
+// The format a file name asks for by its extension (.pdf, .svg, .png, in any case); none for
+// another.
+std::optional<ReportFormat> report_format_of(const std::string& path);
+
+// Draws the report and writes it to `path`: first to a new file beside it, which then replaces the
+// target, so a run that fails leaves no half-written report. `png_dpi` sets a PNG's resolution.
+// Throws ReportError when the report cannot be drawn or the file cannot be written.
+void write_report(const ReportContent& content, const std::string& path, ReportFormat format, double png_dpi);
