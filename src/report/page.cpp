@@ -109,12 +109,11 @@ void plan_drawings(Canvas& measure, const ReportContent& content, std::vector<Pa
     const Box travel{margin + left_w / 2 + 4, content_top + 166, left_w / 2 - 4, 176};
     page.push_back([&content, gear](Canvas& c) { draw_gear(c, content, gear); });
     double y = content_top + 166;
-    if (!content.curves.empty() || !content.left_out.empty()) {
-        if (!content.curves.empty()) {
-            page.push_back([&content, ovals](Canvas& c) { draw_ovals(c, content, ovals); });
-            page.push_back([&content, travel](Canvas& c) { draw_valve_travel(c, content, travel); });
-            y += 176;
-        }
+    // Without a curve the gear's box already says why nothing could be swept.
+    if (!content.curves.empty()) {
+        page.push_back([&content, ovals](Canvas& c) { draw_ovals(c, content, ovals); });
+        page.push_back([&content, travel](Canvas& c) { draw_valve_travel(c, content, travel); });
+        y += 176;
         const Box legend{margin + 24, y, left_w - 24, 60};
         y += draw_legend(measure, content, legend, false) + 4;
         page.push_back([&content, legend](Canvas& c) { draw_legend(c, content, legend); });
