@@ -156,8 +156,10 @@ void draw_gear(Canvas& canvas, const ReportContent& content, Box box)
     const Letter letters[] = {
         {"a", pose.a, 3, 9},     {"b", pose.b, -2, 10},   {"c", pose.c, -2, 10},  {"d", pose.d, -2, -5},
         {"f", pose.f, 3, 9},     {"g", pose.g, 3, 8},     {"h/j", pose.h, 5, 3},  {"m", pose.m, 4, -3},
-        {"n", pose.n, -3, -5},   {"p", pose.p, -2, -5},   {"q", {pose.a.x, d.aq}, 3, -3},
-        {"t", {pose.a.x, d.at}, 3, 8},
+        {"n", pose.n, -3, -5},   {"p", pose.p, -2, -5},
+        // q and t right of the vertical through a, each on the far side of its line from the other.
+        {"q", {pose.a.x, d.aq}, 3, d.aq < d.at ? 7.0 : -2.0},
+        {"t", {pose.a.x, d.at}, 3, d.aq < d.at ? -2.0 : 7.0},
     };
     canvas.colour(black);
     for (const Letter& letter : letters)

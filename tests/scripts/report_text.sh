@@ -1,0 +1,107 @@
+#!/bin/sh
+# The report's texts read back by independent readers: the PDF through pdftotext, the SVG through
+# Python's XML parser. The title block, every dimension and every line of `zovkcal events` and
+# `zovkcal cutoff --format text` are on the page, figure for figure; each cut-off imbalance over
+# 3 % of the stroke in the cut-off figures is said in words; a failing slide angle is left out of
+# the drawings and listed; a design that fails at crank 0 still gets its page.
+#
+#   report_text.sh ZOVKCAL WORKDIR
+set -eu
+zovkcal=$1
+work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+designs="$here/../data/analysis_designs"
+mkdir -p "$work"
+cd "$work"
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+command -v python3 >/dev/null || { echo "python3 is missing (scripts/setup.sh test installs it)"; exit 1; }
+command -v pdftotext >/dev/null || { echo "pdftotext is missing (scripts/setup.sh test installs poppler-utils)"; exit 1; }
+
+"$zovkcal" report -o default.pdf
+"$zovkcal" report -o default.svg
+"$zovkcal" events >events.txt
+"$zovkcal" cutoff >cutoff.txt
+"$zovkcal" cutoff --format json >cutoff.json
+"$zovkcal" design --format json >design.json
+pdftotext -layout default.pdf default.txt
+
+status=0
+"$zovkcal" report -o failing.pdf --file "$designs" --design 3 --angles 10,-10,-28 || status=$?
+[ "$status" -eq 1 ] || { echo "a failing slide angle gave status $status, not 1"; exit 1; }
+"$zovkcal" report -o failing.svg --file "$designs" --design 3 --angles 10,-10,-28 || true
+"$zovkcal" events --file "$designs" --design 3 --angles 10,-10,-28 >failing-events.txt || true
+pdftotext -layout failing.pdf failing.txt
+
+status=0
+"$zovkcal" report -o closes.pdf --file "$designs" --design Closes_not || status=$?
+[ "$status" -eq 1 ] || { echo "a design failing at crank 0 gave status $status, not 1"; exit 1; }
+pdftotext -layout closes.pdf closes.txt
+
+python3 - <<'PY'
+import json
+import xml.etree.ElementTree as ET
+
+def pdf_lines(path):
+    return [line.split() for line in open(path, encoding="utf-8").read().splitlines()]
+
+def svg_lines(path):
+    # The SVG's texts, gathered into lines by their baseline and read left to right.
+    rows = {}
+    for element in ET.parse(path).getroot().iter("{http://www.w3.org/2000/svg}text"):
+        rows.setdefault(round(float(element.get("y")), 1), []).append((float(element.get("x")), element.text or ""))
+    return [" ".join(text for _, text in sorted(cells)).split() for _, cells in sorted(rows.items())]
+
+def holds(lines, words):
+    n = len(words)
+    return any(line[i:i + n] == words for line in lines for i in range(len(line) - n + 1))
+
+def expect_table(lines, table_path, where):
+    for text in open(table_path, encoding="utf-8").read().splitlines():
+        assert holds(lines, text.split()), f"{where}: no line holds {text!r}"
+
+design = json.load(open("design.json"))
+cutoff = json.load(open("cutoff.json"))
+for where, lines in (("pdf", pdf_lines("default.txt")), ("svg", svg_lines("default.svg"))):
+    assert holds(lines, "Lynton & Barnstaple".split()), where
+    assert holds(lines, "from: built-in design".split()), where
+    assert holds(lines, ["zovkcal", "0.1.0"]), where
+    for name in ("ab", "cb", "fg", "af", "lap", "pw", "aq", "pn", "at", "dg", "gh", "mh", "mn", "rs", "cd"):
+        assert holds(lines, [name, "%.6f" % design["design"][name]]), (where, name)
+    assert holds(lines, ["w_mid", "%.6f" % design["w_mid"]]), where
+    expect_table(lines, "events.txt", where)
+    expect_table(lines, "cutoff.txt", where)
+    for check in design["checks"]:
+        assert holds(lines, check["check"].split() + check["measure"].split() +
+                     ["%.4f" % check["value"], "%.4f" % check["limit"], "pass"]), (where, check)
+    # Each imbalance of the cut-off figures over 3 % of the stroke, in words, and no other.
+    for row in cutoff["rows"]:
+        front, back = row["front_cutoff"], row["back_cutoff"]
+        place = ("at %g %% %s" % (row["target"], row["gear"])).split()
+        said = [line for line in lines if "cuts" in line and line[-len(place):] == place]
+        if front is None or back is None or abs(front - back) <= 3:
+            assert not said, (where, row, said)
+        else:
+            later = "back" if back > front else "front"
+            words = f"{later} end cuts off {abs(front - back):.1f} % later".split() + place
+            # pdftotext may set the drawings' texts on the same line, to the left.
+            assert len(said) == 1 and said[0][-len(words):] == words, (where, row, said)
+
+# A slide angle whose sweep fails: out of the diagrams, listed with its reason, its row in the table.
+lines = pdf_lines("failing.txt")
+assert holds(lines, "Left out of the diagrams, the gear failing:".split())
+assert holds(lines, "slide angle -28.000: set points too far apart in SEEKER at crank -224".split())
+expect_table(lines, "failing-events.txt", "failing pdf")
+legend = svg_lines("failing.svg")
+assert holds(legend, ["10.000\u00b0", "forward"]) and holds(legend, ["-10.000\u00b0", "backward"])
+assert not holds(legend, ["-28.000\u00b0", "backward"])
+
+# A design that cannot be placed at crank 0: title block, dimensions, checks and the reason.
+lines = pdf_lines("closes.txt")
+assert holds(lines, ["Closes_not"])
+assert holds(lines, "from:".split())
+assert holds(lines, "link fg too short at crank 0 of the dead-centre pair".split())
+assert holds(lines, ["fg", "18.000000"])
+assert holds(lines, ["dg", "swing"])
+assert not holds(lines, ["Valve", "events"])
+print("report texts as the subcommands print them")
+PY
