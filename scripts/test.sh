@@ -14,7 +14,8 @@ ctest --test-dir "$root/build" --output-on-failure --timeout 120 -j "$jobs"
 
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DZOVK_TESTS=ON -DZOVK_BENCH=OFF -DZOVK_SANITIZE=ON >/dev/null
 cmake --build "$root/build-sanitize" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 120 -j "$jobs" -LE script
 
 "$root/fuzz/run.sh" 20

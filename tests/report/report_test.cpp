@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,9 +38,10 @@ struct Circle {
 std::vector<Circle> svg_circles(const std::string& svg)
 {
     std::vector<Circle> circles;
-    const std::regex path_data(" d=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path_data); it != std::sregex_iterator(); ++it) {
-        const std::string d = (*it)[1];
+    const std::string opening = " d=\"";
+    for (std::size_t at = svg.find(opening); at != std::string::npos; at = svg.find(opening, at + 1)) {
+        const std::size_t start = at + opening.size();
+        const std::string d = svg.substr(start, svg.find('"', start) - start);
         if (d.find('C') == std::string::npos || d.find('Z') == std::string::npos || d.find('L') != std::string::npos)
             continue;
         std::istringstream in(d);
