@@ -49,7 +49,8 @@ std::vector<Point> slide_points(const Slide& slide)
     std::vector<Point> points;
     for (int k = 0; k <= 8; ++k) {
         const double angle = radians(slide.from + (slide.to - slide.from) * k / 8);
-        points.push_back({slide.centre.x + slide.radius * std::cos(angle), slide.centre.y + slide.radius * std::sin(angle)});
+        points.push_back(
+            {slide.centre.x + slide.radius * std::cos(angle), slide.centre.y + slide.radius * std::sin(angle)});
     }
     return points;
 }

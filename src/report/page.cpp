@@ -299,7 +299,8 @@ std::string render(const ReportContent& content, const ReportFonts& fonts, const
     case ReportFormat::pdf: {
         Surface surface(cairo_pdf_surface_create_for_stream(append_bytes, &bytes, page_w, page_h));
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, content.title.c_str());
-        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, ("zovkcal " + content.version).c_str());
+        const std::string creator = "zovkcal " + content.version;
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, creator.c_str());
         Context cr(cairo_create(surface.get()));
         draw_pages(cr.get(), fonts, content, pages, true);
         cairo_surface_finish(surface.get());

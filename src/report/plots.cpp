@@ -108,8 +108,8 @@ void draw_ovals(Canvas& canvas, const ReportContent& content, Box box)
     const locodata& d = content.design;
     const double range = valve_range(content);
     const Axes axes{-d.ab * 1.05, d.ab * 1.05, -range, range, plot_area(box)};
-    draw_axes(canvas, axes, tick_step(2 * d.ab, 4), tick_step(2 * range, 6), "piston position (front dead centre at left)",
-              "valve displacement");
+    draw_axes(canvas, axes, tick_step(2 * d.ab, 4), tick_step(2 * range, 6),
+              "piston position, design units (front dead centre left)", "valve displacement, design units");
     level_lines(canvas, axes, d.lap + d.pw, "lap + port", grey);
     level_lines(canvas, axes, d.lap, "lap", red);
     canvas.width(0.7);
@@ -131,7 +131,8 @@ void draw_valve_travel(Canvas& canvas, const ReportContent& content, Box box)
     canvas.text("Valve travel", box.x, box.y + 8, 8, Align::left, Weight::bold);
     const double range = valve_range(content);
     const Axes axes{0, 360, -range, range, plot_area(box)};
-    draw_axes(canvas, axes, 90, tick_step(2 * range, 6), "crank angle turned, degrees", "valve displacement");
+    draw_axes(canvas, axes, 90, tick_step(2 * range, 6), "crank angle turned, degrees",
+              "valve displacement, design units");
     level_lines(canvas, axes, content.design.lap, "lap", red);
     canvas.width(0.7);
     for (std::size_t k = 0; k < content.curves.size(); ++k) {
@@ -152,7 +153,8 @@ double draw_legend(Canvas& canvas, const ReportContent& content, Box box, bool d
     double x = box.x, y = box.y + 7;
     for (std::size_t k = 0; k < content.curves.size(); ++k) {
         const ReportCurve& curve = content.curves[k];
-        const std::string label = formatted("%.3f\u00b0 %s", curve.slide_angle, curve.forwards ? "forward" : "backward");
+        const std::string label =
+            formatted("%.3f\u00b0 %s", curve.slide_angle, curve.forwards ? "forward" : "backward");
         const double w = 14 + canvas.text_width(label, size) + 10;
         if (x + w > box.x + box.w && x > box.x) {
             x = box.x;

@@ -64,7 +64,8 @@ void draw_table(Canvas& canvas, const ReportTable& table, const TableMeasure& me
     line(table.lower, 0, false);
     canvas.colour(black);
     canvas.width(0.3);
-    canvas.line(x, baseline - row_height(size) + size * 0.35, x + measure.width, baseline - row_height(size) + size * 0.35);
+    const double rule = baseline - row_height(size) + size * 0.35;   // under the column headings
+    canvas.line(x, rule, x + measure.width, rule);
     for (std::size_t r = first; r < last && r < table.rows.size(); ++r)
         line(table.rows[r], r, true);
     canvas.colour(black);
