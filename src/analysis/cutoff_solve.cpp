@@ -66,28 +66,48 @@ bool reaches(const Sample& sample, Which which, double target)
 
 // One gear's outward steps: angle k is w_mid + k * step (forward) or w_mid - k * step (backward),
 // from k = 0 (forward) or 1 (backward; mid gear itself runs forwards) up to the limit, stopping
-// at the first angle at which the gear fails.
-struct Steps {
-    std::vector<double> angles;
-    std::optional<std::string> stopped_by;   // the failure, with its slide angle
-};
-
-Steps outward_steps(Revolutions& revolutions, Gear gear, double limit)
-{
-    Steps steps;
-    const double sign = gear == Gear::forward ? 1 : -1;
-    const int last = static_cast<int>(std::floor(limit / cutoff_step + 1e-9));
-    for (int k = gear == Gear::forward ? 0 : 1; k <= last; ++k) {
-        const double w = w_mid + sign * k * cutoff_step;
-        const Sample& sample = revolutions.at(w);
-        if (sample.failure) {
-            steps.stopped_by = formatted("the gear fails at slide angle %.3f (%s)", w, sample.failure->c_str());
-            break;
-        }
-        steps.angles.push_back(w);
+// at the first angle at which the gear fails. The steps are walked only as far as a search asks:
+// a search stops at the first step that reaches its target, so the steps beyond the farthest
+// target are never solved.
+class Steps {
+public:
+    Steps(Revolutions& revolutions, Gear gear, double limit)
+        : revolutions_(revolutions), sign_(gear == Gear::forward ? 1 : -1), next_(gear == Gear::forward ? 0 : 1),
+          last_(static_cast<int>(std::floor(limit / cutoff_step + 1e-9)))
+    {
     }
-    return steps;
-}
+    // True when step k exists: within the limit and before the first that fails.
+    bool has(std::size_t k)
+    {
+        while (angles_.size() <= k && !ended_) {
+            if (next_ > last_) {
+                ended_ = true;
+                break;
+            }
+            const double w = w_mid + sign_ * next_ * cutoff_step;
+            ++next_;
+            const Sample& sample = revolutions_.at(w);
+            if (sample.failure) {
+                stopped_by_ = formatted("the gear fails at slide angle %.3f (%s)", w, sample.failure->c_str());
+                ended_ = true;
+                break;
+            }
+            angles_.push_back(w);
+        }
+        return k < angles_.size();
+    }
+    double operator[](std::size_t k) const { return angles_[k]; }
+    // The failure that ended the steps, with its slide angle; known once a search has walked them all.
+    const std::optional<std::string>& stopped_by() const { return stopped_by_; }
+
+private:
+    Revolutions& revolutions_;
+    double sign_;
+    int next_, last_;
+    bool ended_ = false;
+    std::vector<double> angles_;
+    std::optional<std::string> stopped_by_;
+};
 
 // The angle at which `which` cuts off at `target`, or why there is none.
 struct Search {
@@ -97,12 +117,12 @@ struct Search {
     bool short_of_target = false;   // no step reached the target: the note then tells the largest
 };
 
-Search search(Revolutions& revolutions, const Steps& steps, Gear gear, Which which, double target)
+Search search(Revolutions& revolutions, Steps& steps, Gear gear, Which which, double target)
 {
     Search result;
     double largest = -INFINITY;
-    for (std::size_t k = 0; k < steps.angles.size(); ++k) {
-        const double w = steps.angles[k];
+    for (std::size_t k = 0; steps.has(k); ++k) {
+        const double w = steps[k];
         const Sample& sample = revolutions.at(w);
         if (const auto cut = sample.cut(which)) largest = std::fmax(largest, *cut);
         if (!reaches(sample, which, target))
@@ -111,7 +131,7 @@ Search search(Revolutions& revolutions, const Steps& steps, Gear gear, Which whi
         // the first step's other end is mid gear).
         double inner;
         if (k > 0) {
-            inner = steps.angles[k - 1];
+            inner = steps[k - 1];
         } else if (gear == Gear::backward) {
             // Mid gear itself runs forwards: look just below it, where backward gear begins.
             inner = w_mid;
@@ -169,14 +189,12 @@ Search search(Revolutions& revolutions, const Steps& steps, Gear gear, Which whi
 const char* gear_name(Gear gear) { return gear == Gear::forward ? "forward" : "backward"; }
 
 std::vector<CutoffRow> solve_cutoffs(const std::vector<double>& targets, double limit,
-                                     const std::vector<Gear>& gears)
+                                     const std::vector<Gear>& gears, CutoffSearch searches)
 {
     Revolutions revolutions;
     std::vector<CutoffRow> rows;
     for (Gear gear : gears) {
-        const Steps steps = outward_steps(revolutions, gear, limit);
-        const std::string why_not =
-            steps.stopped_by ? " before " + *steps.stopped_by : formatted(" within %g degrees of mid gear", limit);
+        Steps steps(revolutions, gear, limit);
         for (double target : targets) {
             CutoffRow row;
             row.target = target;
@@ -184,6 +202,8 @@ std::vector<CutoffRow> solve_cutoffs(const std::vector<double>& targets, double 
             std::string note;
             bool short_of_target = false;
             for (Which which : all_searches) {
+                if (searches == CutoffSearch::mean_only && which != Which::mean)
+                    continue;
                 const Search found = search(revolutions, steps, gear, which, target);
                 if (which == Which::front) row.front_angle = found.angle;
                 if (which == Which::back) row.back_angle = found.angle;
@@ -192,11 +212,13 @@ std::vector<CutoffRow> solve_cutoffs(const std::vector<double>& targets, double 
                     note += (note.empty() ? "" : ", ") + found.note;
                     short_of_target = short_of_target || found.short_of_target;
                     row.gear_failed = row.gear_failed || found.gear_failed ||
-                                      (found.short_of_target && steps.stopped_by.has_value());
+                                      (found.short_of_target && steps.stopped_by().has_value());
                 }
             }
+            // A search short of its target walked every step, so how the steps ended is known.
             if (short_of_target)
-                note += why_not;
+                note += steps.stopped_by() ? " before " + *steps.stopped_by()
+                                           : formatted(" within %g degrees of mid gear", limit);
             row.note = note;
             if (row.mean_angle) {
                 const Sample& at_mean = revolutions.at(*row.mean_angle);

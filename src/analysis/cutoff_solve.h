@@ -27,7 +27,12 @@ inline constexpr double cutoff_step = 0.25;          // degrees
 inline constexpr double cutoff_tolerance = 1e-6;     // degrees
 inline const std::vector<double> default_cutoff_targets = {10, 15, 20, 25, 30, 40, 50, 60, 70, 75};
 
+// Which angles a row is given: all three, or only the mean angle (and the figures at it), which is
+// all the tuner needs and costs a third of the bisections.
+enum class CutoffSearch { all, mean_only };
+
 // On the design in use (DesignInUse): one row per target and gear, forward gear first, searching
 // from w_mid out to w_mid +- limit degrees.
 std::vector<CutoffRow> solve_cutoffs(const std::vector<double>& targets, double limit,
-                                     const std::vector<Gear>& gears = {Gear::forward, Gear::backward});
+                                     const std::vector<Gear>& gears = {Gear::forward, Gear::backward},
+                                     CutoffSearch searches = CutoffSearch::all);

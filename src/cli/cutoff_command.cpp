@@ -10,6 +10,7 @@
 #include "cli/analysis_tables.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
+#include "cli/cutoff_json.h"
 #include "cli/design_source.h"
 #include "cli/output.h"
 #include "platform/exit_status.h"
@@ -43,19 +44,7 @@ void print_json(const std::vector<CutoffRow>& rows, const LoadedDesign& loaded, 
     nlohmann::json answer = design_answer(loaded);
     answer["w_mid"] = w_mid;
     answer["limit"] = limit;
-    answer["rows"] = nlohmann::json::array();
-    for (const CutoffRow& row : rows)
-        answer["rows"].push_back({{"target", row.target},
-                                  {"gear", gear_name(row.gear)},
-                                  {"front_angle", json_number(row.front_angle)},
-                                  {"back_angle", json_number(row.back_angle)},
-                                  {"mean_angle", json_number(row.mean_angle)},
-                                  {"front_cutoff", json_number(row.front_cutoff)},
-                                  {"back_cutoff", json_number(row.back_cutoff)},
-                                  {"front_lead", json_number(row.front_lead)},
-                                  {"back_lead", json_number(row.back_lead)},
-                                  {"imbalance", json_number(row.imbalance)},
-                                  {"note", row.note}});
+    answer["rows"] = cutoff_json_rows(rows);
     std::fputs((answer.dump(2) + "\n").c_str(), stdout);
 }
 

@@ -82,10 +82,15 @@ void add_design_options(CLI::App& command, DesignOptions& options)
         ->type_name("NAME=VALUE");
 }
 
+std::string data_file_named(const DesignOptions& options)
+{
+    return options.file.empty() ? data_file_path(program_data_file) : options.file;
+}
+
 DesignList read_designs(const std::string& file, bool required)
 {
     DesignList list;
-    list.file = file.empty() ? data_file_path(program_data_file) : file;
+    list.file = data_file_named({file, {}, {}});
     if (!exists(list.file)) {
         if (required || !file.empty())
             throw CommandError(list.file + ": " + std::strerror(ENOENT));

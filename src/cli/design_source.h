@@ -38,6 +38,10 @@ struct DesignList {
 // is an error; otherwise it gives an empty list. A file that exists but cannot be read is an error.
 DesignList read_designs(const std::string& file, bool required);
 
+// The data file the options name: --file, else the program's own (zovkdat, or ZOVKDAT, in the
+// working directory), whether or not it exists yet.
+std::string data_file_named(const DesignOptions& options);
+
 // The design the options name, with the changes made. Throws CommandError for a file that cannot
 // be read, a record that does not exist, an unknown name or a value that is not a finite number.
 LoadedDesign load_design(const DesignOptions& options);

@@ -372,10 +372,9 @@ bool append_at_end(const std::string& path, std::string record)
 
 }  // namespace
 
-std::size_t append(const char* filename)
+AppendOutcome append_record(const std::string& path, const locodata& design)
 {
-    const std::string path = data_file_path(filename);
-    const std::string record = format_record(*x);
+    const std::string record = format_record(design);
 
     // The list offers the design next time as one more than the designs that read whole, when the
     // file is missing or is a regular file that reads. The reading stops at the first record that
@@ -390,22 +389,35 @@ std::size_t append(const char* filename)
     const std::size_t number = scan.records.size() + 1;
     bool offered = missing || readable;
 
-    bool saved = false;
+    AppendOutcome outcome;
     if (readable && !unread.empty()) {
-        saved = insert_before_unreadable(path, text, text.size() - unread.size(), record);
-        offered = saved;   // when it cannot be replaced, the design goes at the end after all
+        outcome.saved = insert_before_unreadable(path, text, text.size() - unread.size(), record);
+        offered = outcome.saved;   // when it cannot be replaced, the design goes at the end after all
     }
-    if (!saved && !append_at_end(path, record)) {
+    if (!outcome.saved && !append_at_end(path, record)) {
+        outcome.error = errno;
+        return outcome;
+    }
+    outcome.saved = true;
+    outcome.number = offered ? number : 0;
+    return outcome;
+}
+
+std::size_t append(const char* filename)
+{
+    const std::string path = data_file_path(filename);
+    const AppendOutcome outcome = append_record(path, *x);
+    if (!outcome.saved) {
         // Held until a key, since the screen is cleared as soon as the dialogue ends.
         show_save_outcome(formatted("design not saved: cannot write %s (%s), any key", path.c_str(),
-                                    std::strerror(errno)));
+                                    std::strerror(outcome.error)));
         getch();
         return 0;
     }
-    if (!offered)
+    if (outcome.number == 0)
         return 0;
     show_save_outcome(
-        formatted("saved as %s in %s, design %zu", stored_title(*x).c_str(), path.c_str(), number));
+        formatted("saved as %s in %s, design %zu", stored_title(*x).c_str(), path.c_str(), outcome.number));
     delay(saved_shown_ms);
-    return number;
+    return outcome.number;
 }

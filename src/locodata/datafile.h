@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "locodata/locodata.h"
+
 // Lists the designs of the data file on the console and loads the one the user picks into x, or
 // deletes designs and rewrites the file; without a readable design x gets the defaults.
 void input(const char* filename);
@@ -14,6 +16,17 @@ void input(const char* filename);
 // design's number in the list, or why the design could not be saved (held until a key). Returns
 // that number; 0 when the design was not saved or the list will not offer it.
 std::size_t append(const char* filename);
+
+// What became of a record given to append_record.
+struct AppendOutcome {
+    bool saved = false;
+    int error = 0;            // when not saved: the errno value telling why
+    std::size_t number = 0;   // when saved: its number in the list next time; 0 when not offered
+};
+// The same safe append of any record to the data file at `path`, taken as it is (without the case
+// rule of data_file_path), with nothing shown: after the readable records, in front of a part that
+// cannot be read; a failure leaves the file as it was.
+AppendOutcome append_record(const std::string& path, const locodata& design);
 
 // The file that a data file name stands for. The lower- and the upper-case form of the name are one
 // data file: whichever of them exists in the directory (the lower-case one when both do), and the

@@ -1,0 +1,158 @@
+// zovkcal sensitivity: which dimension moves which valve event. For each slide angle (by default
+// the slide angles of 25 % and 75 % mean cut-off in both gears) and each solver dimension, the
+// change of both ends' lead, port opening and cut-off and of the cut-off imbalance per unit change
+// of the dimension, ranked by the effect on the imbalance.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "assistant/sensitivity.h"
+#include "cli/command_error.h"
+#include "cli/commands.h"
+#include "cli/design_source.h"
+#include "cli/output.h"
+#include "platform/exit_status.h"
+#include "platform/formatted.h"
+
+namespace {
+
+struct SensitivityOptions {
+    DesignOptions design;
+    std::vector<double> angles;
+    std::vector<double> cutoffs;
+    Format format = Format::text;
+};
+
+const std::vector<double> default_targets = {25, 75};
+
+constexpr EventFigure all_figures[] = {EventFigure::front_lead,  EventFigure::front_port, EventFigure::front_cutoff,
+                                       EventFigure::back_lead,   EventFigure::back_port,  EventFigure::back_cutoff,
+                                       EventFigure::imbalance};
+
+std::string angle_source(const CutoffAngle& angle)
+{
+    return formatted("%g %% mean cut-off in %s gear", angle.target, gear_name(angle.gear));
+}
+
+void print_text(const std::vector<CutoffAngle>& sources, const std::vector<SensitivityRow>& rows)
+{
+    std::string out;
+    for (const CutoffAngle& source : sources)
+        out += source.slide_angle ? formatted("slide angle %.3f: %s\n", *source.slide_angle, angle_source(source).c_str())
+                                  : angle_source(source) + ": no slide angle (" + source.note + ")\n";
+    out += "change per unit change of the dimension (leads and ports in design units, cut-offs in %)\n";
+    TextTable table;
+    table.add_column("slide", "angle");
+    table.add_column("", "dimension");
+    table.add_column("", "value");
+    for (const char* end : {"front", "back"})
+        for (const char* figure : {"lead", "port", "cut-off"})
+            table.add_column(end, figure);
+    table.add_column("", "imbalance");
+    table.add_column("", "note");
+    for (const SensitivityRow& row : rows) {
+        std::vector<std::string> cells{formatted("%.3f", row.slide_angle), row.dimension, formatted("%.6f", row.value)};
+        for (EventFigure figure : all_figures)
+            cells.push_back(text_number(row.of(figure), 4));
+        cells.push_back(row.note);
+        table.add_row(cells);
+    }
+    std::fputs((out + table.render()).c_str(), stdout);
+}
+
+void print_csv(const std::vector<SensitivityRow>& rows)
+{
+    std::string out = "slide_angle,dimension,value,d_front_lead,d_front_port,d_front_cutoff,d_back_lead,d_back_port,"
+                      "d_back_cutoff,d_imbalance,note\n";
+    for (const SensitivityRow& row : rows) {
+        std::vector<std::string> fields{csv_number(row.slide_angle), row.dimension, csv_number(row.value)};
+        for (EventFigure figure : all_figures)
+            fields.push_back(csv_number(row.of(figure)));
+        fields.push_back(row.note);
+        out += csv_line(fields);
+    }
+    std::fputs(out.c_str(), stdout);
+}
+
+void print_json(const std::vector<CutoffAngle>& sources, const std::vector<SensitivityRow>& rows,
+                const LoadedDesign& loaded)
+{
+    nlohmann::json answer;
+    answer["design"] = design_json(loaded.record);
+    answer["source"] = loaded.source();
+    answer["angles"] = nlohmann::json::array();
+    for (const CutoffAngle& source : sources)
+        answer["angles"].push_back({{"target", source.target},
+                                    {"gear", gear_name(source.gear)},
+                                    {"slide_angle", json_number(source.slide_angle)},
+                                    {"note", source.note}});
+    answer["rows"] = nlohmann::json::array();
+    for (const SensitivityRow& row : rows) {
+        nlohmann::json j{{"slide_angle", row.slide_angle}, {"dimension", row.dimension}, {"value", row.value},
+                         {"step", row.step}};
+        for (EventFigure figure : all_figures)
+            j[std::string("d_") + figure_name(figure)] = json_number(row.of(figure));
+        j["one_sided"] = row.one_sided;
+        j["fails"] = row.fails;
+        j["note"] = row.note;
+        answer["rows"].push_back(j);
+    }
+    std::fputs((answer.dump(2) + "\n").c_str(), stdout);
+}
+
+int run_sensitivity(const SensitivityOptions& options)
+{
+    const LoadedDesign loaded = load_design(options.design);
+    if (!options.angles.empty() && !options.cutoffs.empty())
+        throw CommandError("sensitivity takes --angles or --cutoffs, not both");
+    for (double w : options.angles)
+        if (!std::isfinite(w))
+            throw CommandError("slide angles must be finite numbers");
+    for (double target : options.cutoffs)
+        if (!std::isfinite(target) || target <= 0 || target > 100)
+            throw CommandError(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
+
+    std::vector<CutoffAngle> sources;
+    std::vector<double> angles = options.angles;
+    bool incomplete = false;
+    if (angles.empty()) {
+        sources = cutoff_angles(loaded.record, options.cutoffs.empty() ? default_targets : options.cutoffs);
+        for (const CutoffAngle& source : sources) {
+            if (source.slide_angle) {
+                angles.push_back(*source.slide_angle);
+            } else {
+                std::fprintf(stderr, "zovkcal: %s: no slide angle (%s)\n", angle_source(source).c_str(),
+                             source.note.c_str());
+                incomplete = true;
+            }
+        }
+    }
+    const std::vector<SensitivityRow> rows = sensitivity(loaded.record, angles);
+    switch (options.format) {
+    case Format::text: print_text(sources, rows); break;
+    case Format::csv: print_csv(rows); break;
+    case Format::json: print_json(sources, rows, loaded); break;
+    }
+    for (const SensitivityRow& row : rows)
+        incomplete = incomplete || row.fails;
+    return exit_code(incomplete ? ExitStatus::failure : ExitStatus::ok);
+}
+
+}  // namespace
+
+Command add_sensitivity_command(CLI::App& app)
+{
+    auto options = std::make_shared<SensitivityOptions>();
+    CLI::App* command = app.add_subcommand(
+        "sensitivity", "Which dimension moves which event: the change of lead, port opening, cut-off and cut-off "
+                       "imbalance per unit change of each dimension, ranked by the effect on the imbalance");
+    add_design_options(*command, options->design);
+    command->add_option("--angles", options->angles, "slide angles A,B,... in degrees")->delimiter(',');
+    command->add_option("--cutoffs", options->cutoffs,
+                        "the mean-cut-off slide angles of C,... per cent in both gears (default 25,75)")
+        ->delimiter(',');
+    add_format_option(*command, options->format);
+    return {command, [options] { return run_sensitivity(*options); }};
+}

@@ -1,0 +1,335 @@
+// zovkcal tune: moves the dimensions named by --vary, within their bounds, until front and back cut
+// off alike at the chosen cut-offs in the chosen gears, keeping the leads; shows the dimensions,
+// the objective and the cut-off table before and after, and with --save appends the tuned design
+// to the data file.
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assistant/dimensions.h"
+#include "assistant/tune.h"
+#include "cli/analysis_tables.h"
+#include "cli/command_error.h"
+#include "cli/commands.h"
+#include "cli/cutoff_json.h"
+#include "cli/design_source.h"
+#include "cli/output.h"
+#include "locodata/datafile.h"
+#include "locodata/records.h"
+#include "platform/exit_status.h"
+#include "platform/formatted.h"
+
+namespace {
+
+struct TuneCommandOptions {
+    DesignOptions design;
+    std::vector<std::string> vary;
+    std::vector<double> cutoffs;
+    std::vector<std::string> gears;
+    std::vector<std::string> bounds;
+    bool keep_lead = true;
+    int max_evals = 1000;
+    std::string save;
+    CLI::Option* save_option = nullptr;
+    Format format = Format::text;
+};
+
+constexpr int most_evaluations = 100000;
+
+// A finite number, the whole text.
+bool parse_number(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+}
+
+std::vector<TuneVariable> variables(const locodata& design, const TuneCommandOptions& options)
+{
+    std::vector<TuneVariable> vary;
+    for (const std::string& name : options.vary) {
+        const DimensionField* field = solver_dimension(design, name);
+        if (!field)
+            throw CommandError("--vary: '" + name + "' is not a dimension the gear solver uses (one of " +
+                               solver_dimension_names(design) + ")");
+        for (const TuneVariable& v : vary)
+            if (v.field.member == field->member)
+                throw CommandError("--vary: " + name + " is named twice");
+        const double value = design.*field->member;
+        vary.push_back({*field, value - default_bound_share * std::fabs(value),
+                        value + default_bound_share * std::fabs(value)});
+    }
+    for (const std::string& bound : options.bounds) {
+        const std::size_t equals = bound.find('='), colon = bound.find(':', equals == std::string::npos ? 0 : equals);
+        double low = 0, high = 0;
+        if (equals == std::string::npos || colon == std::string::npos ||
+            !parse_number(bound.substr(equals + 1, colon - equals - 1), low) ||
+            !parse_number(bound.substr(colon + 1), high))
+            throw CommandError("--bounds needs NAME=LO:HI with finite numbers, not '" + bound + "'");
+        const std::string name = bound.substr(0, equals);
+        TuneVariable* variable = nullptr;
+        for (TuneVariable& v : vary)
+            if (name == v.field.name)
+                variable = &v;
+        if (!variable)
+            throw CommandError("--bounds " + bound + ": " + name + " is not among the dimensions of --vary");
+        const double value = design.*variable->field.member;
+        if (!(low < high))
+            throw CommandError("--bounds " + bound + ": the lower bound must be below the upper");
+        if (value < low || value > high)
+            throw CommandError(formatted("--bounds %s does not hold the starting value %s=%g", bound.c_str(),
+                                         name.c_str(), value));
+        variable->low = low;
+        variable->high = high;
+    }
+    for (const TuneVariable& v : vary)
+        if (!(v.low < v.high))
+            throw CommandError(formatted("--vary %s: the starting value is %g, so 20 %% either side leaves no room; "
+                                         "give --bounds %s=LO:HI",
+                                         v.field.name, design.*v.field.member, v.field.name));
+    return vary;
+}
+
+std::vector<Gear> gears(const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return {Gear::forward, Gear::backward};
+    std::vector<Gear> list;
+    for (const std::string& name : names) {
+        Gear gear;
+        if (name == "forward")
+            gear = Gear::forward;
+        else if (name == "backward")
+            gear = Gear::backward;
+        else
+            throw CommandError("--gears: '" + name + "' is neither forward nor backward");
+        for (Gear g : list)
+            if (g == gear)
+                throw CommandError("--gears: " + name + " is named twice");
+        list.push_back(gear);
+    }
+    return list;
+}
+
+// The title the saved design gets: as the design dialogue takes one, at most 19 characters.
+void check_title(const std::string& title)
+{
+    if (title.empty())
+        throw CommandError("--save needs a title");
+    if (title.size() > title_length)
+        throw CommandError(formatted("--save: a title holds at most %zu characters, not %zu", title_length,
+                                     title.size()));
+    for (char c : title)
+        if (!std::isprint(static_cast<unsigned char>(c)))
+            throw CommandError("--save: the title may hold printable characters only");
+}
+
+// One line on standard error, rewritten after each evaluation, only when it is a terminal.
+class Progress {
+public:
+    Progress() : shown_(::isatty(STDERR_FILENO) == 1) {}
+    ~Progress()
+    {
+        if (shown_ && width_ > 0)
+            std::fprintf(stderr, "\r%*s\r", width_, "");
+    }
+    std::function<void(int, double)> callback()
+    {
+        if (!shown_)
+            return {};
+        return [this](int evaluations, double best) {
+            width_ = std::fprintf(stderr, "\rtune: %d evaluations, best objective %.6g ", evaluations, best) - 1;
+            std::fflush(stderr);
+        };
+    }
+
+private:
+    bool shown_;
+    int width_ = 0;
+};
+
+struct Saved {
+    std::string file, title;   // the title as the file stores it
+    std::size_t number = 0;    // the design's number in the list; 0 when the list will not offer it
+};
+
+// "at its lower bound" or "at its upper bound" for a tuned value on a bound, else empty.
+std::string bound_reached(double value, const TuneVariable& v)
+{
+    const double margin = 1e-9 * (v.high - v.low);
+    if (value <= v.low + margin)
+        return "at its lower bound";
+    if (value >= v.high - margin)
+        return "at its upper bound";
+    return "";
+}
+
+std::string dimension_table(const TuneResult& result, const std::vector<TuneVariable>& vary)
+{
+    TextTable table;
+    table.add_column("", "dimension");
+    table.add_column("", "before");
+    table.add_column("", "after");
+    table.add_column("", "change");
+    table.add_column("", "low");
+    table.add_column("", "high");
+    table.add_column("", "note");
+    for (const TuneVariable& v : vary) {
+        const double before = result.start.design.*v.field.member, after = result.tuned.design.*v.field.member;
+        table.add_row({v.field.name, formatted("%.6f", before), formatted("%.6f", after),
+                       formatted("%+.6f", after - before), formatted("%.6f", v.low), formatted("%.6f", v.high),
+                       bound_reached(after, v)});
+    }
+    return table.render();
+}
+
+void print_text(const TuneResult& result, const std::vector<TuneVariable>& vary, const LoadedDesign& loaded,
+                const std::optional<Saved>& saved)
+{
+    std::string out = "design: " + title_of(loaded.record) + " (" + loaded.source() + ")\n";
+    out += dimension_table(result, vary);
+    out += formatted("objective: before %.6f, after %.6f (squared cut-off imbalances in %%, plus %g times the "
+                     "squared lead changes)\n",
+                     result.start.objective, result.tuned.objective, lead_weight);
+    out += formatted("imbalance summed: before %.3f %%, after %.3f %%\n", result.start.imbalance_sum,
+                     result.tuned.imbalance_sum);
+    out += formatted("largest lead change: %.6f\n", result.tuned.largest_lead_change);
+    out += formatted("evaluations: %d (%s)\n", result.evaluations, result.stopped.c_str());
+    out += "note: " + result.note + "\n";
+    out += "cut-off before:\n" + cutoff_table(result.start.rows).render();
+    out += "cut-off after:\n" + cutoff_table(result.tuned.rows).render();
+    if (saved)
+        out += "saved as " + saved->title + " in " + saved->file +
+               (saved->number ? formatted(", design %zu", saved->number) : std::string()) + "\n";
+    std::fputs(out.c_str(), stdout);
+}
+
+nlohmann::json figures_json(const TuneFigures& f)
+{
+    return {{"design", design_json(f.design)},
+            {"objective", f.objective},
+            {"lead_term", f.lead_term},
+            {"imbalance_sum", f.imbalance_sum},
+            {"largest_lead_change", f.largest_lead_change},
+            {"checks", {{"dg_swing", f.dg_swing}, {"lever_swing", f.lever_swing}, {"slide_angle_75", f.slide_angle_75}}},
+            {"passes", f.feasible()},
+            {"cutoff", cutoff_json_rows(f.rows)}};
+}
+
+void print_json(const TuneResult& result, const std::vector<TuneVariable>& vary, const LoadedDesign& loaded,
+                const std::optional<Saved>& saved)
+{
+    nlohmann::json answer;
+    answer["source"] = loaded.source();
+    answer["varied"] = nlohmann::json::array();
+    for (const TuneVariable& v : vary)
+        answer["varied"].push_back({{"dimension", v.field.name},
+                                    {"before", result.start.design.*v.field.member},
+                                    {"after", result.tuned.design.*v.field.member},
+                                    {"low", v.low},
+                                    {"high", v.high}});
+    answer["before"] = figures_json(result.start);
+    answer["after"] = figures_json(result.tuned);
+    answer["found"] = result.found;
+    answer["evaluations"] = result.evaluations;
+    answer["stopped"] = result.stopped;
+    answer["note"] = result.note;
+    answer["saved"] = saved ? nlohmann::json{{"file", saved->file}, {"title", saved->title},
+                                             {"number", saved->number ? nlohmann::json(saved->number) : nlohmann::json()}}
+                            : nlohmann::json();
+    std::fputs((answer.dump(2) + "\n").c_str(), stdout);
+}
+
+int run_tune(const TuneCommandOptions& options)
+{
+    const LoadedDesign loaded = load_design(options.design);
+    TuneSettings settings;
+    settings.vary = variables(loaded.record, options);
+    if (!options.cutoffs.empty())
+        settings.cutoffs = options.cutoffs;
+    for (double target : settings.cutoffs)
+        if (!std::isfinite(target) || target <= 0 || target > 100)
+            throw CommandError(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
+    settings.gears = gears(options.gears);
+    settings.keep_lead = options.keep_lead;
+    if (options.max_evals < 1 || options.max_evals > most_evaluations)
+        throw CommandError(formatted("--max-evals must be from 1 to %d, not %d", most_evaluations, options.max_evals));
+    settings.max_evals = options.max_evals;
+    const bool save = options.save_option->count() > 0;
+    if (save)
+        check_title(options.save);
+
+    TuneResult result;
+    {
+        Progress progress;
+        settings.progress = progress.callback();
+        result = tune(loaded.record, settings);
+    }
+
+    std::optional<Saved> saved;
+    std::string not_saved;
+    if (save) {
+        const std::string file = data_file_named(options.design);
+        if (!result.found) {
+            not_saved = "design not saved: no design within the bounds passes every check";
+        } else {
+            locodata record = result.tuned.design;
+            std::memset(record.name, 0, sizeof record.name);
+            std::memcpy(record.name, options.save.data(), options.save.size());
+            const AppendOutcome outcome = append_record(file, record);
+            if (outcome.saved)
+                saved = Saved{file, stored_title(record), outcome.number};
+            else
+                not_saved = "design not saved: cannot write " + file + " (" + std::strerror(outcome.error) + ")";
+        }
+    }
+    switch (options.format) {
+    case Format::text: print_text(result, settings.vary, loaded, saved); break;
+    case Format::json: print_json(result, settings.vary, loaded, saved); break;
+    case Format::csv: break;
+    }
+    if (!not_saved.empty()) {
+        std::fflush(stdout);
+        if (result.found)
+            throw CommandError(not_saved);
+        std::fprintf(stderr, "zovkcal: %s\n", not_saved.c_str());
+    }
+    return exit_code(result.found ? ExitStatus::ok : ExitStatus::failure);
+}
+
+}  // namespace
+
+Command add_tune_command(CLI::App& app)
+{
+    auto options = std::make_shared<TuneCommandOptions>();
+    CLI::App* command = app.add_subcommand(
+        "tune", "Moves the dimensions named by --vary, within bounds and the angle checks, so that front and back "
+                "cut off alike at the chosen cut-offs, keeping the leads");
+    add_design_options(*command, options->design);
+    command->add_option("--vary", options->vary, "NAME,...: the dimensions to move")->delimiter(',')->required();
+    command->add_option("--cutoffs", options->cutoffs, "C,...: the cut-offs in per cent (default 25,50,75)")
+        ->delimiter(',');
+    command->add_option("--gears", options->gears, "forward,backward (default both)")->delimiter(',');
+    command->add_option("--bounds", options->bounds,
+                        "NAME=LO:HI: the range of a varied dimension (default 20 % either side of its value)");
+    command->add_flag("--keep-lead,!--no-keep-lead", options->keep_lead,
+                      "keep each end's lead near the starting design's (default); --no-keep-lead lets it go");
+    command->add_option("--max-evals", options->max_evals, "at most N evaluations of the design (default 1000)");
+    options->save_option =
+        command->add_option("--save", options->save, "TITLE: appends the tuned design to the data file under TITLE");
+    const std::map<std::string, Format> formats{{"text", Format::text}, {"json", Format::json}};
+    command->add_option("--format", options->format, "text (default) or json")
+        ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+    return {command, [options] { return run_tune(*options); }};
+}
