@@ -26,6 +26,19 @@ constexpr double unknown_constraint = 1e3;
 
 double finite_or(double value, double otherwise) { return std::isfinite(value) ? value : otherwise; }
 
+// Why a row gives the tuner no figures, or none when it does: no mean-cut-off angle, an end
+// without a cut-off there, or a gear that fails somewhere in the sweep at that angle.
+std::optional<std::string> why_row_missing(const CutoffRow& row)
+{
+    if (!row.mean_angle)
+        return row.note;
+    if (!row.imbalance)
+        return std::string("an end's cut-off is not found at the mean angle");
+    if (!analyse_slide_angle(*row.mean_angle).ok())
+        return formatted("the gear fails in the sweep at slide angle %.3f", *row.mean_angle);
+    return std::nullopt;
+}
+
 class Evaluator {
 public:
     Evaluator(const locodata& start, const TuneSettings& settings) : start_(start), settings_(settings)
@@ -45,8 +58,9 @@ public:
             for (std::size_t i = 0; i < f.rows.size(); ++i) {
                 const CutoffRow& row = f.rows[i];
                 // The row's figures are taken at its mean angle; the whole sweep must close there.
-                if (!row.mean_angle || !row.imbalance || !analyse_slide_angle(*row.mean_angle).ok()) {
-                    ++f.rows_missing;
+                if (const std::optional<std::string> missing = why_row_missing(row)) {
+                    if (f.rows_missing++ == 0)
+                        f.missing_reason = formatted("%g %% %s: %s", row.target, gear_name(row.gear), missing->c_str());
                     f.lead_changes.insert(f.lead_changes.end(), {0.0, 0.0});
                     continue;
                 }
@@ -59,6 +73,8 @@ public:
                     f.lead_changes.insert(f.lead_changes.end(), {front, back});
                     if (settings_.keep_lead)
                         f.lead_term += lead_weight * (front * front + back * back);
+                } else {
+                    f.lead_changes.insert(f.lead_changes.end(), {0.0, 0.0});
                 }
             }
             f.objective += f.lead_term;
@@ -225,13 +241,8 @@ std::string TuneFigures::failing() const
     if (!leads_kept)
         return formatted("a lead moves %.4f from the starting design's, more than %g", largest_lead_change,
                          lead_tolerance);
-    if (rows_missing > 0) {
-        for (const CutoffRow& row : rows)
-            if (!row.imbalance || !row.note.empty())
-                return formatted("%g %% %s: %s", row.target, gear_name(row.gear),
-                                 row.note.empty() ? "the gear fails in the sweep at the mean angle" : row.note.c_str());
-        return "the gear fails in the sweep at a mean-cut-off slide angle";
-    }
+    if (rows_missing > 0)
+        return missing_reason;
     return "";
 }
 

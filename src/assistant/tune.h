@@ -50,6 +50,7 @@ struct TuneFigures {
     double dg_swing = 0, lever_swing = 0, slide_angle_75 = 0;   // the three angle checks' values
     bool checks_pass = false;
     int rows_missing = 0;   // rows without a mean-cut-off angle, or where the gear fails in the sweep
+    std::string missing_reason;   // the first such row and why
     bool feasible() const { return checks_pass && rows_missing == 0 && leads_kept; }
     // Why the design does not pass: the first check that fails, or the rows missing.
     std::string failing() const;

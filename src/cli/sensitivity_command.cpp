@@ -31,6 +31,15 @@ constexpr EventFigure all_figures[] = {EventFigure::front_lead,  EventFigure::fr
                                        EventFigure::back_lead,   EventFigure::back_port,  EventFigure::back_cutoff,
                                        EventFigure::imbalance};
 
+// A change per unit with four decimals; one that rounds to zero shows no sign.
+std::string change_text(std::optional<double> change)
+{
+    std::string text = text_number(change, 4);
+    if (text == "-0.0000")
+        text.erase(0, 1);
+    return text;
+}
+
 std::string angle_source(const CutoffAngle& angle)
 {
     return formatted("%g %% mean cut-off in %s gear", angle.target, gear_name(angle.gear));
@@ -55,7 +64,7 @@ void print_text(const std::vector<CutoffAngle>& sources, const std::vector<Sensi
     for (const SensitivityRow& row : rows) {
         std::vector<std::string> cells{formatted("%.3f", row.slide_angle), row.dimension, formatted("%.6f", row.value)};
         for (EventFigure figure : all_figures)
-            cells.push_back(text_number(row.of(figure), 4));
+            cells.push_back(change_text(row.of(figure)));
         cells.push_back(row.note);
         table.add_row(cells);
     }

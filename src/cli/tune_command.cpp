@@ -194,6 +194,15 @@ std::string dimension_table(const TuneResult& result, const std::vector<TuneVari
     return table.render();
 }
 
+// The imbalance summed over the rows that have one, and how many rows have none.
+std::string imbalance_text(const TuneFigures& f)
+{
+    std::string text = formatted("%.3f %%", f.imbalance_sum);
+    if (f.rows_missing > 0)
+        text += formatted(" (%d of %zu rows without figures)", f.rows_missing, f.rows.size());
+    return text;
+}
+
 void print_text(const TuneResult& result, const std::vector<TuneVariable>& vary, const LoadedDesign& loaded,
                 const std::optional<Saved>& saved)
 {
@@ -202,8 +211,7 @@ void print_text(const TuneResult& result, const std::vector<TuneVariable>& vary,
     out += formatted("objective: before %.6f, after %.6f (squared cut-off imbalances in %%, plus %g times the "
                      "squared lead changes)\n",
                      result.start.objective, result.tuned.objective, lead_weight);
-    out += formatted("imbalance summed: before %.3f %%, after %.3f %%\n", result.start.imbalance_sum,
-                     result.tuned.imbalance_sum);
+    out += "imbalance summed: before " + imbalance_text(result.start) + ", after " + imbalance_text(result.tuned) + "\n";
     out += formatted("largest lead change: %.6f\n", result.tuned.largest_lead_change);
     out += formatted("evaluations: %d (%s)\n", result.evaluations, result.stopped.c_str());
     out += "note: " + result.note + "\n";
@@ -221,6 +229,7 @@ nlohmann::json figures_json(const TuneFigures& f)
             {"objective", f.objective},
             {"lead_term", f.lead_term},
             {"imbalance_sum", f.imbalance_sum},
+            {"rows_missing", f.rows_missing},
             {"largest_lead_change", f.largest_lead_change},
             {"checks", {{"dg_swing", f.dg_swing}, {"lever_swing", f.lever_swing}, {"slide_angle_75", f.slide_angle_75}}},
             {"passes", f.feasible()},
