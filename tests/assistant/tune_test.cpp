@@ -90,6 +90,8 @@ struct TunedDesign {
     std::vector<std::string> design;   // the design options
 };
 
+void PrintTo(const TunedDesign& design, std::ostream* out) { *out << design.what; }
+
 class TuneBalances : public testing::TestWithParam<TunedDesign> {};
 
 TEST_P(TuneBalances, TheImbalanceHalvesOrTheNoteSaysWhyAndTheTunedDesignPassesWithItsLeads)

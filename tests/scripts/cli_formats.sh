@@ -20,6 +20,7 @@ command -v python3 >/dev/null || { echo "python3 is missing (scripts/setup.sh te
 "$zovkcal" cutoff --format json 25 >cutoff.json
 "$zovkcal" designs --format csv --file "$designs" >designs.csv
 "$zovkcal" design --format json >design.json
+"$zovkcal" sensitivity --format csv >sensitivity.csv
 
 python3 - <<'PY'
 import csv, json
@@ -62,5 +63,13 @@ assert len(cutoff["rows"]) == 2 and all(r["note"] == "" for r in cutoff["rows"])
 design = json.load(open("design.json"))
 assert [c["passes"] for c in design["checks"]] == [True, True, True], design["checks"]
 assert design["table"][0] == "Lynton & Barnstaple"
+with open("sensitivity.csv", newline="") as f:
+    rows = list(csv.reader(f))
+assert rows[0] == ["slide_angle", "dimension", "value", "d_front_lead", "d_front_port", "d_front_cutoff",
+                   "d_back_lead", "d_back_port", "d_back_cutoff", "d_imbalance", "note"], rows[0]
+assert len(rows) == 1 + 4 * 14, len(rows)
+for row in rows[1:]:
+    assert len(row) == 11 and row[10] == "", row
+    [float(v) for v in row[2:10]]
 print("CSV and JSON read back")
 PY
