@@ -6,7 +6,6 @@
 #include "assistant/tune.h"
 
 #include <cmath>
-#include <limits>
 
 #include <nlopt.hpp>
 
@@ -118,10 +117,9 @@ public:
         return f.objective + missing_row_penalty * f.rows_missing;
     }
 
-    // Each at most 0 where the design passes: the angle checks relative to their limits, and the
-    // count of rows without figures.
-    // count of rows without figures, and while the leads are kept each lead change relative to the
-    // tolerance, either way.
+    // Each at most 0 where the design passes: the angle checks relative to their limits, the count
+    // of rows without figures, and while the leads are kept each end's lead change in each row
+    // relative to the tolerance, either way.
     unsigned constraint_count() const
     {
         return 4 + (settings_.keep_lead ? 4 * static_cast<unsigned>(reference_.rows.size()) : 0);
@@ -176,8 +174,6 @@ const char* stop_reason(nlopt::result result)
     }
 }
 
-bool near(double value, double limit) { return std::fabs(value - limit) <= 1e-3 * std::fmax(std::fabs(limit), 1e-3); }
-
 // What holds the imbalance up when it did not fall by half: bounds reached, checks at their limits,
 // the lead term, the evaluations allowed.
 std::string why_not_halved(const TuneResult& result, const TuneSettings& settings)
@@ -187,14 +183,14 @@ std::string why_not_halved(const TuneResult& result, const TuneSettings& setting
     const TuneFigures& t = result.tuned;
     for (const TuneVariable& v : settings.vary) {
         const double value = t.design.*v.field.member;
-        if (near(value, v.low)) add(formatted("%s is at its lower bound %.6g", v.field.name, v.low));
-        if (near(value, v.high)) add(formatted("%s is at its upper bound %.6g", v.field.name, v.high));
+        if (at_limit(value, v.low)) add(formatted("%s is at its lower bound %.6g", v.field.name, v.low));
+        if (at_limit(value, v.high)) add(formatted("%s is at its upper bound %.6g", v.field.name, v.high));
     }
-    if (near(t.dg_swing, dg_swing_limit))
+    if (at_limit(t.dg_swing, dg_swing_limit))
         add(formatted("the swing of dg (ab - af) / dg is %.4f, at its limit %.4f", t.dg_swing, dg_swing_limit));
-    if (near(t.lever_swing, lever_swing_limit()))
+    if (at_limit(t.lever_swing, lever_swing_limit()))
         add(formatted("the lever swing af / gh is %.4f, at its limit %.4f", t.lever_swing, lever_swing_limit()));
-    if (near(t.slide_angle_75, slide_angle_limit))
+    if (at_limit(t.slide_angle_75, slide_angle_limit))
         add(formatted("the slide angle for 75 %% cut-off is %.2f degrees, at its limit %g", t.slide_angle_75,
                       slide_angle_limit));
     if (settings.keep_lead && t.largest_lead_change >= 0.99 * lead_tolerance)
@@ -228,6 +224,11 @@ std::string result_note(const TuneResult& result, const TuneSettings& settings)
 }
 
 }  // namespace
+
+bool at_limit(double value, double limit)
+{
+    return std::fabs(value - limit) <= 1e-3 * std::fmax(std::fabs(limit), 1e-3);
+}
 
 std::string TuneFigures::failing() const
 {

@@ -65,3 +65,6 @@ struct TuneResult {
 };
 
 TuneResult tune(const locodata& start, const TuneSettings& settings);
+
+// A value the note counts as at its bound or limit: within 0.1 % of it.
+bool at_limit(double value, double limit);

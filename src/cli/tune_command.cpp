@@ -167,10 +167,9 @@ struct Saved {
 // "at its lower bound" or "at its upper bound" for a tuned value on a bound, else empty.
 std::string bound_reached(double value, const TuneVariable& v)
 {
-    const double margin = 1e-9 * (v.high - v.low);
-    if (value <= v.low + margin)
+    if (at_limit(value, v.low))
         return "at its lower bound";
-    if (value >= v.high - margin)
+    if (at_limit(value, v.high))
         return "at its upper bound";
     return "";
 }
@@ -203,14 +202,17 @@ std::string imbalance_text(const TuneFigures& f)
     return text;
 }
 
-void print_text(const TuneResult& result, const std::vector<TuneVariable>& vary, const LoadedDesign& loaded,
+void print_text(const TuneResult& result, const TuneSettings& settings, const LoadedDesign& loaded,
                 const std::optional<Saved>& saved)
 {
+    const bool keep_lead = settings.keep_lead;
     std::string out = "design: " + title_of(loaded.record) + " (" + loaded.source() + ")\n";
-    out += dimension_table(result, vary);
-    out += formatted("objective: before %.6f, after %.6f (squared cut-off imbalances in %%, plus %g times the "
-                     "squared lead changes)\n",
-                     result.start.objective, result.tuned.objective, lead_weight);
+    out += dimension_table(result, settings.vary);
+    out += formatted("objective: before %.6f, after %.6f (%s)\n", result.start.objective, result.tuned.objective,
+                     keep_lead ? formatted("squared cut-off imbalances in %%, plus %g times the squared lead changes",
+                                           lead_weight)
+                                     .c_str()
+                               : "squared cut-off imbalances in %; leads not kept");
     out += "imbalance summed: before " + imbalance_text(result.start) + ", after " + imbalance_text(result.tuned) + "\n";
     out += formatted("largest lead change: %.6f\n", result.tuned.largest_lead_change);
     out += formatted("evaluations: %d (%s)\n", result.evaluations, result.stopped.c_str());
@@ -236,13 +238,13 @@ nlohmann::json figures_json(const TuneFigures& f)
             {"cutoff", cutoff_json_rows(f.rows)}};
 }
 
-void print_json(const TuneResult& result, const std::vector<TuneVariable>& vary, const LoadedDesign& loaded,
+void print_json(const TuneResult& result, const TuneSettings& settings, const LoadedDesign& loaded,
                 const std::optional<Saved>& saved)
 {
     nlohmann::json answer;
     answer["source"] = loaded.source();
     answer["varied"] = nlohmann::json::array();
-    for (const TuneVariable& v : vary)
+    for (const TuneVariable& v : settings.vary)
         answer["varied"].push_back({{"dimension", v.field.name},
                                     {"before", result.start.design.*v.field.member},
                                     {"after", result.tuned.design.*v.field.member},
@@ -250,6 +252,7 @@ void print_json(const TuneResult& result, const std::vector<TuneVariable>& vary,
                                     {"high", v.high}});
     answer["before"] = figures_json(result.start);
     answer["after"] = figures_json(result.tuned);
+    answer["keep_lead"] = settings.keep_lead;
     answer["found"] = result.found;
     answer["evaluations"] = result.evaluations;
     answer["stopped"] = result.stopped;
@@ -304,8 +307,8 @@ int run_tune(const TuneCommandOptions& options)
         }
     }
     switch (options.format) {
-    case Format::text: print_text(result, settings.vary, loaded, saved); break;
-    case Format::json: print_json(result, settings.vary, loaded, saved); break;
+    case Format::text: print_text(result, settings, loaded, saved); break;
+    case Format::json: print_json(result, settings, loaded, saved); break;
     case Format::csv: break;
     }
     if (!not_saved.empty()) {

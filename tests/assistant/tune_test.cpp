@@ -68,12 +68,13 @@ void expect_reasons_hold(const nlohmann::json& answer)
         ++reasons;
         char name[8] = {};
         double bound = 0;
+        // "At" a bound: within 0.1 % of it.
         if (std::sscanf(reason.c_str(), "%7s is at its lower bound %lf", name, &bound) == 2) {
-            EXPECT_EQ(varied_entry(answer, name)["after"].get<double>(), varied_entry(answer, name)["low"].get<double>())
-                << reason;
+            const double low = varied_entry(answer, name)["low"].get<double>();
+            EXPECT_NEAR(varied_entry(answer, name)["after"].get<double>(), low, 1e-3 * std::fabs(low)) << reason;
         } else if (std::sscanf(reason.c_str(), "%7s is at its upper bound %lf", name, &bound) == 2) {
-            EXPECT_EQ(varied_entry(answer, name)["after"].get<double>(), varied_entry(answer, name)["high"].get<double>())
-                << reason;
+            const double high = varied_entry(answer, name)["high"].get<double>();
+            EXPECT_NEAR(varied_entry(answer, name)["after"].get<double>(), high, 1e-3 * std::fabs(high)) << reason;
         } else if (reason.rfind("a lead is held at its limit", 0) == 0) {
             EXPECT_GE(after["largest_lead_change"].get<double>(), 0.99 * lead_tolerance) << reason;
         } else if (reason.rfind("keeping the leads holds", 0) == 0) {
