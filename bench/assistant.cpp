@@ -16,16 +16,6 @@
 
 namespace {
 
-locodata default_design()
-{
-    locodata design{};
-    locodata* const saved = x;
-    x = &design;
-    defaults();
-    x = saved;
-    return design;
-}
-
 TuneSettings default_tune(const locodata& design)
 {
     TuneSettings settings;

@@ -88,9 +88,7 @@ void print_csv(const std::vector<SensitivityRow>& rows)
 void print_json(const std::vector<CutoffAngle>& sources, const std::vector<SensitivityRow>& rows,
                 const LoadedDesign& loaded)
 {
-    nlohmann::json answer;
-    answer["design"] = design_json(loaded.record);
-    answer["source"] = loaded.source();
+    nlohmann::json answer = design_answer(loaded);
     answer["angles"] = nlohmann::json::array();
     for (const CutoffAngle& source : sources)
         answer["angles"].push_back({{"target", source.target},

@@ -241,8 +241,8 @@ nlohmann::json figures_json(const TuneFigures& f)
 void print_json(const TuneResult& result, const TuneSettings& settings, const LoadedDesign& loaded,
                 const std::optional<Saved>& saved)
 {
-    nlohmann::json answer;
-    answer["source"] = loaded.source();
+    // The head names the starting design; "before" and "after" hold both designs whole.
+    nlohmann::json answer = design_answer(loaded);
     answer["varied"] = nlohmann::json::array();
     for (const TuneVariable& v : settings.vary)
         answer["varied"].push_back({{"dimension", v.field.name},

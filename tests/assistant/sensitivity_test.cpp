@@ -127,11 +127,7 @@ TEST(Sensitivity, TheCsvHasItsHeaderAndOneRowPerAngleAndDimensionOfAStraightSlid
 // any shorter link, so the step down from it fails and the step up does not.
 double shortest_closing_fg()
 {
-    locodata design{};
-    locodata* const saved = x;
-    x = &design;
-    defaults();
-    x = saved;
+    const locodata design = default_design();
     const auto closes = [&](double fg) {
         locodata trial = design;
         trial.fg = fg;

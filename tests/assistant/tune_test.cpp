@@ -195,8 +195,9 @@ TEST(Tune, SaveAppendsOneReadableRecordAfterTheReadableOnesAndLeavesTheRestAlone
     const ProgramRun saved = zovkcal(joined(tune, {"--save", "Tuned quarter"}), "saved");
     ASSERT_EQ(saved.status, 0) << saved.err;
     const nlohmann::json answer = json_of(saved);
-    EXPECT_EQ(answer["saved"]["title"], "Tuned quarter");
+    EXPECT_EQ(answer["saved"]["title"], "Tuned_quarter") << "the title as the file stores it";
     EXPECT_EQ(answer["saved"]["file"], file);
+    EXPECT_EQ(answer["saved"]["number"], 6);
     EXPECT_EQ(json_of(dry)["after"], answer["after"]) << "saving changes nothing of the tuning";
 
     // The old readable records byte for byte, the tuned design as the data file writes a record,
