@@ -9,21 +9,24 @@
 #include "locodata/records.h"
 #include "platform/formatted.h"
 
-void add_format_option(CLI::App& command, Format& format)
+void add_format_option(CLI::App& command, Format& format, bool with_csv)
 {
+    const std::string choices = with_csv ? "text|csv|json" : "text|json";
+    const std::string words = with_csv ? "text, csv or json" : "text or json";
     command
         .add_option_function<std::string>(
             "--format",
-            [&format](const std::string& name) {
-                const std::map<std::string, Format> names{
-                    {"text", Format::text}, {"csv", Format::csv}, {"json", Format::json}};
+            [&format, with_csv, words](const std::string& name) {
+                std::map<std::string, Format> names{{"text", Format::text}, {"json", Format::json}};
+                if (with_csv)
+                    names["csv"] = Format::csv;
                 const auto found = names.find(name);
                 if (found == names.end())
-                    throw CLI::ValidationError("--format", "is text, csv or json, not '" + name + "'");
+                    throw CLI::ValidationError("--format", "is " + words + ", not '" + name + "'");
                 format = found->second;
             },
-            "text (default: aligned columns), csv or json")
-        ->type_name("text|csv|json");
+            with_csv ? "text (default: aligned columns), csv or json" : "text (default: aligned columns) or json")
+        ->type_name(choices);
 }
 
 std::string csv_field(const std::string& text)

@@ -14,8 +14,9 @@
 
 enum class Format { text, csv, json };
 
-// Adds --format text|csv|json (default text) to a subcommand.
-void add_format_option(CLI::App& command, Format& format);
+// Adds --format text|csv|json (default text) to a subcommand; text|json for an answer that does not
+// fit one table.
+void add_format_option(CLI::App& command, Format& format, bool with_csv = true);
 
 // One CSV field, quoted when it holds a comma, a quote, a line break or leading/trailing blanks;
 // quotes inside doubled.

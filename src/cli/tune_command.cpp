@@ -340,8 +340,6 @@ Command add_tune_command(CLI::App& app)
     command->add_option("--max-evals", options->max_evals, "at most N evaluations of the design (default 1000)");
     options->save_option =
         command->add_option("--save", options->save, "TITLE: appends the tuned design to the data file under TITLE");
-    const std::map<std::string, Format> formats{{"text", Format::text}, {"json", Format::json}};
-    command->add_option("--format", options->format, "text (default) or json")
-        ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+    add_format_option(*command, options->format, false);
     return {command, [options] { return run_tune(*options); }};
 }
