@@ -15,6 +15,31 @@ namespace {
 constexpr double half_pi = pi / 2;
 constexpr int MAXIT = 100;
 
+// One circle inside the other: there is no meeting point, and no message. The point is placed on
+// the first circle at an angle b from the line of centres, taken near 0 just above ccosb = 1 and
+// near pi just below -1 (k = 1 between 1 and 2), by the angles of the line of centres and b.
+int nested_point(std::int16_t clock, double xl, double yl, double l, double xr, double yr, double ccosb,
+                 double* xseek, double* yseek)
+{
+    const double k = std::trunc(std::fabs(ccosb));
+    double b = (1 - k / ccosb) * half_pi;
+    // clock 1: the point on the right-hand side looking from the first centre to the second (y up).
+    if (clock == 1) b = -b;
+
+    // Direction of the line of centres, from the first centre towards the second.
+    double f;
+    if (xl != xr) {
+        f = std::atan((yr - yl) / (xr - xl));
+        if (xr < xl) f += pi;
+    } else {
+        f = yr > yl ? half_pi : -half_pi;
+    }
+
+    *xseek = xl + l * std::cos(f + b);
+    *yseek = yl + l * std::sin(f + b);
+    return 0;
+}
+
 }  // namespace
 
 int seeker(std::int16_t clock, double xl, double yl, double l, double xr, double yr, double r,
@@ -30,29 +55,22 @@ int seeker(std::int16_t clock, double xl, double yl, double l, double xr, double
 
     // Cosine of the angle at the first centre between the line of centres and the meeting point.
     const double ccosb = (c / l - r * r / l / c + l / c) / 2;
-    double b;
-    if (std::fabs(ccosb) <= 1) {
-        b = std::acos(ccosb);
-    } else {
-        // One circle inside the other: no meeting point, and no message. The angle is taken near 0
-        // just above 1 and near pi just below -1 (k = 1 between 1 and 2).
-        const double k = std::trunc(std::fabs(ccosb));
-        b = (1 - k / ccosb) * half_pi;
-    }
-    // clock 1: the point on the right-hand side looking from the first centre to the second (y up).
-    if (clock == 1) b = -b;
+    if (!(std::fabs(ccosb) <= 1)) return nested_point(clock, xl, yl, l, xr, yr, ccosb, xseek, yseek);
 
-    // Direction of the line of centres, from the first centre towards the second.
-    double f;
-    if (xl != xr) {
-        f = std::atan((yr - yl) / (xr - xl));
-        if (xr < xl) f += pi;
+    // The meeting point lies l * ccosb along the line of centres from the first centre and
+    // l * sin(acos(ccosb)) square to it: on the right-hand side looking from the first centre to the
+    // second (y up) for clock 1, on the left for any other clock. (1 - ccosb)(1 + ccosb) keeps the
+    // offset accurate where the circles nearly touch.
+    const double ux = (xr - xl) / c, uy = (yr - yl) / c;
+    const double along = l * ccosb;
+    const double across = l * std::sqrt((1 - ccosb) * (1 + ccosb));
+    if (clock == 1) {
+        *xseek = xl + (along * ux + across * uy);
+        *yseek = yl + (along * uy - across * ux);
     } else {
-        f = yr > yl ? half_pi : -half_pi;
+        *xseek = xl + (along * ux - across * uy);
+        *yseek = yl + (along * uy + across * ux);
     }
-
-    *xseek = xl + l * std::cos(f + b);
-    *yseek = yl + l * std::sin(f + b);
     return 0;
 }
 
