@@ -1,10 +1,12 @@
-// The 640 x 480 screen in memory, its one pixel writer, and the screen as a 16-colour PNG file.
+// The 640 x 480 screen in memory, its one pixel writer (with its form for a run of one row), and the
+// screen as a 16-colour PNG file.
 #include "platform/framebuffer.h"
 
 #include "platform/internal.h"
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -34,6 +36,28 @@ void platform::put_pixel(int x, int y, int colour)
         return;
     the_screen.pixels[static_cast<std::size_t>(sy) * Framebuffer::width + static_cast<std::size_t>(sx)] =
         static_cast<std::uint8_t>(colour & 15);
+}
+
+void platform::fill_row(int y, int x1, int x2, int colour)
+{
+    // The pixels put_pixel would write for x1..x2 on row y, at once: the same origin and clips.
+    const Viewport& vp = state().viewport;
+    const int sy = y + vp.top;
+    long from = static_cast<long>(x1) + vp.left, to = static_cast<long>(x2) + vp.left;
+    if (vp.clip) {
+        if (sy < vp.top || sy > vp.bottom)
+            return;
+        from = std::max<long>(from, vp.left);
+        to = std::min<long>(to, vp.right);
+    }
+    if (sy < 0 || sy >= Framebuffer::height)
+        return;
+    from = std::max<long>(from, 0);
+    to = std::min<long>(to, Framebuffer::width - 1);
+    if (from > to)
+        return;
+    auto row = the_screen.pixels.begin() + static_cast<std::ptrdiff_t>(sy) * Framebuffer::width;
+    std::fill(row + from, row + to + 1, static_cast<std::uint8_t>(colour & 15));
 }
 
 bool write_png(const Framebuffer& frame, const char* path, std::string& error)
