@@ -15,6 +15,8 @@ namespace {
 
 Framebuffer the_screen;
 
+constexpr int fastest_compression = 1;   // zlib's best speed
+
 }  // namespace
 
 const Framebuffer& screen() { return the_screen; }
@@ -88,8 +90,12 @@ bool write_png(const Framebuffer& frame, const char* path, std::string& error)
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, Framebuffer::width, Framebuffer::height, 8, PNG_COLOR_TYPE_PALETTE,
+    // Four bits a pixel hold the 16 colours; the screen's long runs of one colour compress well at
+    // the fastest level, and unfiltered rows suit palette pixels best.
+    png_set_IHDR(png, info, Framebuffer::width, Framebuffer::height, 4, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, fastest_compression);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_color palette[16];
     for (int i = 0; i < 16; ++i) {
         palette[i].red = static_cast<png_byte>(palette_rgb[i] >> 16);
@@ -98,6 +104,8 @@ bool write_png(const Framebuffer& frame, const char* path, std::string& error)
     }
     png_set_PLTE(png, info, palette, 16);
     png_write_info(png, info);
+    // The rows are given one colour index a byte; libpng packs them two pixels a byte.
+    png_set_packing(png);
     for (int y = 0; y < Framebuffer::height; ++y) {
         // libpng takes a non-const row pointer but only reads it.
         png_bytep row = const_cast<png_bytep>(&frame.pixels[static_cast<std::size_t>(y) * Framebuffer::width]);
