@@ -53,23 +53,29 @@ int seeker(std::int16_t clock, double xl, double yl, double l, double xr, double
     if (c == 0) fail_text("circle centres at one place in SEEKER\n");
     if (l == 0) fail_text("circle of zero radius in SEEKER\n");
 
-    // Cosine of the angle at the first centre between the line of centres and the meeting point.
+    // Cosine of the angle at the first centre between the line of centres and the meeting point;
+    // beyond +-1 one circle lies inside the other. Worked out as it always was, so that the same
+    // meetings take the nested-circle rule.
     const double ccosb = (c / l - r * r / l / c + l / c) / 2;
     if (!(std::fabs(ccosb) <= 1)) return nested_point(clock, xl, yl, l, xr, yr, ccosb, xseek, yseek);
 
-    // The meeting point lies l * ccosb along the line of centres from the first centre and
-    // l * sin(acos(ccosb)) square to it: on the right-hand side looking from the first centre to the
-    // second (y up) for clock 1, on the left for any other clock. (1 - ccosb)(1 + ccosb) keeps the
-    // offset accurate where the circles nearly touch.
-    const double ux = (xr - xl) / c, uy = (yr - yl) / c;
-    const double along = l * ccosb;
-    const double across = l * std::sqrt((1 - ccosb) * (1 + ccosb));
+    // The meeting point lies m / 2c along the line of centres from the first centre, with
+    // m = c^2 + l^2 - r^2, and sqrt(4 c^2 l^2 - m^2) / 2c square to it: on the right-hand side
+    // looking from the first centre to the second (y up) for clock 1, on the left for any other
+    // clock. Both go along (dx, dy) / 2c^2, so the point needs no root of c, only the one of the
+    // offset's square, which rounding may leave a hair below 0 for touching circles.
+    const double dx = xr - xl, dy = yr - yl;
+    const double c_squared = dx * dx + dy * dy;
+    const double along = c_squared + l * l - r * r;                  // 2c times the distance along
+    const double across_squared = 4 * c_squared * l * l - along * along;
+    const double across = std::sqrt(across_squared > 0 ? across_squared : 0);   // 2c times the offset
+    const double per_c_squared = 1 / (2 * c_squared);
     if (clock == 1) {
-        *xseek = xl + (along * ux + across * uy);
-        *yseek = yl + (along * uy - across * ux);
+        *xseek = xl + (along * dx + across * dy) * per_c_squared;
+        *yseek = yl + (along * dy - across * dx) * per_c_squared;
     } else {
-        *xseek = xl + (along * ux - across * uy);
-        *yseek = yl + (along * uy + across * ux);
+        *xseek = xl + (along * dx - across * dy) * per_c_squared;
+        *yseek = yl + (along * dy + across * dx) * per_c_squared;
     }
     return 0;
 }
