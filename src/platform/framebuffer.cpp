@@ -104,12 +104,13 @@ bool write_png(const Framebuffer& frame, const char* path, std::string& error)
     }
     png_set_PLTE(png, info, palette, 16);
     png_write_info(png, info);
-    // The rows are given one colour index a byte; libpng packs them two pixels a byte.
-    png_set_packing(png);
+    // Two pixels a byte, the left one in the high half.
+    png_byte packed[Framebuffer::width / 2];
     for (int y = 0; y < Framebuffer::height; ++y) {
-        // libpng takes a non-const row pointer but only reads it.
-        png_bytep row = const_cast<png_bytep>(&frame.pixels[static_cast<std::size_t>(y) * Framebuffer::width]);
-        png_write_row(png, row);
+        const std::uint8_t* row = &frame.pixels[static_cast<std::size_t>(y) * Framebuffer::width];
+        for (int i = 0; i < Framebuffer::width / 2; ++i)
+            packed[i] = static_cast<png_byte>((row[2 * i] & 15) << 4 | (row[2 * i + 1] & 15));
+        png_write_row(png, packed);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
