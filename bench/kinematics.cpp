@@ -1,14 +1,19 @@
-// Cost of the gear solver against the mathematics it cannot avoid: one revolution as the main loop
-// makes it (the dead-centre pair, then 361 crank degrees) beside a loop that makes only the library
-// calls those positions need (square roots, sines, cosines, arc cosines and arc tangents). The
-// counter calc_over_bare_math of the third benchmark is the ratio of the two, measured side by side.
+// Cost of the gear solver against the mathematics of its trigonometric form: one revolution as the
+// main loop makes it (the dead-centre pair, then 361 crank degrees) beside two loops that make only
+// the library calls a solve by angles needs at each position (square roots, sines, cosines, arc
+// cosines and arc tangents): one fed with made-up arguments, one with the arguments a revolution of
+// the default design really gives them. The counters of the last benchmark are the solver's time
+// over each loop's, measured side by side.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "analysis/revolution.h"
+#include "kinematics/gear.h"
 #include "locodata/locodata.h"
 
 namespace {
@@ -53,6 +58,68 @@ double bare_math_of_revolution(double w)
     return sum;
 }
 
+// The arguments of the library calls of a solve by angles at one position: the crank angle and the
+// slide angle (radians), the squares under the crosshead's, the valve spindle joint's and the die
+// displacement's roots, and for each circle meeting the squared distance of the centres, the
+// cosine of the angle at the first centre, the slope of the line of centres and the direction of
+// the meeting point.
+struct CallArguments {
+    double theta, slide, reach, drop, die;
+    double centres[2], ccosb[2], slope[2], direction[2];
+};
+
+// The arguments, worked out from the joints each position of a real revolution (the dead-centre
+// pair, then the sweep at slide angle w) places.
+std::vector<CallArguments> arguments_of_revolution(double w)
+{
+    std::vector<CallArguments> positions_met;
+    const auto keep = [&](double slide, std::int16_t crank, double& maxdie) {
+        calculate(slide, crank, &maxdie);
+        CallArguments a{};
+        a.theta = crank * pi / 180;
+        a.slide = slide * pi / 180;
+        a.reach = x->cb * x->cb - yb * yb;
+        a.drop = x->pn * x->pn - (yn - x->aq) * (yn - x->aq);
+        a.die = (xh - x->cd) * (xh - x->cd) + (yh - x->at) * (yh - x->at);
+        const double x13 = x->cd - x->rs * std::cos(a.slide), y13 = x->at - x->rs * std::sin(a.slide);
+        const double meetings[2][6] = {{xd, yd, x->dg, xf, yf, x->fg}, {xg, yg, x->gh, x13, y13, x->rs}};
+        for (int m = 0; m < 2; ++m) {
+            const auto [xl, yl, l, xr, yr, r] = meetings[m];
+            const double c = std::sqrt((xr - xl) * (xr - xl) + (yr - yl) * (yr - yl));
+            a.centres[m] = c * c;
+            a.ccosb[m] = (c / l - r * r / l / c + l / c) / 2;
+            a.slope[m] = (yr - yl) / (xr - xl);
+            a.direction[m] = std::atan(a.slope[m]) + (xr < xl ? pi : 0) - std::acos(a.ccosb[m]);
+        }
+        positions_met.push_back(a);
+    };
+    double maxdie = 0;
+    keep(0, 0, maxdie);
+    keep(0, 180, maxdie);
+    const int step = runs_forwards(w) ? 1 : -1;
+    for (std::int16_t crank = 0; std::abs(crank) <= 360; crank = static_cast<std::int16_t>(crank + step))
+        keep(w, crank, maxdie);
+    return positions_met;
+}
+
+// The same calls as bare_math_of_revolution, on a real revolution's arguments.
+double bare_math_of_real_arguments(const std::vector<CallArguments>& arguments)
+{
+    double sum = 0;
+    for (const CallArguments& a : arguments) {
+        sum += std::cos(a.theta) + std::sin(a.theta);
+        sum += std::cos(a.slide) + std::sin(a.slide);
+        sum += std::sqrt(a.reach) + std::sqrt(a.drop) + std::sqrt(a.die);
+        for (int meeting = 0; meeting < 2; ++meeting) {
+            sum += std::sqrt(a.centres[meeting]);
+            sum += std::acos(a.ccosb[meeting]);
+            sum += std::atan(a.slope[meeting]);
+            sum += std::cos(a.direction[meeting]) + std::sin(a.direction[meeting]);
+        }
+    }
+    return sum;
+}
+
 void BM_Revolution(benchmark::State& state)
 {
     default_design();
@@ -71,25 +138,39 @@ void BM_BareMathOfARevolution(benchmark::State& state)
 }
 BENCHMARK(BM_BareMathOfARevolution)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
 
-// Both loops in turn within each iteration, each timed on its own clock; the counter is the
-// solver's time over the bare mathematics' time.
+void BM_BareMathOfARealRevolution(benchmark::State& state)
+{
+    default_design();
+    const std::vector<CallArguments> arguments = arguments_of_revolution(static_cast<double>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bare_math_of_real_arguments(arguments));
+}
+BENCHMARK(BM_BareMathOfARealRevolution)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// The three loops in turn within each iteration, each timed on its own clock; the counters are the
+// solver's time over the bare mathematics' time, with made-up and with real arguments.
 void BM_RevolutionOverBareMath(benchmark::State& state)
 {
     default_design();
     const double w = static_cast<double>(state.range(0));
+    const std::vector<CallArguments> arguments = arguments_of_revolution(w);
     using clock = std::chrono::steady_clock;
-    clock::duration solver{}, bare{};
+    clock::duration solver{}, bare{}, real{};
     for (auto _ : state) {
         const auto start = clock::now();
         benchmark::DoNotOptimize(solve_revolution(w));
-        const auto middle = clock::now();
+        const auto solved = clock::now();
         benchmark::DoNotOptimize(bare_math_of_revolution(w));
+        const auto made_up = clock::now();
+        benchmark::DoNotOptimize(bare_math_of_real_arguments(arguments));
         const auto end = clock::now();
-        solver += middle - start;
-        bare += end - middle;
+        solver += solved - start;
+        bare += made_up - solved;
+        real += end - made_up;
     }
-    state.counters["calc_over_bare_math"] =
-        std::chrono::duration<double>(solver).count() / std::chrono::duration<double>(bare).count();
+    const auto seconds = [](clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    state.counters["calc_over_bare_math"] = seconds(solver) / seconds(bare);
+    state.counters["calc_over_real_arguments"] = seconds(solver) / seconds(real);
 }
 BENCHMARK(BM_RevolutionOverBareMath)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
 

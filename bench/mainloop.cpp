@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "analysis/revolution.h"
 #include "animation/movie.h"
 #include "diagrams/vglib.h"
 #include "kinematics/gear.h"
@@ -31,12 +32,6 @@ void start_screen()
     setcolor(BLUE);
 }
 
-double mean_valve_position()
-{
-    double maxdie = 0;
-    return (calculate(0, 0, &maxdie) + calculate(0, 180, &maxdie)) / 2;
-}
-
 void BM_OvalRevolution(benchmark::State& state)
 {
     start_screen();
@@ -46,8 +41,7 @@ void BM_OvalRevolution(benchmark::State& state)
     grid(x->lap, x->pw);
     for (auto _ : state) {
         double maxdie = 0;
-        for (std::int16_t crank = 0; crank <= 360; ++crank)
-            valtrav[static_cast<std::size_t>(crank)] = calculate(w, crank, &maxdie) - mean_valve;
+        sweep(w, mean_valve, valtrav.data(), maxdie);
         plot(posn_c, valtrav.data(), x->ab, x->lap, x->pw);
         summary(posn_c, valtrav.data(), maxdie, x->ab, x->lap, 1);
         benchmark::ClobberMemory();

@@ -3,7 +3,10 @@
 // die block h where the lever from g meets the slide arc, the lever end m, the valve-rod joint n
 // and the valve spindle joint p on the valve spindle line.
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -20,13 +23,47 @@ namespace {
 // unchanged by the other crank angles of the sweep.
 double xj = 0, yj = 0, yp = 0;
 
-// Crank pin b, anchor point f, point d of the connecting rod and joint g for crank angle theta
-// (radians); returns the crosshead x. Shared by the full and the reduced solve.
-double place_crank_side(double theta)
+// Cosine and sine of an angle, as std::cos and std::sin give them.
+struct Direction {
+    double cos, sin;
+};
+
+Direction direction_of(double radians) { return {std::cos(radians), std::sin(radians)}; }
+
+// The crank's direction at every whole degree from -360 to 360, index crank + 360: the very values
+// std::cos and std::sin give for crank * pi / 180, computed once.
+const Direction& crank_direction(std::int16_t crank)
+{
+    static const std::array<Direction, 721> table = [] {
+        std::array<Direction, 721> directions{};
+        for (int degree = -360; degree <= 360; ++degree)
+            directions[static_cast<std::size_t>(degree + 360)] = direction_of(degree * pi / 180);
+        return directions;
+    }();
+    return table[static_cast<std::size_t>(crank + 360)];
+}
+
+// The slide angle's direction, worked out again only when the slide angle changes, so once for a
+// sweep at one slide angle. The kept angle is compared bit for bit: -0 and 0 are told apart.
+const Direction& slide_direction(double w)
+{
+    static std::uint64_t kept_bits = std::bit_cast<std::uint64_t>(0.0);
+    static Direction kept = direction_of(0.0);
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(w);
+    if (bits != kept_bits) {
+        kept = direction_of(w * pi / 180);
+        kept_bits = bits;
+    }
+    return kept;
+}
+
+// Crank pin b, anchor point f, point d of the connecting rod and joint g for the crank's direction;
+// returns the crosshead x. Shared by the full and the reduced solve.
+double place_crank_side(const Direction& crank)
 {
     const double ab = x->ab, cb = x->cb, af = x->af, cd = x->cd, dg = x->dg, fg = x->fg;
     // b and f lie on one line from a: a + radius * (-cos, -sin) of the crank angle.
-    const double cos_theta = std::cos(theta), sin_theta = std::sin(theta);
+    const double cos_theta = crank.cos, sin_theta = crank.sin;
     xb = cb - ab * cos_theta;
     yb = -ab * sin_theta;
     xf = cb - af * cos_theta;
@@ -62,14 +99,14 @@ double calculate(double w, std::int16_t crank, double* maxdie)
         yj = x->at;
         yp = x->aq;
     }
-    const double theta = crank * pi / 180;
-    const double xc = place_crank_side(theta);
+    const double xc = place_crank_side(crank_direction(crank));
 
     // Centre of curvature of the slide: rs from j, level with it on the cylinder side at slide
     // angle 0; a positive slide angle leans the upper part of the slide towards the cylinder.
     const double gh = x->gh, rs = x->rs, mh = x->mh, mn = x->mn, pn = x->pn;
-    const double x13 = xj - rs * std::cos(w * pi / 180);
-    const double y13 = yj - rs * std::sin(w * pi / 180);
+    const Direction& slide = slide_direction(w);
+    const double x13 = xj - rs * slide.cos;
+    const double y13 = yj - rs * slide.sin;
 
     // Die block h where the lever from g meets the slide arc, the point near j.
     if (gh == 0) fail_graphics("lever gh of zero length, any key to proceed");
@@ -99,8 +136,8 @@ double calculate(double w, std::int16_t crank, double* maxdie)
 void short_calc(double crank)
 {
     const double xj_upright = x->cd;
-    const double theta = crank * pi / 180;
-    place_crank_side(theta);
+    // Any real crank angle: no table.
+    place_crank_side(direction_of(crank * pi / 180));
 
     // Die block on the vertical through the slide centre, above g and gh from it.
     const double gh = x->gh;

@@ -15,30 +15,14 @@ namespace {
 constexpr double half_pi = pi / 2;
 constexpr int MAXIT = 100;
 
-}  // namespace
-
-int seeker(std::int16_t clock, double xl, double yl, double l, double xr, double yr, double r,
-           double* xseek, double* yseek)
+// One circle inside the other: there is no meeting point, and no message. The point is placed on
+// the first circle at an angle b from the line of centres, taken near 0 just above ccosb = 1 and
+// near pi just below -1 (k = 1 between 1 and 2), by the angles of the line of centres and b.
+int nested_point(std::int16_t clock, double xl, double yl, double l, double xr, double yr, double ccosb,
+                 double* xseek, double* yseek)
 {
-    const double c = std::sqrt((xr - xl) * (xr - xl) + (yr - yl) * (yr - yl));
-    // Touching circles (l + r == c) still meet.
-    if (l + r < c) fail_text("set points too far apart in SEEKER\n");
-    // With one centre for both circles there is no line of centres to measure from, and a first
-    // circle of no radius leaves the angle at its centre undefined.
-    if (c == 0) fail_text("circle centres at one place in SEEKER\n");
-    if (l == 0) fail_text("circle of zero radius in SEEKER\n");
-
-    // Cosine of the angle at the first centre between the line of centres and the meeting point.
-    const double ccosb = (c / l - r * r / l / c + l / c) / 2;
-    double b;
-    if (std::fabs(ccosb) <= 1) {
-        b = std::acos(ccosb);
-    } else {
-        // One circle inside the other: no meeting point, and no message. The angle is taken near 0
-        // just above 1 and near pi just below -1 (k = 1 between 1 and 2).
-        const double k = std::trunc(std::fabs(ccosb));
-        b = (1 - k / ccosb) * half_pi;
-    }
+    const double k = std::trunc(std::fabs(ccosb));
+    double b = (1 - k / ccosb) * half_pi;
     // clock 1: the point on the right-hand side looking from the first centre to the second (y up).
     if (clock == 1) b = -b;
 
@@ -53,6 +37,46 @@ int seeker(std::int16_t clock, double xl, double yl, double l, double xr, double
 
     *xseek = xl + l * std::cos(f + b);
     *yseek = yl + l * std::sin(f + b);
+    return 0;
+}
+
+}  // namespace
+
+int seeker(std::int16_t clock, double xl, double yl, double l, double xr, double yr, double r,
+           double* xseek, double* yseek)
+{
+    const double c = std::sqrt((xr - xl) * (xr - xl) + (yr - yl) * (yr - yl));
+    // Touching circles (l + r == c) still meet.
+    if (l + r < c) fail_text("set points too far apart in SEEKER\n");
+    // With one centre for both circles there is no line of centres to measure from, and a first
+    // circle of no radius leaves the angle at its centre undefined.
+    if (c == 0) fail_text("circle centres at one place in SEEKER\n");
+    if (l == 0) fail_text("circle of zero radius in SEEKER\n");
+
+    // Cosine of the angle at the first centre between the line of centres and the meeting point;
+    // beyond +-1 one circle lies inside the other. Worked out as it always was, so that the same
+    // meetings take the nested-circle rule.
+    const double ccosb = (c / l - r * r / l / c + l / c) / 2;
+    if (!(std::fabs(ccosb) <= 1)) return nested_point(clock, xl, yl, l, xr, yr, ccosb, xseek, yseek);
+
+    // The meeting point lies m / 2c along the line of centres from the first centre, with
+    // m = c^2 + l^2 - r^2, and sqrt(4 c^2 l^2 - m^2) / 2c square to it: on the right-hand side
+    // looking from the first centre to the second (y up) for clock 1, on the left for any other
+    // clock. Both go along (dx, dy) / 2c^2, so the point needs no root of c, only the one of the
+    // offset's square, which rounding may leave a hair below 0 for touching circles.
+    const double dx = xr - xl, dy = yr - yl;
+    const double c_squared = dx * dx + dy * dy;
+    const double along = c_squared + l * l - r * r;                  // 2c times the distance along
+    const double across_squared = 4 * c_squared * l * l - along * along;
+    const double across = std::sqrt(across_squared > 0 ? across_squared : 0);   // 2c times the offset
+    const double per_c_squared = 1 / (2 * c_squared);
+    if (clock == 1) {
+        *xseek = xl + (along * dx + across * dy) * per_c_squared;
+        *yseek = yl + (along * dy - across * dx) * per_c_squared;
+    } else {
+        *xseek = xl + (along * dx - across * dy) * per_c_squared;
+        *yseek = yl + (along * dy + across * dx) * per_c_squared;
+    }
     return 0;
 }
 

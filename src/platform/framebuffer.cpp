@@ -1,10 +1,12 @@
-// The 640 x 480 screen in memory, its one pixel writer, and the screen as a 16-colour PNG file.
+// The 640 x 480 screen in memory, its one pixel writer (with its form for a run of one row), and the
+// screen as a 16-colour PNG file.
 #include "platform/framebuffer.h"
 
 #include "platform/internal.h"
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -12,6 +14,8 @@
 namespace {
 
 Framebuffer the_screen;
+
+constexpr int fastest_compression = 1;   // zlib's best speed
 
 }  // namespace
 
@@ -34,6 +38,28 @@ void platform::put_pixel(int x, int y, int colour)
         return;
     the_screen.pixels[static_cast<std::size_t>(sy) * Framebuffer::width + static_cast<std::size_t>(sx)] =
         static_cast<std::uint8_t>(colour & 15);
+}
+
+void platform::fill_row(int y, int x1, int x2, int colour)
+{
+    // The pixels put_pixel would write for x1..x2 on row y, at once: the same origin and clips.
+    const Viewport& vp = state().viewport;
+    const int sy = y + vp.top;
+    long from = static_cast<long>(x1) + vp.left, to = static_cast<long>(x2) + vp.left;
+    if (vp.clip) {
+        if (sy < vp.top || sy > vp.bottom)
+            return;
+        from = std::max<long>(from, vp.left);
+        to = std::min<long>(to, vp.right);
+    }
+    if (sy < 0 || sy >= Framebuffer::height)
+        return;
+    from = std::max<long>(from, 0);
+    to = std::min<long>(to, Framebuffer::width - 1);
+    if (from > to)
+        return;
+    auto row = the_screen.pixels.begin() + static_cast<std::ptrdiff_t>(sy) * Framebuffer::width;
+    std::fill(row + from, row + to + 1, static_cast<std::uint8_t>(colour & 15));
 }
 
 bool write_png(const Framebuffer& frame, const char* path, std::string& error)
@@ -64,8 +90,12 @@ bool write_png(const Framebuffer& frame, const char* path, std::string& error)
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, Framebuffer::width, Framebuffer::height, 8, PNG_COLOR_TYPE_PALETTE,
+    // Four bits a pixel hold the 16 colours; the screen's long runs of one colour compress well at
+    // the fastest level, and unfiltered rows suit palette pixels best.
+    png_set_IHDR(png, info, Framebuffer::width, Framebuffer::height, 4, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, fastest_compression);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_color palette[16];
     for (int i = 0; i < 16; ++i) {
         palette[i].red = static_cast<png_byte>(palette_rgb[i] >> 16);
@@ -74,10 +104,13 @@ bool write_png(const Framebuffer& frame, const char* path, std::string& error)
     }
     png_set_PLTE(png, info, palette, 16);
     png_write_info(png, info);
+    // Two pixels a byte, the left one in the high half.
+    png_byte packed[Framebuffer::width / 2];
     for (int y = 0; y < Framebuffer::height; ++y) {
-        // libpng takes a non-const row pointer but only reads it.
-        png_bytep row = const_cast<png_bytep>(&frame.pixels[static_cast<std::size_t>(y) * Framebuffer::width]);
-        png_write_row(png, row);
+        const std::uint8_t* row = &frame.pixels[static_cast<std::size_t>(y) * Framebuffer::width];
+        for (int i = 0; i < Framebuffer::width / 2; ++i)
+            packed[i] = static_cast<png_byte>((row[2 * i] & 15) << 4 | (row[2 * i + 1] & 15));
+        png_write_row(png, packed);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

@@ -11,6 +11,7 @@
 #include "platform/internal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -55,10 +56,7 @@ void fill_span(int y, int x1, int x2, int colour)
 {
     if (y < first_visible_y() || y > last_visible_y())
         return;
-    x1 = std::max(x1, first_visible_x());
-    x2 = std::min(x2, last_visible_x());
-    for (int x = x1; x <= x2; ++x)
-        platform::put_pixel(x, y, colour);
+    platform::fill_row(y, x1, x2, colour);
 }
 
 // Bresenham's line from (x1, y1) to (x2, y2), both ends included, in the current colour, style and
@@ -168,22 +166,12 @@ struct AngleRange {
 // Half a pixel at radius r, in degrees: how far an end pixel may lie outside the range.
 double end_tolerance(int r) { return r > 0 ? 0.5 / r * 180.0 / pi : 360.0; }
 
-// Draws the pixels of the arc of radius r about (cx, cy) that lie in `range`. With `styled`, the
-// line style's pattern advances pixel by pixel along the arc, counter-clockwise from its start (3
-// o'clock for a whole circle), so a dashed arc is dashed as a dashed line is; without it the arc is
-// solid (the outline of a pie slice).
-void draw_arc(int cx, int cy, const AngleRange& range, int r, bool styled)
+// The pixels of the arc of radius r in `range`, as offsets from the centre (y down), ordered along
+// the arc counter-clockwise from its start (3 o'clock for a whole circle), each pixel once: the
+// octants of the midpoint circle meet in shared pixels.
+std::vector<std::pair<int, int>> pixels_along(int r, const AngleRange& range)
 {
     const double tolerance = end_tolerance(r);
-    const unsigned pattern = styled ? pattern_of(the_state.line_style, the_state.line_pattern) : 0xFFFF;
-    if (pattern == 0xFFFF) {
-        for (const auto& [dx, dy] : circle_points(r))
-            if (range.contains(dx, dy, tolerance))
-                platform::put_pixel(cx + dx, cy + dy, the_state.colour);
-        return;
-    }
-    // Order the arc's pixels by their angle from the start; the octants of the midpoint circle meet
-    // in shared pixels, which count once.
     std::vector<std::pair<double, std::pair<int, int>>> along;
     for (const auto& [dx, dy] : circle_points(r)) {
         if (!range.contains(dx, dy, tolerance))
@@ -197,10 +185,50 @@ void draw_arc(int cx, int cy, const AngleRange& range, int r, bool styled)
     along.erase(std::unique(along.begin(), along.end(),
                             [](const auto& a, const auto& b) { return a.second == b.second; }),
                 along.end());
+    std::vector<std::pair<int, int>> pixels;
+    pixels.reserve(along.size());
+    for (const auto& entry : along)
+        pixels.push_back(entry.second);
+    return pixels;
+}
+
+// The pixel lists of the last few arcs drawn. An arc is drawn again and again with one radius and
+// one range: the moving picture draws and wipes the same slide arc and pin circles in every frame,
+// so each list is worked out once (with an arc tangent per pixel of the circle) and then reused.
+const std::vector<std::pair<int, int>>& arc_pixels(int r, const AngleRange& range)
+{
+    struct Kept {
+        int r = -1;
+        double start = 0, span = 0;
+        std::vector<std::pair<int, int>> pixels;
+    };
+    static std::array<Kept, 4> kept;
+    static std::size_t next = 0;
+    for (const Kept& arc : kept)
+        if (arc.r == r && arc.start == range.start && arc.span == range.span)
+            return arc.pixels;
+    Kept& arc = kept[next];
+    next = (next + 1) % kept.size();
+    arc.r = r;
+    arc.start = range.start;
+    arc.span = range.span;
+    arc.pixels = pixels_along(r, range);
+    return arc.pixels;
+}
+
+// Draws the pixels of the arc of radius r about (cx, cy) that lie in `range`. With `styled`, the
+// line style's pattern advances pixel by pixel along the arc, counter-clockwise from its start (3
+// o'clock for a whole circle), so a dashed arc is dashed as a dashed line is; without it the arc is
+// solid (the outline of a pie slice).
+void draw_arc(int cx, int cy, const AngleRange& range, int r, bool styled)
+{
+    if (r < 0)
+        return;
+    const unsigned pattern = styled ? pattern_of(the_state.line_style, the_state.line_pattern) : 0xFFFF;
     unsigned step = 0;
-    for (const auto& [from_start, point] : along) {
+    for (const auto& [dx, dy] : arc_pixels(r, range)) {
         if ((pattern >> (step & 15U)) & 1U)
-            platform::put_pixel(cx + point.first, cy + point.second, the_state.colour);
+            platform::put_pixel(cx + dx, cy + dy, the_state.colour);
         ++step;
     }
 }

@@ -33,6 +33,9 @@ GraphicsState& state();
 // then the clip (to the viewport when its clip flag is on, always to the screen), then the write.
 void put_pixel(int x, int y, int colour);
 
+// put_pixel for every x from x1 to x2 of row y (relative to the viewport), written as one run.
+void fill_row(int y, int x1, int x2, int colour);
+
 // The glyph of a character: 8 rows, bit 7 of a row is its leftmost pixel. Characters outside
 // 32..126 are drawn as a filled box outline.
 const unsigned char* glyph(unsigned char c);

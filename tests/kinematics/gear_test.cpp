@@ -132,6 +132,25 @@ TEST_F(Gear, SlideCentreAndSpindleHeightAreTakenAtCrankZeroOnly)
     EXPECT_NEAR(std::hypot(xn - after, yn - x->aq), x->pn, 1e-9);
 }
 
+// Only the slide centre and spindle height are kept from crank 0: the slide angle is every call's
+// own, also when it changes between two calls without a crank-0 call.
+TEST_F(Gear, SlideAngleOfEachCallIsItsOwn)
+{
+    double maxdie = 0;
+    calculate(0, 0, &maxdie);
+    const double upright = calculate(0, 90, &maxdie);
+    calculate(20, 0, &maxdie);
+    const double forward = calculate(20, 90, &maxdie);
+    EXPECT_GT(std::fabs(forward - upright), 0.01);
+
+    calculate(0, 0, &maxdie);
+    EXPECT_EQ(calculate(20, 90, &maxdie), forward);
+    const double x13 = x->cd - x->rs * std::cos(20 * pi / 180);
+    const double y13 = x->at - x->rs * std::sin(20 * pi / 180);
+    EXPECT_NEAR(std::hypot(xh - x13, yh - y13), x->rs, 1e-9);
+    EXPECT_EQ(calculate(0, 90, &maxdie), upright);
+}
+
 TEST_F(Gear, ReducedSolveAtDeadCentreMatchesTheFullSolve)
 {
     double maxdie = 0;

@@ -1,0 +1,57 @@
+// The moving picture in the real window: one revolution of 181 frames of the default design, each
+// presented and held 20 ms by the window back end, against the 181 x 20 ms the frames are meant to
+// last (counter over_held_time). Needs a display (for example Xvfb); without one it is skipped.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "analysis/revolution.h"
+#include "animation/movie.h"
+#include "kinematics/gear.h"
+#include "locodata/locodata.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
+
+namespace {
+
+constexpr double frame_hold_seconds = 0.020;
+constexpr int frames = 181;
+
+void BM_WindowRevolution(benchmark::State& state)
+{
+    static locodata design;
+    x = &design;
+    defaults();
+    install_host(make_window_host());
+    int driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    if (graphresult() != grOk || !graphics_running()) {
+        state.SkipWithError("no window: a display is needed (for example Xvfb)");
+        return;
+    }
+    setbkcolor(LIGHTGRAY);
+    cleardevice();
+    setcolor(BLUE);
+    const double w = static_cast<double>(state.range(0));
+    const double mean_valve = mean_valve_position();
+    std::array<double, 361> valtrav{};
+    double maxdie = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (std::int16_t crank = 0; crank <= 360; crank = static_cast<std::int16_t>(crank + 2)) {
+            const double xp = calculate(w, crank, &maxdie);
+            valtrav[static_cast<std::size_t>(crank)] = xp - mean_valve;
+            movie(w, valtrav.data(), xp, crank);
+        }
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    state.counters["over_held_time"] =
+        elapsed.count() / static_cast<double>(state.iterations()) / (frames * frame_hold_seconds);
+    closegraph();
+}
+BENCHMARK(BM_WindowRevolution)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,90 @@
+#!/bin/sh
+# Compares two builds of the program over many designs: the headless transcripts, exit statuses,
+# error output and screenshot pixels of an oval-diagram session and a moving-picture session of
+# every design (five slide angles each), and the solver's joints, failures, anchor-link results and
+# moving-picture frames as solver_dump writes them.
+#
+# Usage: tools/identity/compare.sh BEFORE_TREE BEFORE_BUILD AFTER_TREE AFTER_BUILD WORK [COUNT [SEED]]
+# A tree is a source tree of the program, a build its CMake build folder (with zovkcal and
+# libzovk_core.a). WORK is made afresh. Exit status 0 when everything is identical (the joints to a
+# relative 1e-12), 1 otherwise.
+set -eu
+[ $# -ge 5 ] || { sed -n 2,10p "$0"; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
+before_tree=$(cd "$1" && pwd); before_build=$(cd "$2" && pwd)
+after_tree=$(cd "$3" && pwd); after_build=$(cd "$4" && pwd)
+work=$5; count=${6:-260}; seed=${7:-15}
+rm -rf "$work"; mkdir -p "$work"; work=$(cd "$work" && pwd)
+
+build_tool() {   # tree build source output
+    g++ -std=c++20 -O2 -I"$1/src" -include "$1/src/locodata/joint_names.h" "$3" "$2/libzovk_core.a" \
+        -lpng -lm -o "$4"
+}
+for side in before after; do
+    eval tree=\$${side}_tree build=\$${side}_build
+    build_tool "$tree" "$build" "$here/solver_dump.cpp" "$work/solver_dump_$side"
+done
+build_tool "$after_tree" "$after_build" "$here/screen_pixels.cpp" "$work/screen_pixels"
+
+python3 "$here/designs.py" "$count" "$seed" > "$work/designs.txt"
+
+# The data file of one design line: the record's 17 fields one a line.
+record() { echo "$1" | awk '{ for (i = 1; i <= 17; i++) print $i }'; }
+angles() { echo "$1" | awk '{ for (i = 18; i <= 22; i++) print $i }'; }
+
+# Preface key, N to "Any changes?", the mode, five slide angles; in the moving picture each angle
+# is stopped after one revolution (the key hold of 181 frames of 20 ms); then the key to quit.
+oval_keys() { printf ' NO'; for w in $(angles "$1"); do printf '%s\r' "$w"; done; printf 'q'; }
+movie_keys() { printf ' NM'; for w in $(angles "$1"); do printf '%s\rs' "$w"; done; printf 'q'; }
+
+session() {   # side dir mode keys-function line
+    out="$2/$1_$3"
+    mkdir -p "$out"
+    record "$5" > "$out/zovkdat"
+    $4 "$5" > "$out/keys"
+    status=0
+    (cd "$out" && "$(eval echo \$${1}_build)/zovkcal" --headless --key-hold 3620 --transcript transcript.txt \
+        --screenshot screen.png < keys > console.txt 2> errors.txt) || status=$?
+    echo "$status" > "$out/status"
+}
+
+n=0
+while IFS= read -r line; do
+    n=$((n + 1))
+    dir="$work/runs/$n"
+    for side in before after; do
+        session $side "$dir" oval oval_keys "$line"
+        session $side "$dir" movie movie_keys "$line"
+    done
+done < "$work/designs.txt"
+
+failed=0
+sessions=0
+for dir in "$work"/runs/*; do
+    for mode in oval movie; do
+        sessions=$((sessions + 1))
+        for file in transcript.txt console.txt errors.txt status; do
+            if ! cmp -s "$dir/before_$mode/$file" "$dir/after_$mode/$file"; then
+                echo "differs: $dir $mode $file"; failed=1
+            fi
+        done
+        a=$("$work/screen_pixels" "$dir/before_$mode/screen.png" | cut -d' ' -f2-)
+        b=$("$work/screen_pixels" "$dir/after_$mode/screen.png" | cut -d' ' -f2-)
+        [ "$a" = "$b" ] || { echo "differs: $dir $mode screen.png"; failed=1; }
+    done
+done
+echo "$sessions sessions compared: transcripts, console output, errors, exit statuses, screenshots"
+echo "exit statuses: $(cat "$work"/runs/*/after_*/status | sort | uniq -c | tr '\n' ' ')"
+
+for side in before after; do
+    "$work/solver_dump_$side" "$work/designs.txt" "$work/joints_$side.bin" "$work/figures_$side.txt"
+done
+if cmp -s "$work/figures_before.txt" "$work/figures_after.txt"; then
+    echo "solver figures identical: failures, anchor-link results, moving-picture frames"
+else
+    echo "solver figures differ:"; diff "$work/figures_before.txt" "$work/figures_after.txt" | head -20; failed=1
+fi
+tail -1 "$work/figures_after.txt"
+echo "frames hashed: $(grep -c ' frame ' "$work/figures_after.txt"), failures met: $(grep -c 'failed' "$work/figures_after.txt")"
+python3 "$here/compare_joints.py" "$work/joints_before.bin" "$work/joints_after.bin" 1e-12 || failed=1
+exit $failed
