@@ -31,7 +31,8 @@ extern "C" void on_signal(int signal_number)
     std::raise(signal_number);
 }
 
-extern "C" void on_exit() { run_exit_actions(); }
+// Not named on_exit: a C-linkage name ignores the namespace and would clash with the C library's.
+extern "C" void at_normal_exit() { run_exit_actions(); }
 
 }  // namespace
 
@@ -42,7 +43,7 @@ void install_exit_handlers()
     if (handlers_installed)
         return;
     handlers_installed = true;
-    std::atexit(on_exit);
+    std::atexit(at_normal_exit);
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT})
         std::signal(s, on_signal);
 }

@@ -374,6 +374,13 @@ Pass with(std::function<void(Pass&)> change)
     return p;
 }
 
+// GCC 12 at -O3 inlines the key script "Y" + c.pass.keys() + "NN" of the two table loops below and
+// then warns of a memcpy that may overlap itself: a false -Wrestrict of that compiler (GCC bug
+// 105651). Only that warning, only under GCC 12, only here.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST_F(Dialogue, ValuesThatCannotBeUsedAreAskedAgain)
 {
     const RequirementCase cases[] = {
@@ -435,6 +442,10 @@ TEST_F(Dialogue, ZeroAlreadyStoredIsComputedOnReturn)
         EXPECT_NEAR(x->*c.field, c.found, 0.0005) << c.what << "\n" << lines_of(texts);
     }
 }
+
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
 
 TEST_F(Dialogue, SlideRadiusEnteredAsZeroIsComputed)
 {
