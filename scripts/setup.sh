@@ -2,12 +2,16 @@
 # Installs the Debian packages the project needs, only those that are missing.
 #   scripts/setup.sh run    what building and running the program needs
 #   scripts/setup.sh test   that, plus what the tests, the window test, the benchmarks and the fuzz
-#                           target (clang with its libFuzzer runtime) need
+#                           target (clang with its libFuzzer runtime) need, and the tools that make
+#                           and check the Debian package and the manual page (dpkg-shlibdeps and
+#                           file for the dependencies, lintian, fakeroot, groff and man, the
+#                           desktop entry's validator and an SVG renderer for the icon)
 set -eu
 
 packages="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev libcairo2-dev fontconfig fonts-dejavu-core libnlopt-cxx-dev"
 if [ "${1:-run}" = test ]; then
     packages="$packages libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xdotool imagemagick xauth python3 poppler-utils"
+    packages="$packages dpkg-dev file lintian fakeroot groff-base man-db desktop-file-utils librsvg2-bin"
 fi
 
 missing=""
