@@ -13,6 +13,7 @@
 
 #include "locodata/datafile.h"
 #include "locodata/locodata.h"
+#include "support/gcc12_restrict.h"
 #include "support/program.h"
 
 namespace {
@@ -41,6 +42,8 @@ nlohmann::json json_of(const ProgramRun& run)
     return nlohmann::json::parse(run.out);
 }
 
+// The list built as "," + number draws GCC 12's false -Wrestrict.
+GCC12_FALSE_RESTRICT_BEGIN
 std::string angles_list(const std::vector<double>& angles)
 {
     std::string list;
@@ -48,6 +51,7 @@ std::string angles_list(const std::vector<double>& angles)
         list += (list.empty() ? "" : ",") + std::to_string(w);
     return list;
 }
+GCC12_FALSE_RESTRICT_END
 
 // The seven columns of the screen's event row, formatted from the figures of one events row as the
 // screen formats them ("---" for a figure not found).
@@ -160,6 +164,8 @@ TEST(Events, ADesignThatCannotCloseAtDeadCentreFailsEveryRow)
 }
 
 // Runs cutoff, then events at every angle it found, and checks that each angle gives its target.
+// Its list of angles joined as "," + number draws GCC 12's false -Wrestrict.
+GCC12_FALSE_RESTRICT_BEGIN
 void expect_cutoffs_met(const std::vector<std::string>& design, const std::vector<std::string>& extra,
                         const std::string& name)
 {
@@ -204,6 +210,7 @@ void expect_cutoffs_met(const std::vector<std::string>& design, const std::vecto
         EXPECT_NEAR(cut, found[i].target, 1e-4) << found[i].end << " at " << found[i].angle;
     }
 }
+GCC12_FALSE_RESTRICT_END
 
 TEST(Cutoff, EveryAngleFoundGivesItsTargetInBothGears)
 {

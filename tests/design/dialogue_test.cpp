@@ -9,6 +9,7 @@
 #include "locodata/datafile.h"
 #include "platform/graphics.h"
 #include "platform/harness.h"
+#include "support/gcc12_restrict.h"
 #include "support/headless.h"
 #include "support/program.h"
 
@@ -374,13 +375,9 @@ Pass with(std::function<void(Pass&)> change)
     return p;
 }
 
-// GCC 12 at -O3 inlines the key script "Y" + c.pass.keys() + "NN" of the two table loops below and
-// then warns of a memcpy that may overlap itself: a false -Wrestrict of that compiler (GCC bug
-// 105651). Only that warning, only under GCC 12, only here.
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
+// The key scripts "Y" + c.pass.keys() + "NN" of the two table loops below draw GCC 12's false
+// -Wrestrict.
+GCC12_FALSE_RESTRICT_BEGIN
 TEST_F(Dialogue, ValuesThatCannotBeUsedAreAskedAgain)
 {
     const RequirementCase cases[] = {
@@ -443,9 +440,7 @@ TEST_F(Dialogue, ZeroAlreadyStoredIsComputedOnReturn)
     }
 }
 
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-#pragma GCC diagnostic pop
-#endif
+GCC12_FALSE_RESTRICT_END
 
 TEST_F(Dialogue, SlideRadiusEnteredAsZeroIsComputed)
 {
