@@ -1,9 +1,11 @@
 #!/bin/sh
 # The Debian package as a user gets it: cpack makes it from the build folder; it holds the files
 # that cmake --install lays out (the manual page and changelog compressed) and depends on the shared
-# libraries that the program links; lintian finds no error or warning in it; dpkg installs it into
+# libraries that the program links and on the report's font; lintian finds no error or warning in it;
+# dpkg installs it into
 # a scratch root; the installed program tells its version and runs a headless session on the
-# installed example designs, and the installed manual page, desktop entry and icon are sound.
+# installed example designs and a report of one of them, and the installed manual page, desktop
+# entry and icon are sound.
 #
 #   package_deb.sh BUILD_DIR WORKDIR
 set -u
@@ -35,9 +37,9 @@ arch=$(dpkg --print-architecture)
 [ "$(dpkg-deb -f "$deb" Package)" = zovkcal ] || fail "the package is not named zovkcal"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "the package is not for $arch"
 
-# The program's shared libraries, as the package's dependencies.
+# The program's shared libraries and the report's font, as the package's dependencies.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16; do
+for library in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libcairo2 fonts-dejavu-core; do
     case ", $depends," in
     *", $library "* | *", $library,"*) ;;
     *) fail "Depends lacks $library: $depends" ;;
@@ -87,6 +89,11 @@ grep -q " $title\$" "$work/transcript.txt" || fail "the session's table does not
 rows=$(grep -cE '^50 [0-9]+ 1 +(-?[0-9]+\.[0-9]+ +){6}[0-9]+\.[0-9]+$' "$work/transcript.txt")
 [ "$rows" -eq 3 ] || fail "the session drew $rows event rows, not 3"
 cmp -s "$examples" "$work/zovkdat" || fail "a session that saved nothing changed the data file"
+
+# The report of the same design from the installed program, on the font the package depends on.
+(cd "$work" && "$installed" report --file "$work/zovkdat" --design 2 -o report.pdf) >"$work/report.out" 2>&1 ||
+    { cat "$work/report.out" >&2; fail "the installed zovkcal report failed"; }
+[ "$(head -c 5 "$work/report.pdf")" = "%PDF-" ] || fail "the installed zovkcal report wrote no PDF"
 
 page=$root/usr/share/man/man1/zovkcal.1.gz
 warnings=$(gzip -dc "$page" | groff -man -ww -z 2>&1)
