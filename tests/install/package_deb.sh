@@ -1,11 +1,10 @@
 #!/bin/sh
 # The Debian package as a user gets it: cpack makes it from the build folder; it holds the files
 # that cmake --install lays out (the manual page and changelog compressed) and depends on the shared
-# libraries that the program links and on the report's font; lintian finds no error or warning in it;
-# dpkg installs it into
-# a scratch root; the installed program tells its version and runs a headless session on the
-# installed example designs and a report of one of them, and the installed manual page, desktop
-# entry and icon are sound.
+# libraries that the program links and on the report's font; lintian finds no error or warning in
+# it; dpkg installs it into a scratch root; the installed program tells its version and runs a
+# headless session on the installed example designs and a report of one of them, and the installed
+# manual page, desktop entry and icon are sound.
 #
 #   package_deb.sh BUILD_DIR WORKDIR
 set -u
