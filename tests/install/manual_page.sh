@@ -44,10 +44,11 @@ section() {
 }
 
 # options HELP-TEXT: the option names of a help text, one a line: the first word of every line that
-# begins, after blanks, with a minus sign, split at commas (-h,--help gives -h and --help).
+# begins, after blanks, with a minus sign, split at commas (-h,--help gives -h and --help), without
+# what the parser adds after a name (--no-keep-lead{false} gives --no-keep-lead).
 options() {
     printf '%s\n' "$1" | awk '/^[ \t]+-/ { n = split($1, names, ","); for (i = 1; i <= n; i++) print names[i] }' |
-        sed 's/=.*//' | sort -u
+        sed 's/[={].*//' | sort -u
 }
 
 # mentions TEXT OPTION: TEXT names the option as a word of its own.
