@@ -1,6 +1,8 @@
 // Which dimensions of a design the gear solver and the event searches read.
 #include "assistant/dimensions.h"
 
+#include "platform/gcc12_restrict.h"
+
 std::vector<DimensionField> solver_dimensions(const locodata& design)
 {
     std::vector<DimensionField> fields;
@@ -24,6 +26,8 @@ const DimensionField* solver_dimension(const locodata& design, const std::string
     return nullptr;
 }
 
+// The names joined as " " + name draw GCC 12's false -Wrestrict.
+GCC12_FALSE_RESTRICT_BEGIN
 std::string solver_dimension_names(const locodata& design)
 {
     std::string names;
@@ -31,3 +35,4 @@ std::string solver_dimension_names(const locodata& design)
         names += (names.empty() ? "" : " ") + std::string(field.name);
     return names;
 }
+GCC12_FALSE_RESTRICT_END

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gcc12_restrict.h"
 #include "support/program.h"
 
 inline const std::string analysis_designs = std::string(ZOVK_TEST_DATA) + "/analysis_designs";
@@ -31,6 +32,8 @@ inline std::string exact(double value)
     return text;
 }
 
+// The list joined as "," + number draws GCC 12's false -Wrestrict.
+GCC12_FALSE_RESTRICT_BEGIN
 inline std::string exact_list(const std::vector<double>& values)
 {
     std::string list;
@@ -38,6 +41,7 @@ inline std::string exact_list(const std::vector<double>& values)
         list += (list.empty() ? "" : ",") + exact(v);
     return list;
 }
+GCC12_FALSE_RESTRICT_END
 
 inline std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b)
 {

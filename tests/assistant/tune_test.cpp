@@ -16,6 +16,7 @@
 
 #include "assistant/runs.h"
 #include "locodata/records.h"
+#include "platform/gcc12_restrict.h"
 
 namespace fs = std::filesystem;
 
@@ -301,6 +302,8 @@ std::string terminal_stderr(const std::vector<std::string>& args, const std::str
     return text;
 }
 
+// The cleared line expected as "\r" + blanks draws GCC 12's false -Wrestrict.
+GCC12_FALSE_RESTRICT_BEGIN
 TEST(Tune, OnATerminalOneProgressLineIsRewrittenAndClearedAtTheEnd)
 {
     const std::string out = fresh_workdir("terminal") + "/stdout.txt";
@@ -319,5 +322,6 @@ TEST(Tune, OnATerminalOneProgressLineIsRewrittenAndClearedAtTheEnd)
     EXPECT_EQ(read_text_file(out).find("tune:"), std::string::npos);
     EXPECT_NE(read_text_file(out).find("cut-off after:"), std::string::npos);
 }
+GCC12_FALSE_RESTRICT_END
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "locodata/datafile.h"
 #include "locodata/locodata.h"
-#include "support/gcc12_restrict.h"
+#include "platform/gcc12_restrict.h"
 #include "support/program.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "flow/core.h"
 #include "flow/sketch.h"
 #include "locodata/datafile.h"
+#include "platform/gcc12_restrict.h"
 #include "platform/graphics.h"
 #include "platform/harness.h"
-#include "support/gcc12_restrict.h"
 #include "support/headless.h"
 #include "support/program.h"
 
