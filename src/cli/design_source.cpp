@@ -10,6 +10,7 @@
 
 #include "cli/command_error.h"
 #include "locodata/datafile.h"
+#include "locodata/filestore.h"
 #include "locodata/records.h"
 
 namespace {
@@ -97,8 +98,9 @@ DesignList read_designs(const std::string& file, bool required)
         return list;
     }
     std::string text;
-    if (!read_data_file(list.file, text))
-        throw CommandError(list.file + ": " + std::strerror(errno));
+    FileTrouble trouble;
+    if (!read_data_file(list.file, text, trouble))
+        throw CommandError(list.file + ": " + trouble.reason());
     RecordScan scan = scan_records(text, static_cast<std::size_t>(-1));
     list.records = std::move(scan.records);
     const std::string rest = unread_rest(text, scan.rest);

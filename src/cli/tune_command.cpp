@@ -303,7 +303,7 @@ int run_tune(const TuneCommandOptions& options)
             if (outcome.saved)
                 saved = Saved{file, stored_title(record), outcome.number};
             else
-                not_saved = "design not saved: cannot write " + file + " (" + std::strerror(outcome.error) + ")";
+                not_saved = why_not_saved(file, outcome);
         }
     }
     switch (options.format) {

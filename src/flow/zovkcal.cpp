@@ -7,25 +7,25 @@
 #include "platform/exit_status.h"
 #include "platform/harness.h"
 #include "platform/host.h"
+#include "platform/process.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 int main(int argc, char** argv)
 {
+    prepare_standard_streams();
     int status = 0;
     const std::optional<InteractiveOptions> options = parse_command_line(argc, argv, status);
     if (!options)
         return status;
 
-    if (!options->transcript.empty()) {
-        std::FILE* transcript_file = std::fopen(options->transcript.c_str(), "w");
-        if (transcript_file == nullptr) {
-            std::fprintf(stderr, "zovkcal: %s: %s\n", options->transcript.c_str(), std::strerror(errno));
-            return exit_code(ExitStatus::usage);
-        }
-        set_transcript(transcript_file);
+    std::string error;
+    if (!options->transcript.empty() && !open_transcript(options->transcript.c_str(), error)) {
+        std::fprintf(stderr, "zovkcal: %s\n", error.c_str());
+        return exit_code(ExitStatus::usage);
     }
     // The screenshot is written only on the way out; a place where it cannot be written is told
     // now, as for the transcript, and not after the whole run has been spent for nothing.

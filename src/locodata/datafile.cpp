@@ -1,11 +1,8 @@
 // The designs file: choosing a design on the text console at start-up (load, or delete and rewrite
-// the file), and appending the current design from the design dialogue. The user's designs are the
-// only thing the program keeps, so no path here may lose them: a rewrite goes to a new file that
-// replaces the old one only once it is complete, an append that fails is taken back, and nothing is
-// reported as saved that was not.
+// the file), and saving the current design from the design dialogue. What reaches the disk, and how
+// safely, is the file store's; here is what the user sees of it.
 #include "locodata/datafile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "input/utlib.h"
+#include "locodata/filestore.h"
 #include "locodata/locodata.h"
 #include "platform/exit_status.h"
 #include "locodata/records.h"
@@ -41,106 +40,12 @@ bool entry_exists(const std::string& path)
     return lstat(path.c_str(), &st) == 0;
 }
 
-// Reads the whole file; false when it cannot be opened or read (missing, a directory, no right).
-bool read_file(const std::string& path, std::string& text)
-{
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (!file)
-        return false;
-    text.clear();
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
-}
-
-bool write_all(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
-// fsync is refused by some special files and file systems that have nothing to flush.
-bool flush_to_disk(int fd)
-{
-    return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
-}
-
 void wait_for_key()
 {
     con_printf("any key to continue");
     con_flush();
     getch();
     con_printf("\n");
-}
-
-// A data file reached through a symbolic link is rewritten where the link points, so the link stays.
-std::string rewrite_target(const std::string& path)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = realpath(path.c_str(), nullptr)) {
-            std::string target(real);
-            std::free(real);
-            return target;
-        }
-    }
-    return path;
-}
-
-// Replaces the file at `path` by `content`: the new text goes into a new file in the same directory,
-// which is flushed to disk and then renamed over the old one. Until the rename the old file is
-// untouched, so a failure or a crash at any point leaves either the old file or the new one whole.
-// On failure returns false with errno telling why.
-bool replace_file(const std::string& path, const std::string& content)
-{
-    const std::string target = rewrite_target(path);
-    std::string temporary = target + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-
-    struct stat old;
-    if (stat(target.c_str(), &old) == 0)
-        fchmod(fd, old.st_mode & 07777);   // keep the old file's permissions; best effort
-
-    bool ok = write_all(fd, content) && flush_to_disk(fd);
-    int saved = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        errno = saved;
-        return false;
-    }
-
-    // Make the rename itself durable; the new file is complete whether or not this succeeds.
-    const std::size_t slash = target.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
 }
 
 // One line typed at the console, without its line end; false at the end of input with nothing
@@ -203,10 +108,13 @@ void begin_on_fresh_line()
         con_printf("\n");
 }
 
-void use_defaults_after(const char* first_line, const std::string& path)
+// `reason`, when not empty, is a line of its own under the first.
+void use_defaults_after(const char* first_line, const std::string& path, const std::string& reason = {})
 {
     begin_on_fresh_line();
     con_printf(first_line, path.c_str());
+    if (!reason.empty())
+        con_printf("%s\n", reason.c_str());
     con_printf("default values will be used\n");
     wait_for_key();
     defaults();
@@ -218,7 +126,7 @@ void show_choice(const std::vector<locodata>& records, const std::vector<std::si
 {
     con_printf("Files available are:-\n\n");
     for (std::size_t i = 0; i < left.size() && i < listed_most; ++i)
-        con_printf("%d %s\n", static_cast<int>(i + 1), records[left[i]].name);
+        con_printf("%d %s\n", static_cast<int>(i + 1), shown_title(records[left[i]].name).c_str());
     if (left.size() > listed_most)
         con_printf("%zu-%zu: more designs, type the number\n", listed_most + 1, left.size());
     con_printf("\nselect loco\t");
@@ -236,8 +144,6 @@ std::string with_case(std::string text, std::size_t from, int (*convert)(int))
 }  // namespace
 
 void use_data_file(const std::string& path) { chosen_data_file = path; }
-
-bool read_data_file(const std::string& path, std::string& text) { return read_file(path, text); }
 
 std::string data_file_path(const char* filename)
 {
@@ -259,9 +165,11 @@ std::string data_file_path(const char* filename)
 void input(const char* filename)
 {
     const std::string path = data_file_path(filename);
+    remove_stale_new_files(path, std::time(nullptr));
     std::string text;
-    if (!read_file(path, text)) {
-        use_defaults_after("cannot open file %s\n", path);
+    FileTrouble trouble;
+    if (!read_data_file(path, text, trouble)) {
+        use_defaults_after("cannot open file %s\n", path, trouble.missing() ? "" : trouble.line(path));
         return;
     }
 
@@ -295,7 +203,7 @@ void input(const char* filename)
             const std::size_t deleted = left[selected - 1];
             left.erase(left.begin() + static_cast<std::ptrdiff_t>(selected - 1));
             clrscr();
-            con_printf("deleted %s\n", scan.records[deleted].name);
+            con_printf("deleted %s\n", shown_title(scan.records[deleted].name).c_str());
         }
         if (answer == 'L' || left.size() == 1)
             break;
@@ -305,9 +213,9 @@ void input(const char* filename)
     if (change) {
         // The designs that remain keep their text byte for byte, and whatever could not be read
         // stays after them unchanged.
-        if (!replace_file(path, text_keeping(text, scan, left))) {
+        if (!replace_file(path, text_keeping(text, scan, left), trouble)) {
             con_printf("cannot rewrite file %s (%s): nothing was deleted from it\n", path.c_str(),
-                       std::strerror(errno));
+                       trouble.reason().c_str());
             wait_for_key();
         }
     }
@@ -325,82 +233,20 @@ void show_save_outcome(const std::string& text)
     outtextxy(0, 135, text.substr(0, 80).c_str());   // at most one line of the 640-pixel screen
 }
 
-// Saves `record` in front of the part of `text` from `at` on, which the reading cannot take, through
-// a new file that replaces the file at `path`. False when the file could not be replaced.
-bool insert_before_unreadable(const std::string& path, const std::string& text, std::size_t at,
-                              const std::string& record)
-{
-    std::string content = text.substr(0, at);
-    if (!content.empty() && content.back() != '\n')
-        content += '\n';
-    content += record;
-    content.append(text, at, std::string::npos);
-    return replace_file(path, content);
-}
-
-// Adds `record` at the end of the file at `path` (made if missing). False with errno telling why
-// when it could not be written whole; a record written in part is taken back.
-bool append_at_end(const std::string& path, std::string record)
-{
-    // Opened for reading too, to look at the last character; a file we may only write is still
-    // appended to.
-    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    off_t size = 0;
-    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (regular)
-        size = st.st_size;
-    // A hand-edited file may end without a line end; the new title must not join its last field.
-    char last = '\n';
-    if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && !std::isspace(static_cast<unsigned char>(last)))
-        record = '\n' + record;
-    bool ok = write_all(fd, record) && flush_to_disk(fd);
-    int saved = errno;
-    if (!ok && regular)
-        (void)::ftruncate(fd, size);   // take back a record written in part
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    errno = saved;
-    return ok;
-}
-
 }  // namespace
 
 AppendOutcome append_record(const std::string& path, const locodata& design)
 {
-    const std::string record = format_record(design);
-
-    // The list offers the design next time as one more than the designs that read whole, when the
-    // file is missing or is a regular file that reads. The reading stops at the first record that
-    // cannot be read whole, so a design added after it would never be offered again: it goes in
-    // front of that part instead, which follows it unchanged.
-    struct stat st;
-    std::string text;
-    const bool missing = stat(path.c_str(), &st) != 0 && errno == ENOENT;
-    const bool readable = !missing && S_ISREG(st.st_mode) && read_file(path, text);
-    const RecordScan scan = scan_records(text, static_cast<std::size_t>(-1));
-    const std::string unread = unread_rest(text, scan.rest);
-    const std::size_t number = scan.records.size() + 1;
-    bool offered = missing || readable;
-
     AppendOutcome outcome;
-    if (readable && !unread.empty()) {
-        outcome.saved = insert_before_unreadable(path, text, text.size() - unread.size(), record);
-        offered = outcome.saved;   // when it cannot be replaced, the design goes at the end after all
-    }
-    if (!outcome.saved && !append_at_end(path, record)) {
-        outcome.error = errno;
-        return outcome;
-    }
-    outcome.saved = true;
-    outcome.number = offered ? number : 0;
+    outcome.number = save_record(path, format_record(design), outcome.trouble);
+    outcome.saved = outcome.number != 0;
     return outcome;
+}
+
+std::string why_not_saved(const std::string& path, const AppendOutcome& outcome)
+{
+    const char* const verb = outcome.trouble.doing == FileAction::rewrite ? "rewrite" : "write";
+    return formatted("design not saved: cannot %s %s (%s)", verb, path.c_str(), outcome.trouble.reason().c_str());
 }
 
 std::size_t append(const char* filename)
@@ -409,15 +255,12 @@ std::size_t append(const char* filename)
     const AppendOutcome outcome = append_record(path, *x);
     if (!outcome.saved) {
         // Held until a key, since the screen is cleared as soon as the dialogue ends.
-        show_save_outcome(formatted("design not saved: cannot write %s (%s), any key", path.c_str(),
-                                    std::strerror(outcome.error)));
+        show_save_outcome(why_not_saved(path, outcome) + ", any key");
         getch();
         return 0;
     }
-    if (outcome.number == 0)
-        return 0;
-    show_save_outcome(
-        formatted("saved as %s in %s, design %zu", stored_title(*x).c_str(), path.c_str(), outcome.number));
+    show_save_outcome(formatted("saved as %s in %s, design %zu", shown_title(stored_title(*x).c_str()).c_str(),
+                                path.c_str(), outcome.number));
     delay(saved_shown_ms);
     return outcome.number;
 }

@@ -159,3 +159,14 @@ std::string unread_rest(const std::string& text, std::size_t rest)
         return {};
     return text.substr(start);
 }
+
+std::string shown_title(const char* name)
+{
+    std::string shown(name, strnlen(name, title_length + 1));
+    for (char& c : shown) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127 || (byte >= 128 && byte < 160))
+            c = '?';
+    }
+    return shown;
+}

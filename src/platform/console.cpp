@@ -6,9 +6,11 @@
 #include "platform/harness.h"
 #include "platform/host.h"
 #include "platform/internal.h"
+#include "platform/process.h"
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdarg>
 
 namespace {
@@ -16,6 +18,15 @@ namespace {
 std::FILE* in_stream = nullptr;
 std::FILE* out_stream = nullptr;
 bool colours_changed = false;
+// The terminal whose colours a fatal signal puts back, -1 for none (the rescue only calls write).
+volatile std::sig_atomic_t coloured_fd = -1;
+
+void rescue_colours()
+{
+    const int fd = coloured_fd;
+    if (fd >= 0)
+        (void)::write(fd, "\033[0m", 4);
+}
 
 std::FILE* in() { return in_stream ? in_stream : stdin; }
 std::FILE* out() { return out_stream ? out_stream : stdout; }
@@ -30,6 +41,13 @@ int ansi_colour(int colour)
     return ansi[colour & 7];
 }
 
+void note_colours_changed()
+{
+    colours_changed = true;
+    coloured_fd = ::fileno(out());
+    set_colour_rescue(rescue_colours);
+}
+
 }  // namespace
 
 void set_console_streams(std::FILE* in_file, std::FILE* out_file)
@@ -41,7 +59,11 @@ void set_console_streams(std::FILE* in_file, std::FILE* out_file)
 std::FILE* console_in() { return in(); }
 std::FILE* console_out() { return out(); }
 
-void platform::reset_console() { colours_changed = false; }
+void platform::reset_console()
+{
+    colours_changed = false;
+    coloured_fd = -1;
+}
 
 void platform::console_restore()
 {
@@ -50,6 +72,7 @@ void platform::console_restore()
         std::fflush(out());
     }
     colours_changed = false;
+    coloured_fd = -1;
 }
 
 void clrscr()
@@ -66,7 +89,7 @@ void textcolor(int colour)
         return;
     // Colours 8..15 are the bright ones.
     std::fprintf(out(), "\033[%dm", (colour & 8 ? 90 : 30) + ansi_colour(colour));
-    colours_changed = true;
+    note_colours_changed();
 }
 
 void textbackground(int colour)
@@ -74,7 +97,7 @@ void textbackground(int colour)
     if (!out_is_terminal())
         return;
     std::fprintf(out(), "\033[%dm", 40 + ansi_colour(colour));
-    colours_changed = true;
+    note_colours_changed();
 }
 
 int con_printf(const char* format, ...)
@@ -100,6 +123,7 @@ int con_scanf(const char* format, ...)
     va_start(args, format);
     const int assigned = std::vfscanf(in(), format, args);
     va_end(args);
+    leave_if_signalled();   // a read cut short by a signal that ends the program
     host().line_input_taken();
     return assigned;
 }
@@ -114,7 +138,7 @@ int con_getchar()
         c = pending.front();
         pending.pop_front();
     } else {
-        c = std::getc(in());
+        c = read_stream_byte(in());
     }
     if (c == EOF)
         return EOF;

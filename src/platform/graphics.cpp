@@ -30,7 +30,6 @@ bool running = false;
 int last_error = grOk;
 int open_failure_code = grOk;
 std::string open_failure_reason;
-std::FILE* transcript = nullptr;
 
 // The 16-bit pattern of a line style. Bit 0 goes with the first pixel of every line, bit 1 with the
 // next, and so on round the word; a set bit plots its pixel.
@@ -240,11 +239,8 @@ int fill_colour()
 
 void write_transcript(int x, int y, const char* text)
 {
-    if (transcript == nullptr || !running)
-        return;
-    std::fprintf(transcript, "%d %d %d %s\n", x + the_state.viewport.left, y + the_state.viewport.top,
-                 the_state.colour, text);
-    std::fflush(transcript);
+    if (running)
+        platform::transcribe(x + the_state.viewport.left, y + the_state.viewport.top, the_state.colour, text);
 }
 
 // Draws the text with its top-left corner at (x, y). Horizontal text runs to the right; vertical
@@ -609,14 +605,6 @@ void outtext(const char* text)
 }
 
 // ---- controls for the program's entry and the tests ----
-
-void set_transcript(std::FILE* file) { transcript = file; }
-
-void platform::flush_transcript()
-{
-    if (transcript != nullptr)
-        std::fflush(transcript);
-}
 
 void reset_graphics()
 {

@@ -5,6 +5,7 @@
 
 #include "platform/graphics.h"
 #include "platform/harness.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ public:
     // A line feed of the script is RETURN; the byte after a 0 is a scan code and passes unchanged.
     int read_key() override
     {
-        const int c = std::getc(keys_);
+        const int c = read_stream_byte(keys_);
         delayed_ = 0;
         if (c == EOF) {
             after_zero_ = false;
@@ -40,7 +41,7 @@ public:
     {
         if (delayed_ < hold_)
             return false;
-        const int c = std::getc(keys_);
+        const int c = read_stream_byte(keys_);
         if (c == EOF)
             input_ended_while_waiting();
         std::ungetc(c, keys_);

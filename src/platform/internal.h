@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <string>
 
 namespace platform {
 
@@ -47,8 +48,12 @@ std::deque<int>& pending_keys();
 // Tells the host a byte of line input was taken (the headless key hold starts again).
 void line_input_taken();
 
-// Flushes the transcript of texts drawn, if there is one.
-void flush_transcript();
+// Adds the line "X Y C TEXT" to the transcript, if there is one: a text drawn at screen (x, y).
+void transcribe(int x, int y, int colour, const char* text);
+
+// Flushes the transcript of texts drawn, if there is one, and closes it if it was opened by
+// open_transcript. False, with the reason in `error`, when a line of it or the close failed.
+bool finish_transcript(std::string& error);
 
 // Restores the console colours if they were changed on a terminal.
 void console_restore();

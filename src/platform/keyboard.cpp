@@ -8,6 +8,7 @@
 #include "platform/harness.h"
 #include "platform/host.h"
 #include "platform/internal.h"
+#include "platform/process.h"
 
 #include <sys/stat.h>
 
@@ -28,6 +29,8 @@ bool file_exists(const char* path)
 void take_key_from_host()
 {
     const int code = host().read_key();
+    // A read cut short by a signal that ends the program is no end of the keys.
+    leave_if_signalled();
     if (code == -1)
         input_ended_while_waiting();
     if (code != 0) {
@@ -53,6 +56,7 @@ int getch()
 {
     con_flush();
     while (held_back.empty()) {
+        leave_if_signalled();
         host().present();
         take_key_from_host();
     }
@@ -64,6 +68,7 @@ int getch()
 int kbhit()
 {
     con_flush();
+    leave_if_signalled();
     while (held_back.empty()) {
         if (!host().key_waiting())
             return 0;
@@ -75,8 +80,10 @@ int kbhit()
 void delay(unsigned milliseconds)
 {
     con_flush();
+    leave_if_signalled();
     host().present();
     host().delay(milliseconds);
+    leave_if_signalled();
 }
 
 std::string save_numbered_screenshot()

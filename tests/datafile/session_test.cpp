@@ -376,7 +376,9 @@ TEST_F(DataFile, SaveThatCannotBeWrittenSaysSoOnTheScreenAndLeavesTheFileAsItWas
     };
     const Case cases[] = {
         {"a directory in the file's place", [] { fs::create_directory("zovkdat"); }, "Is a directory"},
-        {"a full disk", [] { fs::create_symlink("/dev/full", "zovkdat"); }, "No space left on device"},
+        // A device is no designs file, even one that takes writes (a full disk is the file size limit
+        // case below).
+        {"a device in the file's place", [] { fs::create_symlink("/dev/full", "zovkdat"); }, "not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -412,15 +414,16 @@ TEST_F(DataFile, SaveThatFailsPartWayIsTakenBackSoTheFileStaysReadable)
 
 // A save is confirmed in one line of the dialogue area with the title as stored, the file written
 // and the number the list will give the design, and the line is held a while without taking a key
-// (the next key is the main loop's). What goes where the list cannot read it is not confirmed.
+// (the next key is the main loop's). What the list could not read is not written to: the save is
+// refused, and the refusal waits for a key.
 TEST_F(DataFile, SaveThatSucceedsIsConfirmedWithTheTitleTheFileAndTheDesignsNumber)
 {
     const struct {
         const char* what;
         const char* name;       // of the file there before the save, if any
         std::string before;
-        const char* shown;      // empty: no confirmation
-        std::size_t number;
+        const char* shown;
+        std::size_t number;     // 0: not saved
     } cases[] = {
         {"no file yet", nullptr, "", "0 135 15 saved as Lynton_&_Barnstaple in zovkdat, design 1", 1},
         {"two designs", "zovkdat", record("One", 1) + record("Two", 2),
@@ -429,7 +432,8 @@ TEST_F(DataFile, SaveThatSucceedsIsConfirmedWithTheTitleTheFileAndTheDesignsNumb
          "0 135 15 saved as Lynton_&_Barnstaple in ZOVKDAT, design 2", 2},
         {"in front of an unreadable part", "zovkdat", record("One", 1) + "Half\n1\n8.0\n",
          "0 135 15 saved as Lynton_&_Barnstaple in zovkdat, design 2", 2},
-        {"a link to a device the list cannot read", nullptr, "", "", 0},
+        {"a link to a device the list cannot read", nullptr, "",
+         "0 135 15 design not saved: cannot write zovkdat (not a regular file), any key", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -441,12 +445,12 @@ TEST_F(DataFile, SaveThatSucceedsIsConfirmedWithTheTitleTheFileAndTheDesignsNumb
         restart("k", true);
         defaults();
         EXPECT_EQ(append("ZOVKDAT"), c.number);
-        if (c.number == 0) {
-            EXPECT_TRUE(transcript().empty());
-            continue;
-        }
         ASSERT_EQ(transcript().size(), 1u);
         EXPECT_EQ(transcript()[0], c.shown);
+        if (c.number == 0) {
+            EXPECT_FALSE(keys_left());
+            continue;
+        }
         EXPECT_TRUE(keys_left());
         EXPECT_TRUE(kbhit()) << "the confirmation is held for at least a key hold";
 

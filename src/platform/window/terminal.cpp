@@ -13,6 +13,7 @@
 // through the same stdin FILE as the line input so that neither takes bytes meant for the other.
 #include "platform/window/terminal.h"
 
+#include "platform/process.h"
 #include "platform/terminal_keys.h"
 
 #include <cerrno>
@@ -31,9 +32,11 @@ bool input_ready(int timeout_ms)
 {
     pollfd descriptor{0, POLLIN, 0};
     int result;
-    do {
+    for (;;) {
         result = poll(&descriptor, 1, timeout_ms);
-    } while (result < 0 && errno == EINTR);
+        if (result >= 0 || errno != EINTR) break;
+        leave_if_signalled();
+    }
     return result > 0;
 }
 
@@ -47,11 +50,30 @@ bool stdin_has_buffered_bytes()
 #endif
 }
 
+// The terminal whose key mode a fatal signal puts back (restore makes only async-signal-safe calls).
+TerminalKeys* volatile rescued = nullptr;
+
+void rescue_key_mode()
+{
+    if (TerminalKeys* keys = rescued) keys->restore();
+}
+
 }  // namespace
 
-TerminalKeys::TerminalKeys() : terminal_(isatty(0) == 1) {}
+TerminalKeys::TerminalKeys() : terminal_(isatty(0) == 1)
+{
+    rescued = this;
+    set_terminal_rescue(rescue_key_mode);
+}
 
-TerminalKeys::~TerminalKeys() { restore(); }
+TerminalKeys::~TerminalKeys()
+{
+    restore();
+    if (rescued == this) {
+        set_terminal_rescue(nullptr);
+        rescued = nullptr;
+    }
+}
 
 void TerminalKeys::enter_raw()
 {
@@ -81,9 +103,11 @@ bool TerminalKeys::read_byte(int timeout_ms)
     if (timeout_ms >= 0 && !input_ready(timeout_ms)) return false;
     unsigned char byte = 0;
     ssize_t got;
-    do {
+    for (;;) {
         got = read(0, &byte, 1);
-    } while (got < 0 && errno == EINTR);
+        if (got >= 0 || errno != EINTR) break;
+        leave_if_signalled();
+    }
     if (got != 1) {
         ended_ = true;
         return false;
@@ -110,7 +134,7 @@ int TerminalKeys::read_key()
 {
     std::fflush(stdout);
     if (!terminal_) {
-        const int byte = std::getc(stdin);
+        const int byte = read_stream_byte(stdin);
         if (byte == EOF) return -1;
         return byte == '\n' ? 13 : byte;
     }

@@ -3,16 +3,21 @@
 // close, the window in between.
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "platform/process.h"
 #include "platform/window/sdl_window.h"
 #include "platform/window/terminal.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
 
 namespace {
+
+// The longest wait for window events before the program looks for a signal that ends it.
+constexpr int signal_look_ms = 100;
 
 class WindowHost final : public Host {
 public:
@@ -32,7 +37,11 @@ public:
     int read_key() override
     {
         if (!window_.is_open()) return terminal_.read_key();
-        while (!window_.key_waiting()) window_.handle_events(-1);
+        // A signal that ends the program is looked for between short waits for the window's events.
+        while (!window_.key_waiting()) {
+            leave_if_signalled();
+            window_.handle_events(signal_look_ms);
+        }
         return window_.take_key();
     }
 
@@ -48,7 +57,7 @@ public:
         if (!window_.is_open()) {
             timespec rest{static_cast<time_t>(milliseconds / 1000),
                           static_cast<long>(milliseconds % 1000) * 1000000L};
-            while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {}
+            while (nanosleep(&rest, &rest) != 0 && errno == EINTR) leave_if_signalled();
             return;
         }
         // The screen is presented at the start of every delay; the time that took is part of the
@@ -61,7 +70,8 @@ public:
         // picture and keys pressed meanwhile are waiting afterwards.
         for (Clock::time_point at = Clock::now(); at < end; at = Clock::now()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - at).count();
-            window_.handle_events(static_cast<int>(left));
+            window_.handle_events(static_cast<int>(std::min<long long>(left, signal_look_ms)));
+            leave_if_signalled();
         }
     }
 
