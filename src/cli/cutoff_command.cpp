@@ -45,7 +45,7 @@ void print_json(const std::vector<CutoffRow>& rows, const LoadedDesign& loaded, 
     answer["w_mid"] = w_mid;
     answer["limit"] = limit;
     answer["rows"] = cutoff_json_rows(rows);
-    std::fputs((answer.dump(2) + "\n").c_str(), stdout);
+    std::fputs(json_text(answer).c_str(), stdout);
 }
 
 int run_cutoff(const CutoffOptions& options)

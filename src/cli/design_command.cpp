@@ -36,7 +36,7 @@ int run_design(const DesignCommandOptions& options)
     std::string out;
     switch (options.format) {
     case Format::text: {
-        out += "design: " + title_of(d) + " (" + loaded.source() + ")\n";
+        out += "design: " + shown_title(d.name) + " (" + loaded.source() + ")\n";
         for (const auto& [name, value] : loaded.changes)
             out += formatted("changed: %s = %g\n", name.c_str(), value);
         out += formatted("slide %d (%s)\n", d.slide, d.slide == -1 ? "curved" : "straight");
@@ -83,7 +83,7 @@ int run_design(const DesignCommandOptions& options)
             answer["checks"].push_back({{"check", check.name}, {"measure", check.measure}, {"value", check.value},
                                         {"limit", check.limit}, {"passes", check.passes}});
         answer["table"] = table;
-        out = answer.dump(2) + "\n";
+        out = json_text(answer);
         break;
     }
     }

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/design_source.h"
 #include "cli/output.h"
+#include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
 
@@ -26,7 +27,7 @@ int run_designs(const DesignsOptions& options)
         table.add_column("", "design");
         table.add_column("", "title");
         for (std::size_t i = 0; i < list.records.size(); ++i)
-            table.add_row({std::to_string(i + 1), title_of(list.records[i])});
+            table.add_row({std::to_string(i + 1), shown_title(list.records[i].name)});
         out = list.file + ": " + std::to_string(list.records.size()) + " readable design" +
               (list.records.size() == 1 ? "" : "s") + "\n" + table.render();
         if (list.unreadable_line > 0)
@@ -45,7 +46,7 @@ int run_designs(const DesignsOptions& options)
         for (std::size_t i = 0; i < list.records.size(); ++i)
             answer["designs"].push_back({{"design", i + 1}, {"title", title_of(list.records[i])}});
         answer["unreadable_from_line"] = list.unreadable_line > 0 ? nlohmann::json(list.unreadable_line) : nullptr;
-        out = answer.dump(2) + "\n";
+        out = json_text(answer);
         break;
     }
     }

@@ -87,7 +87,7 @@ void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& l
         }
         answer["rows"].push_back(j);
     }
-    std::fputs((answer.dump(2) + "\n").c_str(), stdout);
+    std::fputs(json_text(answer).c_str(), stdout);
 }
 
 int run_events(const EventsOptions& options)

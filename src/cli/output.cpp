@@ -69,6 +69,11 @@ std::string text_number(std::optional<double> value, int decimals)
     return formatted("%.*f", decimals, *value);
 }
 
+std::string json_text(const nlohmann::json& answer)
+{
+    return answer.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 nlohmann::json json_number(std::optional<double> value)
 {
     if (!value || !std::isfinite(*value))

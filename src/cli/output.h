@@ -31,6 +31,9 @@ std::string text_number(std::optional<double> value, int decimals);
 
 // A figure, or null for one not found.
 nlohmann::json json_number(std::optional<double> value);
+// A JSON answer as printed, indented by two, with a line end. Bytes of a title that are not UTF-8
+// (a file edited in another encoding) come out as U+FFFD instead of stopping the program.
+std::string json_text(const nlohmann::json& answer);
 
 // The design's title and its seventeen fields, as the data file holds them.
 nlohmann::json design_json(const locodata& design);

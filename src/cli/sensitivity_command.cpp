@@ -106,7 +106,7 @@ void print_json(const std::vector<CutoffAngle>& sources, const std::vector<Sensi
         j["note"] = row.note;
         answer["rows"].push_back(j);
     }
-    std::fputs((answer.dump(2) + "\n").c_str(), stdout);
+    std::fputs(json_text(answer).c_str(), stdout);
 }
 
 int run_sensitivity(const SensitivityOptions& options)

@@ -260,7 +260,7 @@ void print_json(const TuneResult& result, const TuneSettings& settings, const Lo
     answer["saved"] = saved ? nlohmann::json{{"file", saved->file}, {"title", saved->title},
                                              {"number", saved->number ? nlohmann::json(saved->number) : nlohmann::json()}}
                             : nlohmann::json();
-    std::fputs((answer.dump(2) + "\n").c_str(), stdout);
+    std::fputs(json_text(answer).c_str(), stdout);
 }
 
 int run_tune(const TuneCommandOptions& options)

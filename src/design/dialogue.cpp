@@ -19,6 +19,7 @@
 #include "input/utlib.h"
 #include "locodata/datafile.h"
 #include "locodata/locodata.h"
+#include "locodata/records.h"
 #include "platform/console.h"
 #include "platform/formatted.h"
 #include "platform/graphics.h"
@@ -236,7 +237,7 @@ void offer_save()
 std::vector<std::string> table_lines(const locodata& design, bool mid_gear_known, double mid_gear)
 {
     std::vector<std::string> lines;
-    lines.push_back(design.name);
+    lines.push_back(shown_title(design.name));
     lines.push_back(formatted("ab=%8.3f  cb=%8.3f  cd=%8.3f  dg=%8.3f  fg=%8.3f", design.ab, design.cb,
                               design.cd, design.dg, design.fg));
     lines.push_back(formatted("af=%8.3f  gh=%8.3f  mh=%8.3f  mn=%8.3f  pn=%8.3f", design.af, design.gh,

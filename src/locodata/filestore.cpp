@@ -35,14 +35,16 @@ bool fail(FileTrouble& trouble, FileAction doing, int error)
     trouble.doing = doing;
     trouble.error = error;
     trouble.refusal.clear();
+    trouble.detail.clear();
     return false;
 }
 
-bool refuse(FileTrouble& trouble, FileAction doing, std::string refusal)
+bool refuse(FileTrouble& trouble, FileAction doing, std::string refusal, std::string detail = {})
 {
     trouble.doing = doing;
     trouble.error = 0;
     trouble.refusal = std::move(refusal);
+    trouble.detail = std::move(detail);
     return false;
 }
 
@@ -54,8 +56,8 @@ bool acceptable(const struct stat& st, FileAction doing, FileTrouble& trouble)
     if (!S_ISREG(st.st_mode))
         return refuse(trouble, doing, "not a regular file");
     if (static_cast<std::uintmax_t>(st.st_size) > data_file_most)
-        return refuse(trouble, doing,
-                      formatted("too large: %jd bytes, more than 16 MB", static_cast<std::intmax_t>(st.st_size)));
+        return refuse(trouble, doing, "too large",
+                      formatted(": %jd bytes, more than 16 MB", static_cast<std::intmax_t>(st.st_size)));
     return true;
 }
 
@@ -185,7 +187,7 @@ std::string FileTrouble::reason() const { return error != 0 ? std::strerror(erro
 
 std::string FileTrouble::line(const std::string& path) const
 {
-    return error != 0 ? std::string(std::strerror(error)) : path + " is " + refusal;
+    return error != 0 ? std::string(std::strerror(error)) : path + " is " + refusal + detail;
 }
 
 bool FileTrouble::missing() const { return error == ENOENT; }
@@ -214,7 +216,7 @@ bool read_data_file(const std::string& path, std::string& text, FileTrouble& tro
                 break;
             text.append(buffer, static_cast<std::size_t>(got));
             if (text.size() > data_file_most) {
-                ok = refuse(trouble, FileAction::read, "too large: more than 16 MB");
+                ok = refuse(trouble, FileAction::read, "too large", ": more than 16 MB");
                 break;
             }
         }

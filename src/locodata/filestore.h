@@ -20,13 +20,14 @@ enum class FileAction { read, write, rewrite };
 struct FileTrouble {
     FileAction doing = FileAction::read;
     int error = 0;                // errno of the call that failed, 0 for a refusal of the program's own
-    std::string refusal;          // that refusal: "not a regular file", "too large: ..."
+    std::string refusal;          // that refusal: "not a regular file", "too large"
+    std::string detail;           // more about the refusal, for the line of its own
 
     // For a message that names the file and puts the reason in brackets: the system's reason or
     // the refusal.
     std::string reason() const;
     // For a line of its own under a message that names the file: the system's reason, or the
-    // refusal as a sentence about `path` ("zovkdat is not a regular file").
+    // refusal as a sentence about `path` with its detail ("zovkdat is not a regular file").
     std::string line(const std::string& path) const;
     bool missing() const;         // the file is not there
 };

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -277,6 +279,36 @@ TEST(CommandLine, BadInputGivesOneLineAndStatus2AndTheFileIsNeverWritten)
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     }
     EXPECT_EQ(read_text_file(fixture), before);
+}
+
+// A title from a file edited by hand may hold terminal controls or bytes of another encoding: the
+// text answers show the controls as '?', and the JSON ones stay valid JSON.
+TEST(CommandLine, TitlesWithControlsOrBytesThatAreNotUTF8AreAnsweredSafely)
+{
+    const std::string dir = fresh_workdir("odd-titles");
+    const std::string file = dir + "/zovkdat";
+    const std::string dimensions = "-1 8 43 21.9375 5.5 0.5 0.875 12 40 12.6875 3.75 16.4375 1.8125 0 40 21.25\n";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs(("Evil\033]0;owned\007 " + dimensions + "Caf\xe9 " + dimensions).c_str(), out);
+        std::fclose(out);
+    }
+    const ProgramRun text = zovkcal({"designs", "--file", file}, "odd-titles-text");
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Evil?]0;owned?\n"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find('\033'), std::string::npos) << text.out;
+
+    const ProgramRun json = zovkcal({"designs", "--file", file, "--format", "json"}, "odd-titles-json");
+    EXPECT_EQ(json.status, 0) << json.err;
+    ASSERT_TRUE(nlohmann::json::accept(json.out)) << json.out;
+    EXPECT_EQ(json_of(json)["designs"][1]["title"], "Caf\xef\xbf\xbd");
+
+    // Something that is no regular file is refused at once, without waiting for a FIFO's writer.
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
+    const ProgramRun fifo = zovkcal({"designs", "--file", dir + "/fifo"}, "odd-titles-fifo");
+    EXPECT_EQ(fifo.status, 2);
+    EXPECT_EQ(fifo.err, "zovkcal: " + dir + "/fifo: not a regular file\n");
 }
 
 TEST(CommandLine, DesignOptionsPickAndChangeTheDesign)

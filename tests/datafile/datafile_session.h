@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -67,6 +72,44 @@ protected:
         std::ostringstream text;
         text << file.rdbuf();
         return text.str();
+    }
+
+    // Runs `body` in a child process as a user whom permissions refuse, in the current directory,
+    // which that user is given with all it holds: as nobody when the tests run as root (whom no
+    // permission refuses), as the test's own user otherwise. Returns what the body returned, or a
+    // text beginning "child:" when the child did not get there.
+    static std::string as_unprivileged_user(const std::function<std::string()>& body)
+    {
+        int result[2];
+        if (pipe(result) != 0)
+            return "child: no pipe";
+        const pid_t child = fork();
+        if (child == 0) {
+            close(result[0]);
+            if (geteuid() == 0) {
+                const uid_t nobody = 65534;
+                for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+                    (void)lchown(entry.path().c_str(), nobody, nobody);
+                if (chown(".", nobody, nobody) != 0 || setgroups(0, nullptr) != 0 || setgid(nobody) != 0 ||
+                    setuid(nobody) != 0)
+                    _exit(1);
+            }
+            const std::string text = body();
+            if (write(result[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+                _exit(1);
+            _exit(0);
+        }
+        close(result[1]);
+        std::string text;
+        char buffer[4096];
+        for (ssize_t got; (got = read(result[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(got));
+        close(result[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return "child: ended with status " + std::to_string(status) + " after: " + text;
+        return text;
     }
 
 private:

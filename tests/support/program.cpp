@@ -45,12 +45,13 @@ namespace {
 // Longer than any scripted session takes, also in a sanitizer build on a busy machine.
 constexpr int run_limit_seconds = 120;
 
-// Runs ZOVKCAL_PATH with `args` in `workdir`, the keys through a pipe on standard input; fills
-// status, out and err.
-void run_in(std::vector<std::string> args, const std::string& keys, const std::string& workdir, ProgramRun& run)
+// Starts ZOVKCAL_PATH with `args` in `workdir`, the keys through a pipe on standard input (closed
+// once they are written), standard output and error into `output_dir`. -1 when it cannot start.
+pid_t start_program(std::vector<std::string> args, const std::string& keys, const std::string& workdir,
+                    const std::string& output_dir)
 {
-    const std::string out_path = workdir + "/stdout.txt";
-    const std::string err_path = workdir + "/stderr.txt";
+    const std::string out_path = output_dir + "/stdout.txt";
+    const std::string err_path = output_dir + "/stderr.txt";
     args.insert(args.begin(), ZOVKCAL_PATH);
     std::vector<char*> argv;
     for (auto& a : args)
@@ -60,7 +61,7 @@ void run_in(std::vector<std::string> args, const std::string& keys, const std::s
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return;
+        return -1;
     }
     const pid_t child = ::fork();
     if (child == 0) {
@@ -79,7 +80,7 @@ void run_in(std::vector<std::string> args, const std::string& keys, const std::s
     if (child < 0) {
         ::close(pipe_fds[1]);
         ADD_FAILURE() << "fork: " << std::strerror(errno);
-        return;
+        return -1;
     }
     // The program may end before it has read every key: that is no error of the writer.
     struct sigaction ignore{}, previous{};
@@ -96,28 +97,46 @@ void run_in(std::vector<std::string> args, const std::string& keys, const std::s
     }
     ::close(pipe_fds[1]);
     ::sigaction(SIGPIPE, &previous, nullptr);
+    return child;
+}
 
-    // A program that never ends (a wait no key can answer) fails the test instead of holding it up.
+// The status of `child` once it has ended, within `seconds`; -1, after killing it, when it has not.
+int wait_for_end(pid_t child, double seconds)
+{
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run_limit_seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     auto pause = std::chrono::microseconds(100);
     for (;;) {
         const pid_t ended = ::waitpid(child, &status, WNOHANG);
-        if (ended == child || (ended < 0 && errno != EINTR))
+        if (ended == child)
             break;
+        if (ended < 0 && errno != EINTR)
+            return -1;
         if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "the program did not end within " << run_limit_seconds << " s; it was killed";
             ::kill(child, SIGKILL);
             while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
-            break;
+            return -1;
         }
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(10000));
     }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = read_text_file(out_path);
-    run.err = read_text_file(err_path);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs ZOVKCAL_PATH with `args` in `workdir`, the keys through a pipe on standard input; fills
+// status, out and err.
+void run_in(std::vector<std::string> args, const std::string& keys, const std::string& workdir, ProgramRun& run)
+{
+    const pid_t child = start_program(std::move(args), keys, workdir, workdir);
+    if (child < 0)
+        return;
+    // A program that never ends (a wait no key can answer) fails the test instead of holding it up.
+    run.status = wait_for_end(child, run_limit_seconds);
+    if (run.status == -1)
+        ADD_FAILURE() << "the program did not end within " << run_limit_seconds << " s; it was killed";
+    run.out = read_text_file(workdir + "/stdout.txt");
+    run.err = read_text_file(workdir + "/stderr.txt");
 }
 
 }  // namespace
@@ -148,3 +167,36 @@ ProgramRun run_program(const std::string& keys, const std::string& dir, std::vec
         run.transcript.push_back(line);
     return run;
 }
+
+RunningProgram::RunningProgram(std::vector<std::string> args, const std::string& keys, const std::string& workdir,
+                               const std::string& output_dir)
+    : output_dir_(fs::absolute(output_dir).string())
+{
+    fs::create_directories(workdir);
+    fs::create_directories(output_dir);
+    pid_ = start_program(std::move(args), keys, fs::absolute(workdir).string(), output_dir_);
+}
+
+RunningProgram::~RunningProgram()
+{
+    if (pid_ > 0)
+        wait_for_end(pid_, 0);
+}
+
+void RunningProgram::signal(int signal_number) const
+{
+    if (pid_ > 0)
+        ::kill(pid_, signal_number);
+}
+
+int RunningProgram::wait(double seconds)
+{
+    if (pid_ <= 0)
+        return -1;
+    const int status = wait_for_end(pid_, seconds);
+    pid_ = -1;
+    return status;
+}
+
+std::string RunningProgram::out() const { return read_text_file(output_dir_ + "/stdout.txt"); }
+std::string RunningProgram::err() const { return read_text_file(output_dir_ + "/stderr.txt"); }

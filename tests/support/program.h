@@ -2,6 +2,8 @@
 // directory of its own, with the transcript and the screenshot collected afterwards.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -29,3 +31,28 @@ std::string fresh_workdir(const std::string& name);
 
 // The whole content of a file ("" when it cannot be read).
 std::string read_text_file(const std::string& path);
+
+// The program started and left running, for a test that acts on it while it runs (signals).
+// `keys` go through a pipe that is closed once they are written; standard output and error go to
+// stdout.txt and stderr.txt in `output_dir`, apart from `workdir`, so that the work directory holds
+// only what the program makes there.
+class RunningProgram {
+public:
+    RunningProgram(std::vector<std::string> args, const std::string& keys, const std::string& workdir,
+                   const std::string& output_dir);
+    ~RunningProgram();   // a program still running is killed
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    pid_t pid() const { return pid_; }
+    void signal(int signal_number) const;
+    // Waits at most `seconds` for the end: the exit status, or 128 + the signal that ended it; -1
+    // when it had not ended by then (it is killed).
+    int wait(double seconds);
+    std::string out() const;
+    std::string err() const;
+
+private:
+    pid_t pid_ = -1;
+    std::string output_dir_;
+};

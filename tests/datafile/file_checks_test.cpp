@@ -1,0 +1,216 @@
+// What stands at the data file's place is not always a designs file the program may change: a FIFO,
+// a device, a huge or a read-only file, a directory, a loop of links, titles that hold terminal
+// controls. Each is met here as the user would meet it at the choice of design or at a save, and
+// the designs that are there are never harmed.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datafile_session.h"
+#include "design/design.h"
+#include "locodata/datafile.h"
+#include "locodata/locodata.h"
+#include "record_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using DataFileChecks = DataFileSession;
+
+const std::string default_title = "Lynton & Barnstaple";
+
+// What the console shows when the data file is not used, with the reason's line when there is one.
+std::string defaults_announced(const std::string& reason)
+{
+    return "\ncannot open file zovkdat\n" + (reason.empty() ? "" : reason + "\n") +
+           "default values will be used\nany key to continue\n";
+}
+
+std::string lines_of(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+std::size_t entries_here() { return static_cast<std::size_t>(std::distance(fs::directory_iterator("."), fs::directory_iterator())); }
+
+// A FIFO would hold the program in its open for ever, /dev/zero would be read until memory runs out,
+// a sparse file of 2 GB would cost 2 GB: none is read, the default design is used, and a save writes
+// nothing into any of them.
+TEST_F(DataFileChecks, OnlyARegularFileOfAtMost16MBIsReadAndNoOtherIsWritten)
+{
+    const struct {
+        const char* what;
+        void (*prepare)();
+        const char* line;      // the reason under "cannot open file zovkdat"
+        const char* refusal;   // in the refused save's brackets
+    } cases[] = {
+        {"a FIFO", [] { ASSERT_EQ(mkfifo("zovkdat", 0644), 0); }, "zovkdat is not a regular file", "not a regular file"},
+        {"a link to /dev/zero", [] { fs::create_symlink("/dev/zero", "zovkdat"); }, "zovkdat is not a regular file",
+         "not a regular file"},
+        {"a sparse file of 2 GB",
+         [] {
+             write_file("zovkdat", record("Big"));
+             fs::resize_file("zovkdat", 1ULL << 31);
+         },
+         "zovkdat is too large: 2147483648 bytes, more than 16 MB", "too large"},
+        {"one byte over 16 MB", [] { write_file("zovkdat", record("Big") + std::string((16 << 20) + 1 - record("Big").size(), ' ')); },
+         "zovkdat is too large: 16777217 bytes, more than 16 MB", "too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_directory();
+        c.prepare();
+        struct stat before;
+        ASSERT_EQ(stat("zovkdat", &before), 0);
+
+        restart("k");
+        design() = locodata{};
+        input("zovkdat");
+        EXPECT_EQ(output(), defaults_announced(c.line));
+        EXPECT_EQ(design().name, default_title);
+
+        restart("k", true);
+        append("ZOVKDAT");
+        EXPECT_EQ(lines_of(transcript()),
+                  std::string("0 135 15 design not saved: cannot write zovkdat (") + c.refusal + "), any key\n");
+        EXPECT_FALSE(keys_left());
+
+        struct stat after;
+        ASSERT_EQ(stat("zovkdat", &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(entries_here(), 1u);
+    }
+}
+
+// The reason goes on a line of its own under the message of a missing file, which has none.
+TEST_F(DataFileChecks, AFileThatCannotBeOpenedIsAnnouncedWithItsReason)
+{
+    const struct {
+        const char* what;
+        void (*prepare)();
+        const char* line;
+    } cases[] = {
+        {"no file", [] {}, ""},
+        {"a directory", [] { fs::create_directory("zovkdat"); }, "Is a directory"},
+        {"a loop of links", [] { fs::create_symlink("zovkdat", "zovkdat"); }, "Too many levels of symbolic links"},
+        {"a dangling link", [] { fs::create_symlink("gone", "zovkdat"); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_directory();
+        c.prepare();
+        restart("k");
+        design() = locodata{};
+        input("zovkdat");
+        EXPECT_EQ(output(), defaults_announced(c.line));
+        EXPECT_EQ(design().name, default_title);
+        EXPECT_FALSE(keys_left());
+    }
+
+    // A file the user may not read.
+    fresh_directory();
+    write_file("zovkdat", record("One"));
+    fs::permissions("zovkdat", fs::perms::none);
+    const std::string shown = as_unprivileged_user([this] {
+        restart("k");
+        input("zovkdat");
+        return output();
+    });
+    EXPECT_EQ(shown, defaults_announced("Permission denied"));
+}
+
+// A deleted record takes nothing else with it: the others are carried over as they were written,
+// not as the program would write them (a long title, more decimals, a number that six decimals
+// would turn into a zero, one record on one line).
+TEST_F(DataFileChecks, ADeletionCarriesEveryOtherRecordOverByteForByte)
+{
+    const std::string first = hand_record("A_Title_Of_Twenty_Five_Ch", "43.12345678");
+    const std::string second = record("Two", 2);
+    const std::string third = record("Tiny", 0.0000004).replace(std::strlen("Tiny\n-1\n"), 8, "0.0000004");
+    const std::string rest = "Broken\n1\n2.0\n";
+    write_file("zovkdat", "\n" + first + second + "  " + third + rest);
+    keys("2\nD2\nL");
+    input("zovkdat");
+    // The blanks after the second record went with it.
+    EXPECT_EQ(read_file("zovkdat"), "\n" + first + third + rest);
+    EXPECT_STREQ(design().name, "Tiny");
+    EXPECT_EQ(design().ab, 0.0000004);
+    EXPECT_EQ(entries_here(), 1u);
+}
+
+// A file that may not be written is not replaced by a deletion either, though its directory would
+// let a new file be renamed over it.
+TEST_F(DataFileChecks, AReadOnlyFileIsNotRewrittenByADeletion)
+{
+    const std::string content = record("One", 1) + record("Two", 2) + record("Three", 3);
+    write_file("zovkdat", content);
+    const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions("zovkdat", read_only);
+    const std::string shown = as_unprivileged_user([this] {
+        restart("1\nD2\nLk");
+        input("zovkdat");
+        return std::string(design().name) + "|" + output() + (keys_left() ? "keys left" : "");
+    });
+    EXPECT_NE(shown.find("Three|"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\ncannot rewrite file zovkdat (Permission denied): nothing was deleted from it\n"
+                         "any key to continue\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("keys left"), std::string::npos);
+    EXPECT_EQ(read_file("zovkdat"), content);
+    EXPECT_EQ(fs::status("zovkdat").permissions() & fs::perms::all, read_only);
+    EXPECT_EQ(entries_here(), 1u);
+}
+
+// Saved into a file whose reading stops at an unreadable record, a design must go in front of that
+// record to be offered again. In a directory that takes no new file the rewrite cannot be done, and
+// the design is not saved at all rather than after the unreadable part.
+TEST_F(DataFileChecks, ASaveThatNeedsARewriteItCannotDoWritesNothingAndSaysSo)
+{
+    const std::string content = record("A") + record("B") + "Broken\n1\n2.0\n";
+    write_file("zovkdat", content);
+    const std::string shown = as_unprivileged_user([this] {
+        fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        restart("k", true);
+        defaults();
+        std::strcpy(design().name, "Dyak");
+        append("ZOVKDAT");
+        fs::permissions(".", fs::perms::owner_all);
+        return lines_of(transcript()) + (keys_left() ? "keys left" : "");
+    });
+    EXPECT_EQ(shown, "0 135 15 design not saved: cannot rewrite zovkdat (Permission denied), any key\n");
+    EXPECT_EQ(read_file("zovkdat"), content);
+    EXPECT_EQ(entries_here(), 1u);
+}
+
+// Titles from a file are shown with every control character as '?': the list on the console and
+// the table drawn under the sketch. The record keeps its bytes.
+TEST_F(DataFileChecks, ControlCharactersOfATitleAreShownAsQuestionMarks)
+{
+    const std::string evil = "Evil\033]0;owned\007\033[2J";
+    const std::string eight_bit = "C1\x9b" "1m\x7f" "x\x80\xa0\xe9";
+    write_file("zovkdat", record(evil, 1) + record(eight_bit, 2));
+    keys("1\nL");
+    input("zovkdat");
+    EXPECT_EQ(output(), "\nFiles available are:-\n\n1 Evil?]0;owned??[2J\n2 C1?1m?x?\xa0\xe9\n\nselect loco\t"
+                        "\nLoad or Delete?\n\n");
+    EXPECT_EQ(design().name, evil);
+    EXPECT_EQ(table_lines(design(), false, 0).front(), "Evil?]0;owned??[2J");
+    EXPECT_EQ(read_file("zovkdat"), record(evil, 1) + record(eight_bit, 2));
+}
+
+}  // namespace
