@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,43 @@ namespace {
 Framebuffer the_screen;
 
 constexpr int fastest_compression = 1;   // zlib's best speed
+
+// Where libpng's output goes, and what went wrong: libpng reports through these callbacks instead
+// of printing on standard error, and the reason of a failed write is the system's.
+struct PngSink {
+    std::FILE* file;
+    int error;             // errno of the write that failed, 0 when none did
+    char message[128];     // libpng's own reason
+};
+
+PngSink& sink_of(png_structp png) { return *static_cast<PngSink*>(png_get_io_ptr(png)); }
+
+void write_to_sink(png_structp png, png_bytep data, std::size_t length)
+{
+    PngSink& sink = sink_of(png);
+    if (std::fwrite(data, 1, length, sink.file) != length) {
+        sink.error = errno != 0 ? errno : EIO;
+        png_error(png, "write failed");
+    }
+}
+
+void flush_sink(png_structp png)
+{
+    PngSink& sink = sink_of(png);
+    if (std::fflush(sink.file) != 0) {
+        sink.error = errno != 0 ? errno : EIO;
+        png_error(png, "write failed");
+    }
+}
+
+void on_png_error(png_structp png, png_const_charp message)
+{
+    PngSink& sink = *static_cast<PngSink*>(png_get_error_ptr(png));
+    std::snprintf(sink.message, sizeof sink.message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
 
 }  // namespace
 
@@ -73,7 +111,8 @@ bool write_png(const Framebuffer& frame, const char* path, std::string& error)
         error = std::string(path) + ": " + std::strerror(errno);
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    PngSink sink{file, 0, "the PNG could not be written"};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, on_png_error, on_png_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, &info);
@@ -86,10 +125,10 @@ bool write_png(const Framebuffer& frame, const char* path, std::string& error)
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
-        error = std::string(path) + ": the PNG could not be written";
+        error = std::string(path) + ": " + (sink.error != 0 ? std::strerror(sink.error) : sink.message);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &sink, write_to_sink, flush_sink);
     // Four bits a pixel hold the 16 colours; the screen's long runs of one colour compress well at
     // the fastest level, and unfiltered rows suit palette pixels best.
     png_set_IHDR(png, info, Framebuffer::width, Framebuffer::height, 4, PNG_COLOR_TYPE_PALETTE,

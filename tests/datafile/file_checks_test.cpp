@@ -4,9 +4,12 @@
 // the designs that are there are never harmed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -211,6 +214,38 @@ TEST_F(DataFileChecks, ControlCharactersOfATitleAreShownAsQuestionMarks)
     EXPECT_EQ(design().name, evil);
     EXPECT_EQ(table_lines(design(), false, 0).front(), "Evil?]0;owned??[2J");
     EXPECT_EQ(read_file("zovkdat"), record(evil, 1) + record(eight_bit, 2));
+}
+
+// The new file of a rewrite that a killed run left behind is removed at the next start once it is
+// older than an hour; nothing else near the data file is touched.
+TEST_F(DataFileChecks, NewFilesOfRewritesLeftByAKilledRunAreRemovedAtTheNextStartOnceOld)
+{
+    write_file("zovkdat", record("One", 1) + record("Two", 2));
+    const auto made = [](const std::string& name, bool old) {
+        write_file(name, "Half\n1\n");
+        if (old)
+            fs::last_write_time(name, fs::last_write_time(name) - std::chrono::hours(2));
+    };
+    made("zovkdat.tmp-Ab3dE9", true);   // left by a killed run: removed
+    made("zovkdat.tmp-Young1", false);  // may be being written now: kept
+    made("zovkdat.tmp-backup2", true);  // not the name of such a file
+    made("zovkdat.backup", true);
+    made("ZOVKDAT.tmp-Ab3dE9", true);   // the other file's
+    fs::create_directory("zovkdat.tmp-dir123");
+    fs::create_symlink("zovkdat", "zovkdat.tmp-link12");
+    const auto two_hours_ago = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) - 7200;
+    const timespec times[2] = {{two_hours_ago, 0}, {two_hours_ago, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "zovkdat.tmp-link12", times, AT_SYMLINK_NOFOLLOW), 0);
+
+    keys("1\nL");
+    input("zovkdat");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ZOVKDAT.tmp-Ab3dE9", "zovkdat", "zovkdat.backup", "zovkdat.tmp-Young1",
+                                               "zovkdat.tmp-backup2", "zovkdat.tmp-dir123", "zovkdat.tmp-link12"}));
+    EXPECT_STREQ(design().name, "One");
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ constexpr int run_limit_seconds = 120;
 // Starts ZOVKCAL_PATH with `args` in `workdir`, the keys through a pipe on standard input (closed
 // once they are written), standard output and error into `output_dir`. -1 when it cannot start.
 pid_t start_program(std::vector<std::string> args, const std::string& keys, const std::string& workdir,
-                    const std::string& output_dir)
+                    const std::string& output_dir, StandardOutput output = StandardOutput::file)
 {
     const std::string out_path = output_dir + "/stdout.txt";
     const std::string err_path = output_dir + "/stderr.txt";
@@ -59,23 +59,36 @@ pid_t start_program(std::vector<std::string> args, const std::string& keys, cons
     argv.push_back(nullptr);
 
     int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) {
+    int no_reader[2] = {-1, -1};
+    if (::pipe(pipe_fds) != 0 || (output == StandardOutput::broken_pipe && ::pipe(no_reader) != 0)) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return -1;
     }
+    if (no_reader[0] >= 0)
+        ::close(no_reader[0]);
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe_fds[1]);
-        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = output == StandardOutput::broken_pipe ? no_reader[1]
+                                                               : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || ::chdir(workdir.c_str()) != 0)
             ::_exit(127);
         ::dup2(pipe_fds[0], 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        for (int fd : {out, err, pipe_fds[0]})
+            if (fd > 2)
+                ::close(fd);
+        if (output == StandardOutput::closed)
+            ::close(1);
+        // The program starts with the default handling of SIGPIPE, whatever the test has.
+        ::signal(SIGPIPE, SIG_DFL);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    if (no_reader[1] >= 0)
+        ::close(no_reader[1]);
     ::close(pipe_fds[0]);
     if (child < 0) {
         ::close(pipe_fds[1]);
@@ -169,12 +182,12 @@ ProgramRun run_program(const std::string& keys, const std::string& dir, std::vec
 }
 
 RunningProgram::RunningProgram(std::vector<std::string> args, const std::string& keys, const std::string& workdir,
-                               const std::string& output_dir)
+                               const std::string& output_dir, StandardOutput output)
     : output_dir_(fs::absolute(output_dir).string())
 {
     fs::create_directories(workdir);
     fs::create_directories(output_dir);
-    pid_ = start_program(std::move(args), keys, fs::absolute(workdir).string(), output_dir_);
+    pid_ = start_program(std::move(args), keys, fs::absolute(workdir).string(), output_dir_, output);
 }
 
 RunningProgram::~RunningProgram()

@@ -32,6 +32,13 @@ std::string fresh_workdir(const std::string& name);
 // The whole content of a file ("" when it cannot be read).
 std::string read_text_file(const std::string& path);
 
+// Where the standard output of a running program goes.
+enum class StandardOutput {
+    file,          // stdout.txt in the output directory
+    closed,        // descriptor 1 is closed
+    broken_pipe,   // a pipe whose reading end is already closed: every write fails
+};
+
 // The program started and left running, for a test that acts on it while it runs (signals).
 // `keys` go through a pipe that is closed once they are written; standard output and error go to
 // stdout.txt and stderr.txt in `output_dir`, apart from `workdir`, so that the work directory holds
@@ -39,7 +46,7 @@ std::string read_text_file(const std::string& path);
 class RunningProgram {
 public:
     RunningProgram(std::vector<std::string> args, const std::string& keys, const std::string& workdir,
-                   const std::string& output_dir);
+                   const std::string& output_dir, StandardOutput output = StandardOutput::file);
     ~RunningProgram();   // a program still running is killed
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;

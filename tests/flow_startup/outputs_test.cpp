@@ -1,0 +1,85 @@
+// What the program writes besides the screen: a console nobody reads any more, a standard output
+// that is closed, a transcript or a screenshot that cannot be written. None may cost the user's
+// designs or pass for a good run.
+#include "datafile/record_text.h"
+#include "platform/framebuffer.h"
+#include "support/program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keys that delete the second of three designs and load the last, then meet "Any changes?" with
+// nothing more to type: the run ends there with status 3.
+const char* const delete_second_then_load = "k2\nD2\nL";
+
+std::string three_designs() { return record("One", 1) + record("Two", 2) + record("Three", 3); }
+std::string after_the_deletion() { return record("One", 1) + record("Three", 3); }
+
+void expect_whole_png(const std::string& path)
+{
+    Framebuffer frame;
+    std::string error;
+    EXPECT_TRUE(read_png(path.c_str(), frame, error)) << error;
+}
+
+// With standard output into a pipe whose reader has gone, every console write fails; the run goes
+// on as if there were no console, and the deletion and the screenshot are done.
+TEST(StandardStreams, AConsoleWhoseReaderHasGoneIsLikeNoConsole)
+{
+    const std::string dir = fresh_workdir("broken-pipe");
+    fs::create_directory(dir + "/data");
+    std::ofstream(dir + "/data/zovkdat", std::ios::binary) << three_designs();
+    RunningProgram run({"--headless", "--screenshot", "shot.png"}, delete_second_then_load, dir + "/data", dir,
+                       StandardOutput::broken_pipe);
+    EXPECT_EQ(run.wait(60), 3) << run.err();
+    EXPECT_EQ(run.err(), "input ended while waiting for a key\n");
+    EXPECT_EQ(read_text_file(dir + "/data/zovkdat"), after_the_deletion());
+    expect_whole_png(dir + "/data/shot.png");
+}
+
+// With standard output closed, the first file the program opens would take descriptor 1 and the
+// console's words would land in it.
+TEST(StandardStreams, AClosedStandardOutputTakesNoFileOfTheProgram)
+{
+    const std::string dir = fresh_workdir("closed-stdout");
+    fs::create_directory(dir + "/data");
+    std::ofstream(dir + "/data/zovkdat", std::ios::binary) << three_designs();
+    RunningProgram run({"--headless", "--transcript", "transcript.txt", "--screenshot", "shot.png"},
+                       delete_second_then_load, dir + "/data", dir, StandardOutput::closed);
+    EXPECT_EQ(run.wait(60), 3) << run.err();
+    EXPECT_EQ(read_text_file(dir + "/data/zovkdat"), after_the_deletion());
+    const std::string transcript = read_text_file(dir + "/data/transcript.txt");
+    EXPECT_TRUE(std::regex_match(transcript, std::regex("(-?[0-9]+ -?[0-9]+ [0-9]+ [^\n]*\n)+"))) << transcript;
+    EXPECT_NE(transcript.find(" Three\n"), std::string::npos) << transcript;
+    expect_whole_png(dir + "/data/shot.png");
+}
+
+// A transcript or a screenshot that cannot be written makes the run a failed one, status 4, also
+// where it would have ended well, with one line on standard error.
+TEST(Outputs, ATranscriptOrScreenshotThatCannotBeWrittenEndsWithStatus4)
+{
+    const struct {
+        const char* option;
+        const char* message;
+    } cases[] = {
+        {"--transcript", "zovkcal: transcript not written: /dev/full: No space left on device\n"},
+        {"--screenshot", "zovkcal: screenshot not written: /dev/full: No space left on device\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        // Without the failing file this script ends with status 0.
+        const ProgramRun run = run_command({"--headless", c.option, "/dev/full"}, "q\nNO25\r99\rq", fresh_workdir("full"));
+        EXPECT_EQ(run.status, 4);
+        EXPECT_EQ(run.err, c.message);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// Signals at random moments, the way a user's Ctrl+C or another program's kill comes: during the
+// moving picture the program must end at once with its screenshot and transcript whole, and during
+// a deletion the designs file must be the old one or the new one, with nothing left beside it.
+// Each test makes a few hundred runs; ZOVK_SIGNAL_RUNS=N makes N.
+#include "datafile/record_text.h"
+#include "platform/framebuffer.h"
+#include "support/program.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+int runs_asked(int usual)
+{
+    const char* asked = std::getenv("ZOVK_SIGNAL_RUNS");
+    return asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : usual;
+}
+
+// Runs `one_run(0)` .. `one_run(runs - 1)` on four threads.
+void in_parallel(int runs, const std::function<void(int)>& one_run)
+{
+    std::atomic<int> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = next++; i < runs; i = next++)
+                one_run(i);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+bool file_holds(const std::string& path, const std::string& text, double seconds)
+{
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (read_text_file(path).find(text) == std::string::npos) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return true;
+}
+
+std::vector<std::string> entries_of(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool is_new_file_of_a_rewrite(const std::string& name)
+{
+    return name.size() == std::string("zovkdat.tmp-").size() + 6 && name.rfind("zovkdat.tmp-", 0) == 0;
+}
+
+// A moment within a run of `run_seconds`, spread evenly over its orders of magnitude from 0.1 ms, so
+// that the early moments (the start, the choice of design, the rewrite) get their share.
+std::chrono::duration<double> moment_in(double run_seconds, std::mt19937& random)
+{
+    const double shortest = 1e-4;
+    const double longest = std::max(1.5 * run_seconds, 2 * shortest);
+    return std::chrono::duration<double>(
+        shortest * std::pow(longest / shortest, std::uniform_real_distribution<double>(0, 1)(random)));
+}
+
+unsigned seed_of_this_run()
+{
+    const unsigned seed = std::random_device{}();
+    std::cout << "random seed " << seed << "\n";
+    return seed;
+}
+
+// The moving picture runs at full speed for ever under this key hold, drawing and wiping frames and
+// writing the transcript; the signal comes at a random moment of it.
+TEST(Signals, CtrlCOrSIGTERMDuringTheMovingPictureEndsAtOnceWithTheFilesWhole)
+{
+    const int runs = runs_asked(200);
+    const unsigned seed = seed_of_this_run();
+    const std::string base = fresh_workdir("moving-picture");
+    std::atomic<int> failed{0};
+    in_parallel(runs, [&](int i) {
+        std::mt19937 random(seed + static_cast<unsigned>(i));
+        const int signal_number = i % 2 == 0 ? SIGINT : SIGTERM;
+        const std::string dir = base + "/run-" + std::to_string(i);
+        SCOPED_TRACE("run " + std::to_string(i) + (signal_number == SIGINT ? ", SIGINT" : ", SIGTERM"));
+        RunningProgram program({"--headless", "--key-hold", "3600000", "--transcript", "transcript.txt",
+                                "--screenshot", "shot.png"},
+                               "qxNM25\nx99\nq", dir, dir);
+        if (!file_holds(dir + "/transcript.txt", "any key to stop", 30)) {
+            ADD_FAILURE() << "the moving picture did not start: " << program.err();
+            ++failed;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+        program.signal(signal_number);
+        const int status = program.wait(2.0);
+        // Ctrl+C ends the program with status 0; another signal ends it by that signal, after the
+        // same way out.
+        EXPECT_EQ(status, signal_number == SIGINT ? 0 : 128 + SIGTERM) << "-1: not ended within 2 s";
+        EXPECT_EQ(program.err(), "");
+        Framebuffer frame;
+        std::string error;
+        EXPECT_TRUE(read_png((dir + "/shot.png").c_str(), frame, error)) << error;
+        const std::string transcript = read_text_file(dir + "/transcript.txt");
+        EXPECT_EQ(transcript.back(), '\n');
+        if (::testing::Test::HasFailure())
+            ++failed;
+        else
+            fs::remove_all(dir);
+    });
+    EXPECT_EQ(failed, 0) << "of " << runs << " runs";
+}
+
+// Twelve designs (nine listed); the keys delete the first and load the next, which rewrites the
+// file, then the script runs dry at "Any changes?".
+struct Deletion {
+    std::string old_bytes, new_bytes;
+    Deletion()
+    {
+        for (int n = 1; n <= 12; ++n) {
+            const std::string one = record("Design" + std::to_string(n), n);
+            old_bytes += one;
+            if (n > 1)
+                new_bytes += one;
+        }
+    }
+
+    // Starts the deletion in `dir`/data with the outputs in `dir`.
+    std::unique_ptr<RunningProgram> start(const std::string& dir) const
+    {
+        fs::create_directories(dir + "/data");
+        std::ofstream(dir + "/data/zovkdat", std::ios::binary) << old_bytes;
+        return std::make_unique<RunningProgram>(std::vector<std::string>{"--headless"}, "k1\nD1\nL", dir + "/data", dir);
+    }
+
+    // How long a whole run takes here, signals aside: the rewrite lies within it.
+    double seconds_of_a_run(const std::string& dir) const
+    {
+        const auto began = Clock::now();
+        const int status = start(dir)->wait(60);
+        EXPECT_EQ(status, 3);
+        EXPECT_EQ(read_text_file(dir + "/data/zovkdat"), new_bytes);
+        return std::chrono::duration<double>(Clock::now() - began).count();
+    }
+};
+
+TEST(Signals, SIGTERMOrSIGINTDuringADeletionLeavesOnlyTheDataFileOldOrNew)
+{
+    const int runs = runs_asked(300);
+    const unsigned seed = seed_of_this_run();
+    const std::string base = fresh_workdir("deletion");
+    const Deletion deletion;
+    const double run_seconds = deletion.seconds_of_a_run(base + "/timing");
+    std::atomic<int> old_left{0}, new_left{0}, failed{0};
+    in_parallel(runs, [&](int i) {
+        std::mt19937 random(seed + static_cast<unsigned>(i));
+        const int signal_number = i % 2 == 0 ? SIGTERM : SIGINT;
+        const std::string dir = base + "/run-" + std::to_string(i);
+        SCOPED_TRACE("run " + std::to_string(i) + (signal_number == SIGINT ? ", SIGINT" : ", SIGTERM"));
+        auto program = deletion.start(dir);
+        std::this_thread::sleep_for(moment_in(run_seconds, random));
+        program->signal(signal_number);
+        EXPECT_NE(program->wait(60), -1);
+        EXPECT_EQ(entries_of(dir + "/data"), std::vector<std::string>{"zovkdat"});
+        const std::string left = read_text_file(dir + "/data/zovkdat");
+        EXPECT_TRUE(left == deletion.old_bytes || left == deletion.new_bytes) << left;
+        ++(left == deletion.new_bytes ? new_left : old_left);
+        if (::testing::Test::HasFailure())
+            ++failed;
+        else
+            fs::remove_all(dir);
+    });
+    EXPECT_EQ(failed, 0) << "of " << runs << " runs";
+    std::cout << runs << " runs: the old file in " << old_left << ", the new one in " << new_left << "\n";
+}
+
+// SIGKILL cannot be caught: the new file of a rewrite cut short stays, and the next start removes
+// it once it is older than an hour (a younger one may belong to a program writing it now).
+TEST(Signals, SIGKILLDuringADeletionLeavesAtMostTheNewFileWhichALaterStartRemovesOnceOld)
+{
+    const int runs = runs_asked(300);
+    const unsigned seed = seed_of_this_run();
+    const std::string base = fresh_workdir("deletion-killed");
+    const Deletion deletion;
+    const double run_seconds = deletion.seconds_of_a_run(base + "/timing");
+    std::atomic<int> new_files{0}, failed{0};
+    in_parallel(runs, [&](int i) {
+        std::mt19937 random(seed + static_cast<unsigned>(i));
+        const std::string dir = base + "/run-" + std::to_string(i);
+        SCOPED_TRACE("run " + std::to_string(i));
+        auto program = deletion.start(dir);
+        std::this_thread::sleep_for(moment_in(run_seconds, random));
+        program->signal(SIGKILL);
+        EXPECT_NE(program->wait(60), -1);
+        const std::string left = read_text_file(dir + "/data/zovkdat");
+        EXPECT_TRUE(left == deletion.old_bytes || left == deletion.new_bytes) << left;
+        std::vector<std::string> names = entries_of(dir + "/data");
+        EXPECT_EQ(names.front(), "zovkdat");
+        EXPECT_LE(names.size(), 2u);
+        if (names.size() == 2) {
+            EXPECT_TRUE(is_new_file_of_a_rewrite(names[1])) << names[1];
+            ++new_files;
+            const std::string stale = dir + "/data/" + names[1];
+            const utimbuf two_hours_ago{std::time(nullptr) - 7200, std::time(nullptr) - 7200};
+            ASSERT_EQ(::utime(stale.c_str(), &two_hours_ago), 0);
+            RunningProgram next({"--headless"}, "k", dir + "/data", dir);
+            EXPECT_EQ(next.wait(60), 3);
+            EXPECT_EQ(entries_of(dir + "/data"), std::vector<std::string>{"zovkdat"});
+        }
+        if (::testing::Test::HasFailure())
+            ++failed;
+        else
+            fs::remove_all(dir);
+    });
+    EXPECT_EQ(failed, 0) << "of " << runs << " runs";
+    std::cout << runs << " runs: a new file left by " << new_files << "\n";
+}
+
+}  // namespace
