@@ -1,16 +1,27 @@
-// Fuzz target for reading the designs file: any bytes at all must scan without a fault, every record
-// taken must have a proper title and finite dimensions, and a file rewritten from what was read (the
-// records in their written form, then the unread rest) must read back as the same records with the
-// same rest; and the text kept for a rewrite after a deletion is the file itself when nothing is
-// deleted, and reads back as exactly the records left and the same rest when one is.
+// Fuzz target for the designs file, from its bytes to the disk and back.
+// The reader: any bytes at all must scan without a fault, every record taken must have a proper title
+// and finite dimensions, and a file rewritten from what was read (the records in their written form,
+// then the unread rest) must read back as the same records with the same rest; and the text kept for
+// a rewrite after a deletion is the file itself when nothing is deleted, and reads back as exactly
+// the records left and the same rest when one is.
+// The file store, on the bytes as a data file in a scratch directory: it reads back as written; a
+// deletion of the records the first byte picks rewrites it with every other record byte for byte;
+// a saved design is then offered last by the next reading, with the unread rest unchanged after it;
+// and nothing is left beside the file.
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "locodata/filestore.h"
 #include "locodata/records.h"
 
 namespace {
@@ -21,15 +32,13 @@ void check(bool condition)
         std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void check_scan_and_written_form(const std::string& text)
 {
-    const std::string text(reinterpret_cast<const char*>(data), size);
     for (std::size_t most : {std::size_t{9}, std::size_t{1000}}) {
         const RecordScan scan = scan_records(text, most);
         check(scan.records.size() <= most);
         check(scan.rest <= text.size());
+        check(scan.starts.size() == scan.records.size());
 
         std::string rewritten;
         for (const locodata& record : scan.records) {
@@ -74,5 +83,114 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(unread_rest(left, again.rest) == rest);
         }
     }
+}
+
+// The scratch directory, made once; in memory where there is a file system for it, so that the
+// flushes to disk of every rewrite cost nothing.
+const std::string& scratch()
+{
+    static const std::string dir = [] {
+        const char* base = std::getenv("ZOVK_FUZZ_DIR");
+        if (base == nullptr)
+            base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string pattern = std::string(base) + "/zovk-fuzz-XXXXXX";
+        check(mkdtemp(pattern.data()) != nullptr);
+        return pattern;
+    }();
+    return dir;
+}
+
+std::string read_back(const std::string& path)
+{
+    std::string text;
+    FileTrouble trouble;
+    check(read_data_file(path, text, trouble));
+    return text;
+}
+
+std::size_t entries_in(const std::string& dir)
+{
+    DIR* d = opendir(dir.c_str());
+    check(d != nullptr);
+    std::size_t count = 0;
+    while (const dirent* entry = readdir(d))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            ++count;
+    closedir(d);
+    return count;
+}
+
+bool same_records(const std::vector<locodata>& a, const std::vector<locodata>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (format_record(a[i]) != format_record(b[i]))
+            return false;
+    return true;
+}
+
+void check_file_store(const std::string& text, std::uint8_t deletions)
+{
+    const std::string path = scratch() + "/zovkdat";
+    std::remove(path.c_str());
+    FileTrouble trouble;
+    std::string ignored;
+    check(!read_data_file(path, ignored, trouble) && trouble.missing());
+
+    // The bytes as the data file, written by the store itself.
+    check(replace_file(path, text, trouble));
+    check(read_back(path) == text);
+
+    // A deletion of the listed records whose bit in `deletions` is set.
+    const RecordScan listed = scan_records(text, 9);
+    std::vector<std::size_t> kept;
+    std::vector<locodata> kept_records;
+    for (std::size_t i = 0; i < listed.records.size(); ++i)
+        if (((deletions >> i) & 1U) == 0) {
+            kept.push_back(i);
+            kept_records.push_back(listed.records[i]);
+        }
+    const std::string after = text_keeping(text, listed, kept);
+    check(replace_file(path, after, trouble));
+    check(read_back(path) == after);
+    // Every record kept is there as the file held it, in its order, and the unread rest after them.
+    const std::string rest = unread_rest(text, listed.rest);
+    const std::size_t count = listed.starts.size();
+    std::size_t at = 0;
+    for (std::size_t i : kept) {
+        const std::size_t to = i + 1 < count ? listed.starts[i + 1] : text.size() - rest.size();
+        const std::string piece = text.substr(listed.starts[i], to - listed.starts[i]);
+        const std::size_t found = after.find(piece, at);
+        check(found != std::string::npos && found >= at);
+        at = found + piece.size();
+    }
+    check(after.size() >= at + rest.size() && after.compare(after.size() - rest.size(), rest.size(), rest) == 0);
+    const RecordScan reread = scan_records(after, kept.size());
+    check(same_records(reread.records, kept_records));
+    check(unread_rest(after, reread.rest) == rest);
+
+    // A saved design is offered last, before whatever cannot be read.
+    const RecordScan before = scan_records(after, static_cast<std::size_t>(-1));
+    locodata saved = before.records.empty() ? locodata{} : before.records.front();
+    std::memcpy(saved.name, "Saved", 6);
+    check(save_record(path, format_record(saved), trouble) == before.records.size() + 1);
+    const std::string with_saved = read_back(path);
+    const RecordScan now = scan_records(with_saved, static_cast<std::size_t>(-1));
+    check(now.records.size() == before.records.size() + 1);
+    check(format_record(now.records.back()) == format_record(saved));
+    check(unread_rest(with_saved, now.rest) == unread_rest(after, before.rest));
+
+    remove_stale_new_files(path, std::time(nullptr));
+    check(entries_in(scratch()) == 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    check_scan_and_written_form(text);
+    check_file_store(text, size > 0 ? data[0] : 0);
     return 0;
 }

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the fuzz target of the designs file reader with clang and runs it for a while.
+# Builds the fuzz target of the designs file reader and store with clang and runs it for a while.
 #   fuzz/run.sh [SECONDS]     (default 300)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -51,7 +51,8 @@ void print_help()
         "F12 saves the graphics screen as zovkshot-NNN.png in the working directory.\n"
         "Exit status: 0 normal end; 1 a fatal geometric failure, graphics that cannot start, or a\n"
         "subcommand's slide angle at which the gear fails; 2 a bad command line, data file or design;\n"
-        "3 standard input ended while the program waited for a key.\n",
+        "3 standard input ended while the program waited for a key; 4 the transcript or the screenshot\n"
+        "could not be written (before any other status).\n",
         usage_line);
 }
 

@@ -17,7 +17,7 @@
 
 #include "locodata/records.h"
 #include "platform/formatted.h"
-#include "platform/process.h"
+#include "platform/signal_hold.h"
 
 namespace {
 

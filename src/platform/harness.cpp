@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "platform/internal.h"
 #include "platform/process.h"
+#include "platform/signal_hold.h"
 
 #include <cstdlib>
 #include <string>

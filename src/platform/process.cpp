@@ -5,29 +5,20 @@
 
 #include "platform/exit_status.h"
 #include "platform/harness.h"
+#include "platform/signal_hold.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 namespace {
 
-constexpr int exit_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 volatile std::sig_atomic_t noted_signal = 0;
 void (*volatile terminal_rescue)() = nullptr;
 void (*volatile colour_rescue)() = nullptr;
-
-sigset_t exit_signal_set()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal_number : exit_signals)
-        sigaddset(&set, signal_number);
-    return set;
-}
 
 void rescue_terminal()
 {
@@ -96,8 +87,10 @@ void prepare_standard_streams()
 
 void install_exit_signal_handlers()
 {
-    for (int signal_number : exit_signals)
-        set_handler(signal_number, on_exit_signal);
+    const sigset_t exit_signals = exit_signal_set();
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+        if (sigismember(&exit_signals, signal_number) == 1)
+            set_handler(signal_number, on_exit_signal);
     set_handler(SIGABRT, on_abort);
 }
 
@@ -123,20 +116,6 @@ int read_stream_byte(std::FILE* stream)
         std::clearerr(stream);
         leave_if_signalled();
     }
-}
-
-ExitSignalsHeld::ExitSignalsHeld()
-{
-    const sigset_t held = exit_signal_set();
-    sigprocmask(SIG_BLOCK, &held, &saved_);
-}
-
-ExitSignalsHeld::~ExitSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-
-void hold_exit_signals()
-{
-    const sigset_t held = exit_signal_set();
-    sigprocmask(SIG_BLOCK, &held, nullptr);
 }
 
 void set_terminal_rescue(void (*rescue)()) { terminal_rescue = rescue; }

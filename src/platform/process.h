@@ -4,7 +4,6 @@
 // end, so the screenshot, the transcript and the terminal are finished outside the handler.
 #pragma once
 
-#include <csignal>
 #include <cstdio>
 
 // Opens /dev/null on any of the descriptors 0, 1 and 2 that is closed, so that no file the program
@@ -25,23 +24,6 @@ void leave_if_signalled();
 // One byte of `stream`, as getc, except that a read cut short by a signal is read again, or the
 // program leaves when the signal was one that ends it.
 int read_stream_byte(std::FILE* stream);
-
-// While one lives the exit signals wait, and are handled once it is gone: around the making of a
-// file that must be finished or taken back whole.
-class ExitSignalsHeld {
-public:
-    ExitSignalsHeld();
-    ~ExitSignalsHeld();
-    ExitSignalsHeld(const ExitSignalsHeld&) = delete;
-    ExitSignalsHeld& operator=(const ExitSignalsHeld&) = delete;
-
-private:
-    sigset_t saved_;
-};
-
-// The exit signals wait from now on until the process ends: for the exit actions, which must not
-// be cut short.
-void hold_exit_signals();
 
 // Called from the SIGABRT handler and on a forced end: must only make async-signal-safe calls
 // (tcsetattr, write). One each for the terminal's key mode and the console colours.

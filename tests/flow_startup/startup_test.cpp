@@ -154,7 +154,8 @@ TEST(CommandLine, HelpAndVersion)
     const ProgramRun help = run_command({"--help"}, "", fresh_workdir("help"));
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: zovkcal", 0), 0U) << help.out;
-    for (const char* option : {"--headless", "--screenshot", "--transcript", "--key-hold", "--version"})
+    for (const char* option : {"--headless", "--screenshot", "--transcript", "--key-hold", "--version",
+                               "4 the transcript or the screenshot"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(help.err, "");
 

@@ -27,6 +27,8 @@ namespace {
 
 // How long the rest of an escape sequence may take to arrive; a lone ESC is the ESCAPE key.
 constexpr int sequence_wait_ms = 50;
+// The longest wait for a key before the program looks for a signal that ends it.
+constexpr int signal_look_ms = 100;
 
 bool input_ready(int timeout_ms)
 {
@@ -37,7 +39,8 @@ bool input_ready(int timeout_ms)
         if (result >= 0 || errno != EINTR) break;
         leave_if_signalled();
     }
-    return result > 0;
+    // A failed poll counts as ready: the read that follows meets the failure and ends the input.
+    return result != 0;
 }
 
 // Bytes that stdio has read from a pipe and not yet handed out.
@@ -101,6 +104,10 @@ bool TerminalKeys::read_byte(int timeout_ms)
 {
     if (ended_) return false;
     if (timeout_ms >= 0 && !input_ready(timeout_ms)) return false;
+    // A wait without end looks for a signal that ends the program every so often: one taken by
+    // another thread (the window library's) does not cut this thread's wait short.
+    if (timeout_ms < 0)
+        while (!input_ready(signal_look_ms)) leave_if_signalled();
     unsigned char byte = 0;
     ssize_t got;
     for (;;) {
