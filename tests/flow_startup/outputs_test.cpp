@@ -9,7 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -22,6 +22,20 @@ const char* const delete_second_then_load = "k2\nD2\nL";
 
 std::string three_designs() { return record("One", 1) + record("Two", 2) + record("Three", 3); }
 std::string after_the_deletion() { return record("One", 1) + record("Three", 3); }
+
+// Every line is "X Y C TEXT": three whole numbers, then the text.
+bool is_transcript(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        std::istringstream fields(line);
+        long x = 0, y = 0, colour = 0;
+        if (!(fields >> x >> y >> colour) || fields.get() != ' ')
+            return false;
+    }
+    return count > 0 && text.back() == '\n';
+}
 
 void expect_whole_png(const std::string& path)
 {
@@ -57,7 +71,7 @@ TEST(StandardStreams, AClosedStandardOutputTakesNoFileOfTheProgram)
     EXPECT_EQ(run.wait(60), 3) << run.err();
     EXPECT_EQ(read_text_file(dir + "/data/zovkdat"), after_the_deletion());
     const std::string transcript = read_text_file(dir + "/data/transcript.txt");
-    EXPECT_TRUE(std::regex_match(transcript, std::regex("(-?[0-9]+ -?[0-9]+ [0-9]+ [^\n]*\n)+"))) << transcript;
+    EXPECT_TRUE(is_transcript(transcript)) << transcript;
     EXPECT_NE(transcript.find(" Three\n"), std::string::npos) << transcript;
     expect_whole_png(dir + "/data/shot.png");
 }
