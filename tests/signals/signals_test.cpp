@@ -101,6 +101,7 @@ TEST(Signals, CtrlCOrSIGTERMDuringTheMovingPictureEndsAtOnceWithTheFilesWhole)
     const unsigned seed = seed_of_this_run();
     const std::string base = fresh_workdir("moving-picture");
     std::atomic<int> failed{0};
+    std::atomic<long long> longest_end_us{0};
     in_parallel(runs, [&](int i) {
         std::mt19937 random(seed + static_cast<unsigned>(i));
         const int signal_number = i % 2 == 0 ? SIGINT : SIGTERM;
@@ -116,7 +117,11 @@ TEST(Signals, CtrlCOrSIGTERMDuringTheMovingPictureEndsAtOnceWithTheFilesWhole)
         }
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
         program.signal(signal_number);
+        const auto sent = Clock::now();
         const int status = program.wait(2.0);
+        const long long took_us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent).count();
+        for (long long longest = longest_end_us; took_us > longest && !longest_end_us.compare_exchange_weak(longest, took_us);) {
+        }
         // Ctrl+C ends the program with status 0; another signal ends it by that signal, after the
         // same way out.
         EXPECT_EQ(status, signal_number == SIGINT ? 0 : 128 + SIGTERM) << "-1: not ended within 2 s";
@@ -132,6 +137,7 @@ TEST(Signals, CtrlCOrSIGTERMDuringTheMovingPictureEndsAtOnceWithTheFilesWhole)
             fs::remove_all(dir);
     });
     EXPECT_EQ(failed, 0) << "of " << runs << " runs";
+    std::cout << runs << " runs: the longest from the signal to the end was " << longest_end_us / 1000.0 << " ms\n";
 }
 
 // Twelve designs (nine listed); the keys delete the first and load the next, which rewrites the
