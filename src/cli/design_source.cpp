@@ -23,17 +23,6 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-// A finite number, the whole text.
-bool parse_number(const std::string& text, double& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
-}
-
 void apply_change(locodata& record, const std::string& change, LoadedDesign& loaded)
 {
     const std::size_t equals = change.find('=');
@@ -59,6 +48,16 @@ void apply_change(locodata& record, const std::string& change, LoadedDesign& loa
 }
 
 }  // namespace
+
+bool parse_number(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+}
 
 std::string title_of(const locodata& record) { return std::string(record.name, strnlen(record.name, sizeof record.name)); }
 

@@ -46,5 +46,8 @@ std::string data_file_named(const DesignOptions& options);
 // be read, a record that does not exist, an unknown name or a value that is not a finite number.
 LoadedDesign load_design(const DesignOptions& options);
 
+// A finite number that is the whole text (a --set or --bounds value).
+bool parse_number(const std::string& text, double& value);
+
 // The title of a record as the program lists it.
 std::string title_of(const locodata& record);

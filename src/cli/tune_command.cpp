@@ -44,17 +44,6 @@ struct TuneCommandOptions {
 
 constexpr int most_evaluations = 100000;
 
-// A finite number, the whole text.
-bool parse_number(const std::string& text, double& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
-}
-
 std::vector<TuneVariable> variables(const locodata& design, const TuneCommandOptions& options)
 {
     std::vector<TuneVariable> vary;
