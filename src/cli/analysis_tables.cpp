@@ -35,9 +35,7 @@ std::vector<double> default_event_angles()
 
 TextTable events_table(const std::vector<SlideAngleResult>& results)
 {
-    TextTable table;
-    table.add_column("slide", "angle");
-    table.add_column("", "direction");
+    TextTable table({{"slide", "angle"}, {"", "direction"}});
     for (const char* end : {"front", "back"})
         for (const char* figure : end_figure_names)
             table.add_column(end, figure);
@@ -57,18 +55,9 @@ TextTable events_table(const std::vector<SlideAngleResult>& results)
 
 TextTable cutoff_table(const std::vector<CutoffRow>& rows)
 {
-    TextTable table;
-    table.add_column("target", "%");
-    table.add_column("", "gear");
-    table.add_column("slide angle", "front");
-    table.add_column("slide angle", "back");
-    table.add_column("slide angle", "mean");
-    table.add_column("cut-off", "front");
-    table.add_column("cut-off", "back");
-    table.add_column("lead", "front");
-    table.add_column("lead", "back");
-    table.add_column("", "imbalance");
-    table.add_column("", "note");
+    TextTable table({{"target", "%"}, {"", "gear"}, {"slide angle", "front"}, {"slide angle", "back"},
+                     {"slide angle", "mean"}, {"cut-off", "front"}, {"cut-off", "back"}, {"lead", "front"},
+                     {"lead", "back"}, {"", "imbalance"}, {"", "note"}});
     for (const CutoffRow& row : rows)
         table.add_row({formatted("%g", row.target), gear_name(row.gear), text_number(row.front_angle, 3),
                        text_number(row.back_angle, 3), text_number(row.mean_angle, 3), text_number(row.front_cutoff, 2),

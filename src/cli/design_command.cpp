@@ -45,12 +45,7 @@ int run_design(const DesignCommandOptions& options)
         out += "w_mid " + text_number(mid, 6) + "  (mid-gear slide angle, degrees)\n";
         out += formatted("lead  %12.6f  (af * mh / gh - lap)\n", lever);
         out += cutoff_line + "\n";
-        TextTable check_table;
-        check_table.add_column("", "check");
-        check_table.add_column("", "measure");
-        check_table.add_column("", "value");
-        check_table.add_column("", "limit");
-        check_table.add_column("", "result");
+        TextTable check_table({{"", "check"}, {"", "measure"}, {"", "value"}, {"", "limit"}, {"", "result"}});
         for (const AngleCheck& check : checks)
             check_table.add_row({check.name, check.measure, formatted("%.4f", check.value), formatted("%.4f", check.limit),
                                  check.passes ? "pass" : std::string("fails: ") + check.warning});

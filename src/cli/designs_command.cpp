@@ -23,9 +23,7 @@ int run_designs(const DesignsOptions& options)
     std::string out;
     switch (options.format) {
     case Format::text: {
-        TextTable table;
-        table.add_column("", "design");
-        table.add_column("", "title");
+        TextTable table({{"", "design"}, {"", "title"}});
         for (std::size_t i = 0; i < list.records.size(); ++i)
             table.add_row({std::to_string(i + 1), shown_title(list.records[i].name)});
         out = list.file + ": " + std::to_string(list.records.size()) + " readable design" +

@@ -44,7 +44,16 @@ nlohmann::json design_answer(const LoadedDesign& loaded);
 // Aligned columns under a heading of one or two lines; every column but the last right-aligned.
 class TextTable {
 public:
-    // Each column's heading: the upper line (may be empty) and the lower line.
+    // A column's heading: the upper line (may be empty) and the lower line.
+    struct Heading {
+        std::string upper, lower;
+    };
+    TextTable() = default;
+    explicit TextTable(std::vector<Heading> headings)
+    {
+        for (const Heading& heading : headings)
+            add_column(heading.upper, heading.lower);
+    }
     void add_column(const std::string& upper, const std::string& lower);
     void add_row(std::vector<std::string> cells);
     std::string render() const;

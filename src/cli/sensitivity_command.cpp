@@ -52,10 +52,7 @@ void print_text(const std::vector<CutoffAngle>& sources, const std::vector<Sensi
         out += source.slide_angle ? formatted("slide angle %.3f: %s\n", *source.slide_angle, angle_source(source).c_str())
                                   : angle_source(source) + ": no slide angle (" + source.note + ")\n";
     out += "change per unit change of the dimension (leads and ports in design units, cut-offs in %)\n";
-    TextTable table;
-    table.add_column("slide", "angle");
-    table.add_column("", "dimension");
-    table.add_column("", "value");
+    TextTable table({{"slide", "angle"}, {"", "dimension"}, {"", "value"}});
     for (const char* end : {"front", "back"})
         for (const char* figure : {"lead", "port", "cut-off"})
             table.add_column(end, figure);

@@ -165,14 +165,8 @@ std::string bound_reached(double value, const TuneVariable& v)
 
 std::string dimension_table(const TuneResult& result, const std::vector<TuneVariable>& vary)
 {
-    TextTable table;
-    table.add_column("", "dimension");
-    table.add_column("", "before");
-    table.add_column("", "after");
-    table.add_column("", "change");
-    table.add_column("", "low");
-    table.add_column("", "high");
-    table.add_column("", "note");
+    TextTable table({{"", "dimension"}, {"", "before"}, {"", "after"}, {"", "change"}, {"", "low"},
+                     {"", "high"}, {"", "note"}});
     for (const TuneVariable& v : vary) {
         const double before = result.start.design.*v.field.member, after = result.tuned.design.*v.field.member;
         table.add_row({v.field.name, formatted("%.6f", before), formatted("%.6f", after),
