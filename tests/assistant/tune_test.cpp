@@ -254,16 +254,8 @@ TEST(Tune, BadInputGivesOneLineAndStatus2)
         {"sensitivity", "--angles", "5", "--cutoffs", "25"},
         {"sensitivity", "--cutoffs", "101"},
     };
-    for (const auto& args : cases) {
-        const ProgramRun run = zovkcal(args, "bad");
-        std::string shown;
-        for (const auto& a : args)
-            shown += a + " ";
-        EXPECT_EQ(run.status, 2) << shown << run.err;
-        EXPECT_EQ(run.out, "") << shown;
-        EXPECT_EQ(run.err.rfind("zovkcal: ", 0), 0u) << shown << run.err;
-        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
-    }
+    for (const auto& args : cases)
+        expect_refused_in_one_line(args);
     // The messages name what is wrong.
     EXPECT_NE(zovkcal({"tune", "--vary", "pw"}, "pw").err.find("'pw' is not a dimension the gear solver uses"),
               std::string::npos);

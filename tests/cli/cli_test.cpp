@@ -268,16 +268,8 @@ TEST(CommandLine, BadInputGivesOneLineAndStatus2AndTheFileIsNeverWritten)
         {"designs", "--file", std::string(ZOVK_TEST_DATA)},
         {"--headless", "events"},
     };
-    for (const auto& args : cases) {
-        const ProgramRun run = zovkcal(args, "bad");
-        std::string shown;
-        for (const auto& a : args)
-            shown += a + " ";
-        EXPECT_EQ(run.status, 2) << shown << run.err;
-        EXPECT_EQ(run.out, "") << shown;
-        EXPECT_EQ(run.err.rfind("zovkcal: ", 0), 0u) << shown << run.err;
-        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
-    }
+    for (const auto& args : cases)
+        expect_refused_in_one_line(args);
     EXPECT_EQ(read_text_file(fixture), before);
 }
 

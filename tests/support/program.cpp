@@ -213,3 +213,15 @@ int RunningProgram::wait(double seconds)
 
 std::string RunningProgram::out() const { return read_text_file(output_dir_ + "/stdout.txt"); }
 std::string RunningProgram::err() const { return read_text_file(output_dir_ + "/stderr.txt"); }
+
+void expect_refused_in_one_line(const std::vector<std::string>& args)
+{
+    const ProgramRun run = run_command(args, "", fresh_workdir("refused"));
+    std::string shown;
+    for (const auto& a : args)
+        shown += a + " ";
+    EXPECT_EQ(run.status, 2) << shown << run.err;
+    EXPECT_EQ(run.out, "") << shown;
+    EXPECT_EQ(run.err.rfind("zovkcal: ", 0), 0u) << shown << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+}

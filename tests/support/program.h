@@ -29,6 +29,10 @@ ProgramRun run_command(const std::vector<std::string>& args, const std::string& 
 // (emptied if it was there).
 std::string fresh_workdir(const std::string& name);
 
+// Runs the program with `args` (no keys) and checks that it refuses them as bad input: status 2,
+// nothing on standard output, one line on standard error beginning "zovkcal: ".
+void expect_refused_in_one_line(const std::vector<std::string>& args);
+
 // The whole content of a file ("" when it cannot be read).
 std::string read_text_file(const std::string& path);
 
