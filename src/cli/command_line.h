@@ -1,7 +1,6 @@
 // The program's command line: with no subcommand, the options of the interactive program; with one
-// of the subcommands (designs, design, events, cutoff,
-// sensitivity, tune), that subcommand, run at once without
-// graphics or keys.
+// of the subcommands (designs, design, events, cutoff, report, sensitivity, tune), that subcommand,
+// run at once without graphics or keys.
 #pragma once
 
 #include <optional>
