@@ -1,7 +1,7 @@
 // The gear position solver: from the crank angle to the crank pin, the anchor point f, the
 // crosshead and the point d of the connecting rod, then g where the links from d and f meet, the
-// die block h where the lever from g meets the slide arc, the lever end m, the valve-rod joint n
-// and the valve spindle joint p on the valve spindle line.
+// die block h where the lever from g meets the slide (an arc, or a straight line), the lever end m,
+// the valve-rod joint n and the valve spindle joint p on the valve spindle line.
 
 #include <array>
 #include <bit>
@@ -88,6 +88,39 @@ double place_crank_side(const Direction& crank)
     return xc;
 }
 
+// Die block h where the lever from g meets a curved slide, the point near j. The slide's centre of
+// curvature lies rs from j, level with it on the cylinder side at slide angle 0; a positive slide
+// angle leans the upper part of the slide towards the cylinder.
+void place_die_on_arc(const Direction& slide)
+{
+    const double gh = x->gh, rs = x->rs;
+    const double x13 = xj - rs * slide.cos;
+    const double y13 = yj - rs * slide.sin;
+    if (xg == x13 && yg == y13) fail_graphics("joint g at the centre of the slide arc, any key to proceed");
+    seeker(1, xg, yg, gh, x13, y13, rs, &xh, &yh);
+}
+
+// Die block h where the lever from g meets a straight slide: the line through j along
+// (-sin w, cos w), the tangent of the arc at j, so that a positive slide angle leans its upper part
+// towards the cylinder as on a curved slide. h = j + t (-sin w, cos w) with |h - g| = gh; of the two
+// meetings the one farther up the slide (the larger t), which is where the arc's meeting near j goes
+// as its radius grows. The slide radius is not read.
+void place_die_on_line(const Direction& slide)
+{
+    const double gh = x->gh;
+    const double ux = -slide.sin, uy = slide.cos;
+    // g relative to j: its distance along the slide and its distance off the line.
+    const double px = xg - xj, py = yg - yj;
+    const double along = px * ux + py * uy;
+    const double off = px * uy - py * ux;
+    const double reach = gh * gh - off * off;
+    // A lever shorter than g's distance from the line cannot reach it; touching still meets.
+    if (reach < 0) fail_graphics("lever gh cannot reach the straight slide, any key to proceed");
+    const double t = along + std::sqrt(reach);
+    xh = xj + t * ux;
+    yh = yj + t * uy;
+}
+
 }  // namespace
 
 double calculate(double w, std::int16_t crank, double* maxdie)
@@ -101,17 +134,13 @@ double calculate(double w, std::int16_t crank, double* maxdie)
     }
     const double xc = place_crank_side(crank_direction(crank));
 
-    // Centre of curvature of the slide: rs from j, level with it on the cylinder side at slide
-    // angle 0; a positive slide angle leans the upper part of the slide towards the cylinder.
-    const double gh = x->gh, rs = x->rs, mh = x->mh, mn = x->mn, pn = x->pn;
+    const double gh = x->gh, mh = x->mh, mn = x->mn, pn = x->pn;
     const Direction& slide = slide_direction(w);
-    const double x13 = xj - rs * slide.cos;
-    const double y13 = yj - rs * slide.sin;
-
-    // Die block h where the lever from g meets the slide arc, the point near j.
     if (gh == 0) fail_graphics("lever gh of zero length, any key to proceed");
-    if (xg == x13 && yg == y13) fail_graphics("joint g at the centre of the slide arc, any key to proceed");
-    seeker(1, xg, yg, gh, x13, y13, rs, &xh, &yh);
+    if (x->slide == -1)
+        place_die_on_arc(slide);
+    else
+        place_die_on_line(slide);
 
     // Lever end m, mh beyond h on the line from g through h; n is mn square to the lever, on its
     // left seen from g towards h (towards the cylinder while the lever stands upright).

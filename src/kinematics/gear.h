@@ -4,7 +4,8 @@
 // Gear frame: x along the line of stroke, growing from the cylinder towards the crank centre a at
 // (cb, 0); y upwards. The crank pin is b = a + ab (-cos, -sin) of the crank angle, so at crank 0
 // the crosshead is at -ab, the dead centre nearest the cylinder. The slide centre j is at (cd, at),
-// the valve spindle joint p runs along y = aq.
+// the valve spindle joint p runs along y = aq. A curved slide (slide -1) is the arc of radius rs
+// through j; any other slide is the straight line through j, and rs is not read.
 #pragma once
 
 #include <cstdint>

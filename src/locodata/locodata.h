@@ -22,7 +22,7 @@ struct locodata {
     double gh;            // vibrating lever from g to the die block h
     double mh;            // vibrating lever beyond h, h to m
     double mn;            // offset of the valve-rod joint n from m, square to the lever (0: n at m)
-    double rs;            // radius of the slide arc
+    double rs;            // radius of the slide arc (a curved slide only; a straight one has none)
     double cd;            // crosshead c to d along the rod; also the x of the slide centre j
 };
 

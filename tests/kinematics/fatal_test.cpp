@@ -106,6 +106,9 @@ const FatalCase cases[] = {
      Screen::graphics, "valve rod pn too short for spindle line, any key to proceed"},
     {"die block cannot reach the slide arc", [] { x->gh = 5; x->rs = 10; solve_at(0); },
      Screen::text, "set points too far apart in SEEKER\n"},
+    // g lies 5.5 from the upright straight slide at dead centre, beyond a lever of 5.
+    {"die block cannot reach the straight slide", [] { x->slide = 1; x->gh = 5; solve_at(0); },
+     Screen::graphics, "lever gh cannot reach the straight slide, any key to proceed"},
     {"crank angle beyond one revolution", [] { solve_at(361); },
      Screen::text, "crank angle beyond one revolution in calculate\n"},
     {"backward crank angle beyond one revolution", [] { solve_at(-361); },

@@ -201,6 +201,7 @@ TEST_F(Gear, ReducedSolveLeavesAnUnreachableDieBlockUnplaced)
 
 struct PropertyDesign {
     const char* what;
+    std::int16_t slide;
     double mn, rs;
     double slide_angles[5];
 };
@@ -210,11 +211,14 @@ struct PropertyDesign {
 TEST_F(Gear, EveryPositionKeepsItsLinksAndItsBranch)
 {
     const PropertyDesign designs[] = {
-        {"default curved slide", 0, 40, {-25, -10, 0, 10, 25}},
-        {"valve rod offset from the lever, near-straight slide", 0.75, 2000, {-20, -5, 0, 5, 20}},
+        {"default curved slide", -1, 0, 40, {-25, -10, 0, 10, 25}},
+        {"valve rod offset from the lever, near-straight slide", -1, 0.75, 2000, {-20, -5, 0, 5, 20}},
+        // A straight slide does not read its radius: a short one stands for any.
+        {"valve rod offset from the lever, straight slide", 1, 0.75, 10, {-25, -10, 0, 10, 25}},
     };
     for (const PropertyDesign& design : designs) {
         defaults();
+        x->slide = design.slide;
         x->mn = design.mn;
         x->rs = design.rs;
         for (double w : design.slide_angles) {
@@ -230,7 +234,14 @@ TEST_F(Gear, EveryPositionKeepsItsLinksAndItsBranch)
                     EXPECT_NEAR(std::hypot(xg - xd, yg - yd), x->dg, 1e-9) << degree;
                     EXPECT_NEAR(std::hypot(xg - xf, yg - yf), x->fg, 1e-9) << degree;
                     EXPECT_NEAR(std::hypot(xh - xg, yh - yg), x->gh, 1e-9) << degree;
-                    EXPECT_NEAR(std::hypot(xh - x13, yh - y13), x->rs, 1e-9) << degree;
+                    if (design.slide == -1) {
+                        EXPECT_NEAR(std::hypot(xh - x13, yh - y13), x->rs, 1e-9) << degree;
+                    } else {
+                        // On the line through j along (-sin w, cos w), and above g along it.
+                        const double c = std::cos(w * pi / 180), s = std::sin(w * pi / 180);
+                        EXPECT_NEAR((xh - x->cd) * c + (yh - x->at) * s, 0, 1e-9) << degree;
+                        EXPECT_GT(-(xh - xg) * s + (yh - yg) * c, 0) << degree;
+                    }
                     // n measured from g along the lever and square to it: gh + mh along (the
                     // lever end m), mn off it on the left seen from g towards h.
                     const double along = ((xh - xg) * (xn - xg) + (yh - yg) * (yn - yg)) / x->gh;
