@@ -50,7 +50,8 @@ session five_inch ' Y\r1.125\r6.5\r3.25\r0\r0.125\r0.015625\r\r0.125\r1.75\r0.56
 # for 1 3/8 in port opening and 3/16 in lead; af, at, the lever and the slide radius computed.
 session main_line ' 1\rLY\r12\r78\r39\r0\r1.375\r0.1875\r\r1.5\r20\r6\r0\r0\r 66\r0\rNYMain_line_0_8_0\rO17\r0\r-17\r99\r '
 
-# A 600 mm gauge engine with a straight slide, millimetres: 300 mm stroke. The gear solver takes
-# every slide as an arc of the radius its record holds, so the first pass (curved) stores a radius of
-# 1 km; the second pass makes the slide straight and keeps the rest.
-session straight ' 1\rLY\r150\r900\r500\r0\r18\r3\r\r22\r250\r75\r0\r0\r 1200\r1000000\rY1\r\r\r\r\r\r\r\r\r\r\r\r\r NYStraight_600mm\rO15\r0\r-15\r99\r '
+# A 600 mm gauge engine with a straight slide, millimetres: 300 mm stroke. The first pass (curved)
+# takes the valve rod and computes the slide radius, which the dialogue offers only for a curved
+# slide; the second pass makes the slide straight and keeps the rest, the radius with it, so that
+# --set slide=-1 shows the same gear with the curved slide the program computes.
+session straight ' 1\rLY\r150\r900\r500\r0\r18\r3\r\r22\r250\r75\r0\r0\r 1200\r0\rY1\r\r\r\r\r\r\r\r\r\r\r\r\r NYStraight_600mm\rO15\r0\r-15\r99\r '

@@ -41,7 +41,9 @@ int run_design(const DesignCommandOptions& options)
             out += formatted("changed: %s = %g\n", name.c_str(), value);
         out += formatted("slide %d (%s)\n", d.slide, d.slide == -1 ? "curved" : "straight");
         for (const DimensionField& field : dimension_fields)
-            out += formatted("%-5s %12.6f\n", field.name, d.*field.member);
+            out += field.member == &locodata::rs && !has_slide_radius(d)
+                       ? std::string("rs    not used (straight slide)\n")
+                       : formatted("%-5s %12.6f\n", field.name, d.*field.member);
         out += "w_mid " + text_number(mid, 6) + "  (mid-gear slide angle, degrees)\n";
         out += formatted("lead  %12.6f  (af * mh / gh - lap)\n", lever);
         out += cutoff_line + "\n";
@@ -60,7 +62,9 @@ int run_design(const DesignCommandOptions& options)
         out += csv_line({"title", title_of(d), "", ""});
         out += csv_line({"slide", std::to_string(d.slide), "", ""});
         for (const DimensionField& field : dimension_fields)
-            out += csv_line({field.name, csv_number(d.*field.member), "", ""});
+            out += field.member == &locodata::rs && !has_slide_radius(d)
+                       ? csv_line({field.name, "", "", "not used (straight slide)"})
+                       : csv_line({field.name, csv_number(d.*field.member), "", ""});
         out += csv_line({"w_mid", csv_number(mid), "", ""});
         out += csv_line({"lead", csv_number(lever), "", ""});
         for (const AngleCheck& check : checks)

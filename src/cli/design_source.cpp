@@ -76,8 +76,9 @@ void add_design_options(CLI::App& command, DesignOptions& options)
                        "record number from 1, a title as listed, or 'default' for the built-in design "
                        "(default: record 1, or the built-in design without a readable record)")
         ->type_name("N|TITLE|default");
-    command.add_option("--set", options.changes, "NAME=VALUE: a changed dimension (repeatable); NAME is one "
-                                                 "of slide ab cb fg af lap pw aq pn at dg gh mh mn rs cd")
+    command.add_option("--set", options.changes,
+                       "NAME=VALUE: a changed dimension (repeatable); NAME is one of slide ab cb fg af lap pw aq "
+                       "pn at dg gh mh mn rs cd (rs only for a curved slide)")
         ->allow_extra_args(false)
         ->type_name("NAME=VALUE");
 }
@@ -151,5 +152,9 @@ LoadedDesign load_design(const DesignOptions& options)
         loaded.file.clear();
     for (const std::string& change : options.changes)
         apply_change(loaded.record, change, loaded);
+    // A radius given to a slide that stays straight would be a figure that changes nothing.
+    for (const auto& [name, value] : loaded.changes)
+        if (name == "rs" && !has_slide_radius(loaded.record))
+            throw CommandError("--set rs: a straight slide has no radius (with --set slide=-1 it is curved)");
     return loaded;
 }

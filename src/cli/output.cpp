@@ -86,8 +86,11 @@ nlohmann::json design_json(const locodata& design)
     nlohmann::json fields;
     fields["title"] = std::string(design.name, strnlen(design.name, sizeof design.name));
     fields["slide"] = design.slide;
+    // A straight slide has no radius: rs is null, whatever the record holds.
     for (const DimensionField& field : dimension_fields)
-        fields[field.name] = design.*field.member;
+        fields[field.name] = field.member == &locodata::rs && !has_slide_radius(design)
+                                 ? nlohmann::json(nullptr)
+                                 : nlohmann::json(design.*field.member);
     return fields;
 }
 

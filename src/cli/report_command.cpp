@@ -54,7 +54,10 @@ std::vector<ReportDimension> dimensions_of(const locodata& d, bool mid_gear_know
     std::vector<ReportDimension> rows;
     rows.push_back({"slide", d.slide == -1 ? "curved" : "straight", formatted("slide kind %d", d.slide)});
     for (const DimensionField& field : dimension_fields)
-        rows.push_back({field.name, formatted("%.6f", d.*field.member), meaning_of(field.name)});
+        if (field.member == &locodata::rs && !has_slide_radius(d))
+            rows.push_back({field.name, "not used", "a straight slide has no radius"});
+        else
+            rows.push_back({field.name, formatted("%.6f", d.*field.member), meaning_of(field.name)});
     rows.push_back({"w_mid", text_number(mid_gear_known ? std::optional(w_mid) : std::nullopt, 6),
                     "mid-gear slide angle, degrees"});
     rows.push_back({"lead", formatted("%.6f", lever_lead(d)), "af * mh / gh - lap"});

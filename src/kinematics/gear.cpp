@@ -137,7 +137,7 @@ double calculate(double w, std::int16_t crank, double* maxdie)
     const double gh = x->gh, mh = x->mh, mn = x->mn, pn = x->pn;
     const Direction& slide = slide_direction(w);
     if (gh == 0) fail_graphics("lever gh of zero length, any key to proceed");
-    if (x->slide == -1)
+    if (has_slide_radius(*x))
         place_die_on_arc(slide);
     else
         place_die_on_line(slide);

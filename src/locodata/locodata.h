@@ -46,6 +46,10 @@ extern double w_mid;
 extern double xb, yb, xf, yf, xd, yd, xg, yg, xh, yh, xn, yn;
 extern double posn_c[361];
 
+// A curved slide (slide -1) is an arc of radius rs; every other slide kind is straight and has no
+// radius: the gear solver, the dialogue and the answers do not read or show its rs.
+inline bool has_slide_radius(const locodata& design) { return design.slide == -1; }
+
 // Overwrites every field of *x with the default design.
 void defaults();
 // The default design as a record of its own; x is left as it was.

@@ -262,6 +262,9 @@ TEST(CommandLine, BadInputGivesOneLineAndStatus2AndTheFileIsNeverWritten)
         {"events", "--set", "ab=nan"},
         {"events", "--set", "ab"},
         {"events", "--set", "slide=2"},
+        // A radius for a slide that stays straight, given before or after the slide kind.
+        {"events", "--file", fixture, "--design", "Straight_slide", "--set", "rs=30"},
+        {"design", "--design", "default", "--set", "rs=30", "--set", "slide=1"},
         {"cutoff", "--limit", "0"},
         {"cutoff", "150"},
         {"design", "--file", fixture, "--design", "0"},
@@ -326,6 +329,17 @@ TEST(CommandLine, DesignOptionsPickAndChangeTheDesign)
     ASSERT_EQ(designs.size(), 5u);
     EXPECT_EQ(designs[3]["title"], "Straight_slide");
     EXPECT_TRUE(json_of(list)["unreadable_from_line"].is_null());
+
+    // A straight slide's radius is shown as not used; made curved, the design takes a radius.
+    const ProgramRun straight = zovkcal({"design", "--file", fixture, "--design", "Straight_slide", "--format", "json"},
+                                        "straight");
+    ASSERT_EQ(straight.status, 0) << straight.err;
+    EXPECT_TRUE(json_of(straight)["design"]["rs"].is_null());
+    const ProgramRun curved = zovkcal({"design", "--file", fixture, "--design", "Straight_slide", "--set", "rs=30",
+                                       "--set", "slide=-1", "--format", "json"},
+                                      "made-curved");
+    ASSERT_EQ(curved.status, 0) << curved.err;
+    EXPECT_EQ(json_of(curved)["design"]["rs"], 30);
 }
 
 TEST(CommandLine, TheInteractiveProgramUsesTheFileGiven)
