@@ -49,10 +49,10 @@ void print_help()
         "  tune               moves the dimensions named by --vary to balance the cut-offs\n"
         "\n"
         "F12 saves the graphics screen as zovkshot-NNN.png in the working directory.\n"
-        "Exit status: 0 normal end; 1 a fatal geometric failure, graphics that cannot start, or a\n"
-        "subcommand's slide angle at which the gear fails; 2 a bad command line, data file or design;\n"
-        "3 standard input ended while the program waited for a key; 4 the transcript or the screenshot\n"
-        "could not be written (before any other status).\n",
+        "Exit status: 0 normal end (also Q after a refused angle warning); 1 a fatal geometric\n"
+        "failure, graphics that cannot start, or a subcommand's slide angle at which the gear fails;\n"
+        "2 a bad command line, data file or design; 3 standard input ended while the program waited\n"
+        "for a key; 4 the transcript or the screenshot could not be written (before any other status).\n",
         usage_line);
 }
 

@@ -30,17 +30,23 @@ using namespace design_detail;
 
 constexpr const char* zero_computes = "enter zero for computer calculation";
 
-// A refused warning: the user goes back to the drawing board, and the program ends normally.
-[[noreturn]] void end_after_warning() { end_program(ExitStatus::ok); }
+// After a refused warning, on `row`: a key walks the fields again, every value typed so far offered
+// as its default, so that nothing typed is lost; Q ends the program normally. False: walk again.
+bool change_or_quit(double row)
+{
+    outtextxy(0, row, "any key to change the values, Q to quit");
+    const int key = getch();
+    // An extended key is taken whole, so that its second code does not reach the first field.
+    if (key == 0) getch();
+    if (key == 'Q' || key == 'q') end_program(ExitStatus::ok);
+    return false;
+}
 
-// A refused warning with advice: the advice on `row`, the request for a key on the row below it,
-// a key, and the program ends normally.
-[[noreturn]] void end_with_advice(double row, const char* advice, const char* any_key)
+// A refused warning with advice: the advice on `row`, the offer to change the values below it.
+bool refused_with_advice(double row, const char* advice)
 {
     outtextxy(0, row, advice);
-    outtextxy(0, row + 15, any_key);
-    getch();
-    end_after_warning();
+    return change_or_quit(row + 15);
 }
 
 // Draws `text` at (xpos, ypos) in the background colour, which removes it.
@@ -135,35 +141,42 @@ void edit_dimensions()
     }
 }
 
-void check_dg_swing()
+// The three angle checks, each true when the pass goes on and false when the user refused its
+// warning and walks the fields again.
+
+// (ab - af) / dg falls only as dg grows, so the advice is a longer dg.
+bool check_dg_swing()
 {
-    if (!dg_swing_too_large(*x)) return;
+    if (!dg_swing_too_large(*x)) return true;
     outtextxy(0, 15, "Swing of dg will exceed 45 degrees, is this OK Y/N");
-    if (choose("YN") == 'N') end_with_advice(30, "try again with shorter dg", "any key to proceed");
+    if (choose("YN") == 'N') return refused_with_advice(30, "try again with longer dg");
     clearviewport();
+    return true;
 }
 
-void check_lever_swing()
+bool check_lever_swing()
 {
-    if (!lever_swing_too_large(*x)) return;
+    if (!lever_swing_too_large(*x)) return true;
     outtext("swing of vibrating lever will exceed 25 degrees");
     outtextxy(0, 15, "do you wish to continue y/n?");
-    if (choose("YN") == 'N') end_after_warning();
+    if (choose("YN") == 'N') return change_or_quit(30);
     clearviewport();
+    return true;
 }
 
-void check_cutoff_slide_angle()
+bool check_cutoff_slide_angle()
 {
     const double slide_angle = cutoff_slide_angle(*x, lead);
     outtext(formatted("Slide angle for 75%% cutoff is %10.1f", slide_angle).c_str());
     if (slide_angle_too_large(slide_angle)) {
         outtextxy(0, 15, "This exceeds the recommended maximum of 20 degrees");
         outtextxy(0, 30, "Is this OK? Y/N");
-        if (choose("YN") == 'N') end_with_advice(45, "Try again with longer cd", "Any key to continue");
+        if (choose("YN") == 'N') return refused_with_advice(45, "Try again with longer cd");
     } else {
         outtextxy(0, 15, "any key to proceed");
         getch();
     }
+    return true;
 }
 
 void edit_slide()
@@ -209,16 +222,17 @@ bool closes_through_a_revolution()
     }
 }
 
-// One walk through the fields with the checks between them, each value offered as its default.
-void edit_pass()
+// One walk through the fields with the checks between them, each value offered as its default;
+// false when a warning was refused and the fields are to be walked again.
+bool edit_pass()
 {
     edit_dimensions();
-    check_dg_swing();
-    check_lever_swing();
+    if (!check_dg_swing() || !check_lever_swing()) return false;
     lead = lever_lead(*x);
-    check_cutoff_slide_angle();
+    if (!check_cutoff_slide_angle()) return false;
     clearviewport();
     edit_slide();
+    return true;
 }
 
 void offer_save()
@@ -276,9 +290,10 @@ void data()
     if (edit) {
         do {
             change = true;
-            do {
-                edit_pass();
-            } while (!closes_through_a_revolution());
+            // A refused warning or a linkage that cannot close walks the fields again.
+            bool accepted = false;
+            while (!accepted)
+                accepted = edit_pass() && closes_through_a_revolution();
             mid_gear();
             table();
             outtextxy(50, 110, "Any more changes?");

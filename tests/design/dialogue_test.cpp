@@ -583,44 +583,60 @@ TEST_F(Dialogue, WarningsAnsweredYesGoOn)
 
 struct RefusedCase {
     const char* what;
-    Pass pass;
+    Pass pass;   // the keys up to the N that refuses the warning
     std::vector<std::pair<int, std::string>> messages;   // row and text
-    bool waits;   // the last key of the script is the one the closing message waits for
+    const char* offered_again;   // the edit line of the refused value in the next pass
+    Pass mended;                 // the next pass, with the value put right
 };
 
-TEST_F(Dialogue, RefusedWarningEndsTheProgramWithStatus0)
+// N to an angle warning gives its advice and the offer to change the values: Q ends the program
+// with status 0, any other key walks the fields again with the typed values as their defaults.
+TEST_F(Dialogue, RefusedWarningOffersToChangeTheValuesOrToQuit)
 {
     const RefusedCase cases[] = {
-        {"dg", with([](Pass& p) { p.af = "5\n"; p.warnings = "N "; p.after_angle = ""; p.pn = p.rs = ""; }),
+        {"dg", with([](Pass& p) { p.af = "5\n"; p.warnings = "N"; p.after_angle = ""; p.pn = p.rs = ""; }),
          {{15, "Swing of dg will exceed 45 degrees, is this OK Y/N"},
-          {30, "try again with shorter dg"},
-          {45, "any key to proceed"}},
-         true},
-        // No key is waited for after this one: the script ends with the N.
+          {30, "try again with longer dg"},
+          {45, "any key to change the values, Q to quit"}},
+         "af      5.000", with([](Pass& p) { p.af = "5.5\n"; })},
         {"lever", with([](Pass& p) { p.gh = "12\n"; p.warnings = "N"; p.after_angle = ""; p.pn = p.rs = ""; }),
-         {{0, "swing of vibrating lever will exceed 25 degrees"}, {15, "do you wish to continue y/n?"}},
-         false},
-        {"20 degrees", with([](Pass& p) { p.cd = "12.3\n"; p.after_angle = "N "; p.pn = p.rs = ""; }),
+         {{0, "swing of vibrating lever will exceed 25 degrees"},
+          {15, "do you wish to continue y/n?"},
+          {30, "any key to change the values, Q to quit"}},
+         "gh     12.000", with([](Pass& p) { p.gh = "16.4375\n"; })},
+        {"20 degrees", with([](Pass& p) { p.cd = "12.3\n"; p.after_angle = "N"; p.pn = p.rs = ""; }),
          {{15, "This exceeds the recommended maximum of 20 degrees"},
           {30, "Is this OK? Y/N"},
           {45, "Try again with longer cd"},
-          {60, "Any key to continue"}},
-         true},
+          {60, "any key to change the values, Q to quit"}},
+         "cd     12.300", with([](Pass& p) { p.cd = "21.25\n"; })},
     };
     for (const RefusedCase& c : cases) {
         defaults();
         std::strcpy(x->name, "Tester");
         const std::string keys = "Y" + c.pass.keys();
-        EXPECT_EXIT(run_in_child(keys), ::testing::ExitedWithCode(0), "") << c.what;
-        const auto texts = texts_of_child();
-        for (const auto& [row, text] : c.messages)
-            EXPECT_TRUE(shown(texts, 0, row, text)) << c.what << ": " << text << "\n" << lines_of(texts);
-        EXPECT_EQ(data_file(), "") << c.what;
-        // Without its last key the script runs dry while the program waits, if it waits at all.
-        if (c.waits) {
-            EXPECT_EXIT(run_in_child(keys.substr(0, keys.size() - 1)), ::testing::ExitedWithCode(3),
-                        "input ended while waiting for a key")
-                << c.what;
+        for (const char* quit : {"Q", "q"}) {
+            EXPECT_EXIT(run_in_child(keys + quit), ::testing::ExitedWithCode(0), "") << c.what;
+            const auto texts = texts_of_child();
+            for (const auto& [row, text] : c.messages)
+                EXPECT_TRUE(shown(texts, 0, row, text)) << c.what << ": " << text << "\n" << lines_of(texts);
+            EXPECT_FALSE(shown_anywhere(texts, "try again with shorter dg")) << c.what;
+            EXPECT_EQ(data_file(), "") << c.what;
+        }
+        // Without its last key the script runs dry while the program waits for it.
+        EXPECT_EXIT(run_in_child(keys), ::testing::ExitedWithCode(3), "input ended while waiting for a key") << c.what;
+
+        // Any other key, an extended one too: the next pass offers the refused value, and once it
+        // is mended the dialogue goes on to its end.
+        for (const std::string& again : {std::string(" "), std::string("\0H", 2)}) {
+            defaults();
+            std::strcpy(x->name, "Tester");
+            const auto texts = run(keys + again + c.mended.keys() + "NN");
+            EXPECT_TRUE(shown_anywhere(texts, c.offered_again)) << c.what << "\n" << lines_of(texts);
+            EXPECT_TRUE(shown(texts, 50, 110, "Any more changes?")) << c.what;
+            locodata expected = default_design();
+            std::strcpy(expected.name, "Tester");
+            EXPECT_EQ(std::memcmp(&expected, x, sizeof expected), 0) << c.what;
         }
     }
 }
