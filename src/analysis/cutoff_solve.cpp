@@ -188,6 +188,26 @@ Search search(Revolutions& revolutions, Steps& steps, Gear gear, Which which, do
 
 const char* gear_name(Gear gear) { return gear == Gear::forward ? "forward" : "backward"; }
 
+std::vector<CutoffRow> measured_cutoff_angles()
+{
+    return solve_cutoffs({measured_cutoff_target}, measured_cutoff_limit, {Gear::forward, Gear::backward},
+                         CutoffSearch::mean_only);
+}
+
+std::vector<AngleCheck> measured_cutoff_checks(const std::vector<CutoffRow>& angles)
+{
+    std::vector<AngleCheck> checks;
+    for (const CutoffRow& row : angles) {
+        const bool reached = row.mean_angle.has_value();
+        const double angle = reached ? *row.mean_angle : NAN;
+        checks.push_back({row.gear == Gear::forward ? "75% cut-off solved forward" : "75% cut-off solved backward",
+                          "degrees (cut-off solve)", angle, slide_angle_limit,
+                          reached && !slide_angle_too_large(std::fabs(angle)),
+                          reached ? "This exceeds the recommended maximum of 20 degrees" : "not reached"});
+    }
+    return checks;
+}
+
 std::vector<CutoffRow> solve_cutoffs(const std::vector<double>& targets, double limit,
                                      const std::vector<Gear>& gears, CutoffSearch searches)
 {

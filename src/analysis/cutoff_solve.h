@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "design/quantities.h"
+
 enum class Gear { forward, backward };
 const char* gear_name(Gear gear);   // "forward", "backward"
 
@@ -36,3 +38,14 @@ enum class CutoffSearch { all, mean_only };
 std::vector<CutoffRow> solve_cutoffs(const std::vector<double>& targets, double limit,
                                      const std::vector<Gear>& gears = {Gear::forward, Gear::backward},
                                      CutoffSearch searches = CutoffSearch::all);
+
+// The slide angle for 75 % cut-off measured instead of estimated: on the design in use, the angles
+// of 75 % mean cut-off in forward and then in backward gear, searched 30 degrees either side of mid
+// gear, which are the mean angles of `cutoff 75`.
+inline constexpr double measured_cutoff_target = 75;         // per cent
+inline constexpr double measured_cutoff_limit = 30;          // degrees either side of mid gear
+std::vector<CutoffRow> measured_cutoff_angles();
+
+// Their checks beside the dialogue's three: each angle at most the recommended 20 degrees from the
+// vertical (exactly 20 passes); an angle that is not reached fails, with a value that is NaN.
+std::vector<AngleCheck> measured_cutoff_checks(const std::vector<CutoffRow>& angles);

@@ -148,6 +148,8 @@ int run_report(const ReportOptions& options)
     content.design = d;
     content.dimensions = dimensions_of(d, in_use.mid_gear_known());
     content.checks = angle_checks(d, lever_lead(d));
+    for (const AngleCheck& check : measured_cutoff_checks(measured_cutoff_angles()))
+        content.checks.push_back(check);
 
     const std::vector<double> angles = options.angles.empty() ? default_event_angles() : options.angles;
     std::vector<SlideAngleResult> results;

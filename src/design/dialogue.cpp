@@ -1,6 +1,7 @@
 // The table of the current design's dimensions in the dialogue area, and the design dialogue: every
 // dimension offered with its current value, zeros computed, the angle limits of the linkage checked,
-// the slide angle for 75 % cut-off shown, and the changed design saved to the data file on request.
+// the slide angle for 75 % cut-off shown as estimated and, once the pass is complete, as the cut-off
+// solve measures it, and the changed design saved to the data file on request.
 
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,8 @@
 
 #include "design/design.h"
 
+#include "analysis/analysis.h"
+#include "analysis/cutoff_solve.h"
 #include "analysis/revolution.h"
 #include "design/ask.h"
 #include "flow/exits.h"
@@ -164,11 +167,13 @@ bool check_lever_swing()
     return true;
 }
 
-bool check_cutoff_slide_angle()
+// `warned`: whether the estimate was above the recommended 20 degrees.
+bool check_cutoff_slide_angle(bool& warned)
 {
     const double slide_angle = cutoff_slide_angle(*x, lead);
     outtext(formatted("Slide angle for 75%% cutoff is %10.1f", slide_angle).c_str());
-    if (slide_angle_too_large(slide_angle)) {
+    warned = slide_angle_too_large(slide_angle);
+    if (warned) {
         outtextxy(0, 15, "This exceeds the recommended maximum of 20 degrees");
         outtextxy(0, 30, "Is this OK? Y/N");
         if (choose("YN") == 'N') return refused_with_advice(45, "Try again with longer cd");
@@ -223,15 +228,57 @@ bool closes_through_a_revolution()
 }
 
 // One walk through the fields with the checks between them, each value offered as its default;
-// false when a warning was refused and the fields are to be walked again.
-bool edit_pass()
+// false when a warning was refused and the fields are to be walked again. `slide_angle_warned`: the
+// estimate of the slide angle for 75 % cut-off was warned about.
+bool edit_pass(bool& slide_angle_warned)
 {
     edit_dimensions();
     if (!check_dg_swing() || !check_lever_swing()) return false;
     lead = lever_lead(*x);
-    if (!check_cutoff_slide_angle()) return false;
+    if (!check_cutoff_slide_angle(slide_angle_warned)) return false;
     clearviewport();
     edit_slide();
+    return true;
+}
+
+// "solved: 14.5 forward, -9.1 backward", "not reached" in place of an angle the solve does not find.
+std::string measured_angles_line(const std::vector<CutoffRow>& angles)
+{
+    std::string line = "solved:";
+    for (const CutoffRow& row : angles)
+        line += std::string(row.gear == Gear::forward ? " " : ", ") +
+                (row.mean_angle ? formatted("%.1f", shown_rounded(*row.mean_angle, 1)) : std::string("not reached")) +
+                " " + gear_name(row.gear);
+    return line;
+}
+
+// Once the pass is complete and the linkage closes: mid gear for the new design, and from it the
+// slide angles of 75 % mean cut-off that the cut-off solve measures, under the estimate. An angle
+// more than 20 degrees from the vertical that the estimate did not warn of is asked about as the
+// estimate is; false when that warning was refused and the fields are to be walked again. Without
+// a mid gear there is nothing to search from, and nothing is shown.
+bool measured_angles_accepted(bool estimate_warned)
+{
+    mid_gear();
+    if (!mid_gear_known()) return true;
+    std::vector<CutoffRow> angles;
+    {
+        const DesignInUse in_use(*x);
+        angles = measured_cutoff_angles();
+    }
+    bool too_large = false;
+    for (const CutoffRow& row : angles)
+        too_large = too_large || (row.mean_angle && slide_angle_too_large(std::fabs(*row.mean_angle)));
+    clearviewport();
+    outtext(measured_angles_line(angles).c_str());
+    if (too_large && !estimate_warned) {
+        outtextxy(0, 15, "This exceeds the recommended maximum of 20 degrees");
+        outtextxy(0, 30, "Is this OK? Y/N");
+        if (choose("YN") == 'N') return refused_with_advice(45, "Try again with longer cd");
+    } else {
+        outtextxy(0, 15, "any key to proceed");
+        getch();
+    }
     return true;
 }
 
@@ -292,8 +339,11 @@ void data()
             change = true;
             // A refused warning or a linkage that cannot close walks the fields again.
             bool accepted = false;
-            while (!accepted)
-                accepted = edit_pass() && closes_through_a_revolution();
+            while (!accepted) {
+                bool slide_angle_warned = false;
+                accepted = edit_pass(slide_angle_warned) && closes_through_a_revolution() &&
+                           measured_angles_accepted(slide_angle_warned);
+            }
             mid_gear();
             table();
             outtextxy(50, 110, "Any more changes?");

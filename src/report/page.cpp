@@ -69,7 +69,9 @@ ReportTable checks_table(const ReportContent& content)
     table.upper = {"", "", "", "", ""};
     table.lower = {"check", "measure", "value", "limit", "result"};
     for (const AngleCheck& check : content.checks) {
-        table.rows.push_back({check.name, check.measure, formatted("%.4f", check.value), formatted("%.4f", check.limit),
+        // A slide angle the cut-off solve does not reach has no value.
+        const std::string value = std::isfinite(check.value) ? formatted("%.4f", check.value) : "---";
+        table.rows.push_back({check.name, check.measure, value, formatted("%.4f", check.limit),
                               check.passes ? "pass" : std::string("fails: ") + check.warning});
         table.marked.push_back({false, false, !check.passes, false, !check.passes});
     }

@@ -246,6 +246,54 @@ TEST(Cutoff, TargetsBeyondReachAndAGearThatFailsPartWaySaySo)
     EXPECT_FALSE(rows[2]["mean_angle"].is_null()) << "50 % backward comes before the failure";
 }
 
+// design gives the slide angles of 75 % mean cut-off that cutoff 75 finds, as checks against 20
+// degrees, and beside the lever's lead the leads of the events row at mid gear (at 0 without one).
+TEST(Design, MeasuredCutoffAnglesAndMidGearLeadsAreThoseOfCutoffAndEvents)
+{
+    const std::string examples = std::string(ZOVK_TEST_DATA) + "/../../examples/zovkdat";
+    const std::vector<std::vector<std::string>> designs = {
+        {"--file", examples, "--design", "1"},
+        {"--file", examples, "--design", "2"},
+        {"--file", examples, "--design", "3"},
+        {"--file", examples, "--design", "4"},
+        {"--design", "default", "--set", "lap=2"},     // backward gear never reaches 75 %
+        {"--design", "default", "--set", "af=11.9"},   // no mid gear
+        {"--design", "default", "--set", "fg=20"},     // fails at dead centre
+    };
+    for (const auto& design : designs) {
+        const std::string what = design.back();
+        auto with = [&](std::vector<std::string> args) {
+            args.insert(args.end(), design.begin(), design.end());
+            return args;
+        };
+        const nlohmann::json answer = json_of(zovkcal(with({"design", "--format", "json"}), "design"));
+        const nlohmann::json cutoff = json_of(zovkcal(with({"cutoff", "75", "--format", "json"}), "cutoff"));
+        const nlohmann::json events = json_of(zovkcal(with({"events", "--format", "json"}), "events"));
+        ASSERT_EQ(cutoff["rows"].size(), 2u) << what;
+        ASSERT_EQ(answer["checks"].size(), 5u) << what;
+        for (std::size_t i = 0; i < 2; ++i) {
+            const nlohmann::json& mean = cutoff["rows"][i]["mean_angle"];
+            const std::string gear = cutoff["rows"][i]["gear"];
+            EXPECT_EQ(answer["cutoff_75_solved"][gear]["slide_angle"], mean) << what << " " << gear;
+            const nlohmann::json& check = answer["checks"][3 + i];
+            EXPECT_EQ(check["value"], mean) << what << " " << gear;
+            EXPECT_EQ(check["passes"], !mean.is_null() && std::fabs(mean.get<double>()) <= 20) << what << " " << gear;
+        }
+        // The events row of mid gear comes first in its default list.
+        const nlohmann::json& mid = events["rows"][0];
+        EXPECT_EQ(answer["mid_gear_lead"]["slide_angle"], mid["slide_angle"]) << what;
+        EXPECT_EQ(answer["mid_gear_lead"]["front"], mid["front"]["lead"]) << what;
+        EXPECT_EQ(answer["mid_gear_lead"]["back"], mid["back"]["lead"]) << what;
+        EXPECT_EQ(answer["mid_gear_lead"]["failure"].is_null(), mid["failure"].is_null()) << what;
+    }
+    const ProgramRun text = zovkcal({"design", "--design", "default"}, "design-text");
+    EXPECT_NE(text.out.find("lead      0.106464  (af * mh / gh - lap); at mid gear: front 0.105807, back 0.106862\n"
+                            "Slide angle for 75% cutoff is       11.9\n"
+                            "solved for 75% mean cut-off: 14.545 forward, -9.132 backward\n"),
+              std::string::npos)
+        << text.out;
+}
+
 TEST(CommandLine, BadInputGivesOneLineAndStatus2AndTheFileIsNeverWritten)
 {
     const std::string before = read_text_file(fixture);

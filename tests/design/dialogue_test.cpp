@@ -89,6 +89,7 @@ struct Pass {
     bool curved = true;
     std::string pn = "\n", rs = "\n";
     std::string straight_pn;       // a straight slide whose pn falls short is asked for pn
+    std::string after_solved = " ";   // key after the solved 75 % cut-off angles (or the answer)
 
     std::string keys() const
     {
@@ -96,7 +97,7 @@ struct Pass {
         k += solved ? solved_lead : fg + gh + mh;
         k += warnings + after_angle;
         k += curved ? pn + rs : straight_pn;
-        return k;
+        return k + after_solved;
     }
 };
 
@@ -235,6 +236,8 @@ TEST_F(Dialogue, PassOfReturnsRecomputesTheLeadAndShowsTheCutOffAngle)
     EXPECT_NEAR(lead, 0.10646, 0.000005);
     EXPECT_TRUE(shown(texts, 0, 0, "Slide angle for 75% cutoff is       11.9")) << lines_of(texts);
     EXPECT_TRUE(shown(texts, 0, 15, "any key to proceed"));
+    // After the last field, the angles the cut-off solve measures (cutoff 75: 14.545 and -9.132).
+    EXPECT_TRUE(shown(texts, 0, 0, "solved: 14.5 forward, -9.1 backward")) << lines_of(texts);
     EXPECT_TRUE(shown(texts, 0, 0, "mn=0"));
     EXPECT_EQ(x->mn, 0);
     EXPECT_TRUE(shown(texts, 50, 110, "Any more changes?"));
@@ -549,17 +552,31 @@ TEST(DesignLimits, RatiosAndAnglesAtTheirLimitsPass)
     EXPECT_TRUE(slide_angle_too_large(std::nextafter(20.0, 21.0)));
 }
 
-TEST_F(Dialogue, SlideAngleOfExactly20IsAccepted)
+// The estimate of exactly 20 degrees passes; the cut-off solve then measures 22.0 forward, which
+// the estimate did not warn of, so the 20-degree question comes under the solved angles.
+TEST_F(Dialogue, SlideAngleOfExactly20IsAcceptedAndTheSolvedAngleAskedAbout)
 {
     x->cd = 12.336609981808213;   // gives 20 exactly with the default lever
     lead = x->af * x->mh / x->gh - x->lap;
     ASSERT_EQ(cutoff_slide_angle(*x, lead), 20.0);
     Pass pass;
     pass.fg = "0\n";   // computed for the shorter cd, so that the linkage closes at the dead centres
+    pass.after_solved = "Y";
     const auto texts = run("Y" + pass.keys() + "NN");
-    EXPECT_TRUE(shown(texts, 0, 0, "Slide angle for 75% cutoff is       20.0"));
-    EXPECT_TRUE(shown(texts, 0, 15, "any key to proceed"));
-    EXPECT_FALSE(shown_anywhere(texts, "This exceeds the recommended maximum of 20 degrees"));
+    ASSERT_GE(texts.size(), 4u);
+    std::size_t estimate = texts.size();
+    for (std::size_t i = 0; i + 3 < texts.size(); ++i)
+        if (texts[i].text == "Slide angle for 75% cutoff is       20.0") estimate = i;
+    ASSERT_LT(estimate, texts.size()) << lines_of(texts);
+    EXPECT_EQ(texts[estimate + 1].text, "any key to proceed");
+    std::size_t solved = texts.size();
+    for (std::size_t i = estimate; i < texts.size(); ++i)
+        if (texts[i].text == "solved: 22.0 forward, -17.8 backward") solved = i;
+    ASSERT_LT(solved + 2, texts.size()) << lines_of(texts);
+    EXPECT_TRUE(texts[solved + 1].text == "This exceeds the recommended maximum of 20 degrees" &&
+                texts[solved + 1].y == area + 15);
+    EXPECT_TRUE(texts[solved + 2].text == "Is this OK? Y/N" && texts[solved + 2].y == area + 30);
+    EXPECT_TRUE(shown(texts, 50, 110, "Any more changes?"));
 }
 
 TEST_F(Dialogue, WarningsAnsweredYesGoOn)
@@ -576,7 +593,15 @@ TEST_F(Dialogue, WarningsAnsweredYesGoOn)
     EXPECT_TRUE(shown(texts, 0, 0, "Slide angle for 75% cutoff is       21.9")) << lines_of(texts);
     EXPECT_TRUE(shown(texts, 0, 15, "This exceeds the recommended maximum of 20 degrees"));
     EXPECT_TRUE(shown(texts, 0, 30, "Is this OK? Y/N"));
-    EXPECT_FALSE(shown_anywhere(texts, "any key to proceed"));
+    // The solved angles follow with a key of their own; the warned estimate asks no second time.
+    std::size_t solved = texts.size(), any_key = texts.size(), questions = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].text.rfind("solved: ", 0) == 0) solved = i;
+        if (texts[i].text == "any key to proceed") any_key = i;
+        questions += texts[i].text == "Is this OK? Y/N";
+    }
+    EXPECT_EQ(any_key, solved + 1) << lines_of(texts);
+    EXPECT_EQ(questions, 1);
     EXPECT_EQ(x->cd, 12.3);
     EXPECT_EQ(x->gh, 12);
 }
@@ -594,22 +619,31 @@ struct RefusedCase {
 TEST_F(Dialogue, RefusedWarningOffersToChangeTheValuesOrToQuit)
 {
     const RefusedCase cases[] = {
-        {"dg", with([](Pass& p) { p.af = "5\n"; p.warnings = "N"; p.after_angle = ""; p.pn = p.rs = ""; }),
+        {"dg", with([](Pass& p) { p.af = "5\n"; p.warnings = "N"; p.after_angle = ""; p.pn = p.rs = p.after_solved = ""; }),
          {{15, "Swing of dg will exceed 45 degrees, is this OK Y/N"},
           {30, "try again with longer dg"},
           {45, "any key to change the values, Q to quit"}},
          "af      5.000", with([](Pass& p) { p.af = "5.5\n"; })},
-        {"lever", with([](Pass& p) { p.gh = "12\n"; p.warnings = "N"; p.after_angle = ""; p.pn = p.rs = ""; }),
+        {"lever", with([](Pass& p) { p.gh = "12\n"; p.warnings = "N"; p.after_angle = ""; p.pn = p.rs = p.after_solved = ""; }),
          {{0, "swing of vibrating lever will exceed 25 degrees"},
           {15, "do you wish to continue y/n?"},
           {30, "any key to change the values, Q to quit"}},
          "gh     12.000", with([](Pass& p) { p.gh = "16.4375\n"; })},
-        {"20 degrees", with([](Pass& p) { p.cd = "12.3\n"; p.after_angle = "N"; p.pn = p.rs = ""; }),
+        {"20 degrees", with([](Pass& p) { p.cd = "12.3\n"; p.after_angle = "N"; p.pn = p.rs = p.after_solved = ""; }),
          {{15, "This exceeds the recommended maximum of 20 degrees"},
           {30, "Is this OK? Y/N"},
           {45, "Try again with longer cd"},
           {60, "any key to change the values, Q to quit"}},
          "cd     12.300", with([](Pass& p) { p.cd = "21.25\n"; })},
+        // An estimate just below 20 passes; the solved 22.0 forward is warned about under it.
+        {"solved 20 degrees",
+         with([](Pass& p) { p.cd = "12.33661\n"; p.fg = "0\n"; p.after_solved = "N"; }),
+         {{0, "solved: 22.0 forward, -17.8 backward"},
+          {15, "This exceeds the recommended maximum of 20 degrees"},
+          {30, "Is this OK? Y/N"},
+          {45, "Try again with longer cd"},
+          {60, "any key to change the values, Q to quit"}},
+         "cd     12.337", with([](Pass& p) { p.cd = "21.25\n"; p.fg = "21.9375\n"; })},
     };
     for (const RefusedCase& c : cases) {
         defaults();
@@ -710,6 +744,7 @@ const std::string first_run =
     + "0\n" + "0\n"                         // af and at computed (the lead is already set)
     + " "                                   // any key after the 75 % cut-off slide angle
     + "\n" + "0\n"                          // pn kept, slide radius computed
+    + " "                                   // any key after the solved 75 % cut-off slide angles
     + "N" + "Y" + "MyLoco\n"                 // no more changes, save under a new title
     + "O" + "25\n" + "15\n" + "10\n" + "99\n" // three ovals
     + " ";                                  // any key to quit

@@ -13,7 +13,8 @@
 namespace {
 
 // Keys of one pass through the fields of the default design (a curved slide): RETURN for every
-// field except those typed, and a key after the slide angle for 75 % cut-off.
+// field except those typed, and a key after the slide angle for 75 % cut-off and after the angles
+// the cut-off solve finds, once the pass is complete.
 std::string pass(const std::map<std::string, std::string>& typed)
 {
     std::string keys;
@@ -28,6 +29,12 @@ std::string pass(const std::map<std::string, std::string>& typed)
         keys += found == typed.end() ? "\r" : found->second + "\r";
     }
     return keys;
+}
+
+// The key after the solved angles: a pass whose linkage cannot close never comes to them.
+std::string complete_pass(const std::map<std::string, std::string>& typed)
+{
+    return pass(typed) + " ";
 }
 
 // Past the preface and the missing data file, Y to "Any changes?".
@@ -52,7 +59,8 @@ std::string transcript_of(const ProgramRun& run)
 TEST(DesignSession, DecimalsTypedWithALeadingPointAreTakenAsWritten)
 {
     const ProgramRun run =
-        run_program(into_the_fields + pass({{"lap", ".125"}, {"aq", "-.5"}}) + to_the_diagrams,
+        // The spindle line so low solves 75 % cut-off at 25.1 degrees forward: Y to its warning.
+        run_program(into_the_fields + pass({{"lap", ".125"}, {"aq", "-.5"}}) + "Y" + to_the_diagrams,
                     fresh_workdir("design-session-point"));
     EXPECT_EQ(run.status, 0) << run.err;
     // The echo shows the zero the point stands for (the lap on the row under its hint).
@@ -68,7 +76,7 @@ TEST(DesignSession, DecimalsTypedWithALeadingPointAreTakenAsWritten)
 // defaults, and once cb is mended the design reaches the diagrams.
 TEST(DesignSession, LinkageThatCannotCloseIsRefusedAndTheFieldsAreWalkedAgain)
 {
-    const ProgramRun run = run_program(into_the_fields + pass({{"cb", "5"}}) + " " + pass({{"cb", "43"}}) +
+    const ProgramRun run = run_program(into_the_fields + pass({{"cb", "5"}}) + " " + complete_pass({{"cb", "43"}}) +
                                            to_the_diagrams,
                                        fresh_workdir("design-session-no-close"));
     EXPECT_EQ(run.status, 0) << run.err;
