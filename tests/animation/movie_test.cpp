@@ -185,6 +185,28 @@ TEST_F(MovieFrameTest, StraightSlideRunsOneAndAHalfVertAboveAndBelowTheCentre)
     EXPECT_NE(screen.pixel(389, 154), LIGHTGRAY);
 }
 
+// The solver places a straight slide's die block on the line the frame draws for the slide, within
+// its drawn length, at every crank angle of a revolution.
+TEST_F(MovieFrameTest, TheDieBlockOfAStraightSlideRidesOnTheDrawnLine)
+{
+    design.slide = 1;
+    for (double w : {-20.0, 0.0, 15.0}) {
+        double maxdie = 0;
+        for (int degree = 0; degree <= 360; degree += 15) {
+            const auto crank = static_cast<std::int16_t>(degree);
+            const double xp = calculate(w, crank, &maxdie);
+            const MovieFrame frame = movie_frame(w, valtrav.data(), xp, crank);
+            const double along_x = frame.xbot - frame.xtop, along_y = frame.ybot - frame.ytop;
+            const double length = std::hypot(along_x, along_y);
+            const double off = ((xh - frame.xtop) * along_y - (yh - frame.ytop) * along_x) / length;
+            const double from_top = ((xh - frame.xtop) * along_x + (yh - frame.ytop) * along_y) / length;
+            EXPECT_NEAR(off, 0, 1e-9) << w << " " << degree;
+            EXPECT_GT(from_top, 0) << w << " " << degree;
+            EXPECT_LT(from_top, length) << w << " " << degree;
+        }
+    }
+}
+
 // A curved slide whose arc is not defined (rs zero, or shorter than vert = 3.953) is drawn exactly
 // as the straight slide of the same design.
 class UndefinedSlideArc : public MovieFrameTest, public ::testing::WithParamInterface<double> {};

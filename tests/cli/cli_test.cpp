@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,78 @@ TEST(Events, EqualTheScreenRowOfTheSameDesignAndAngle)
         ASSERT_EQ(rows.size(), angles.size()) << d.what;
         for (std::size_t i = 0; i < angles.size(); ++i)
             EXPECT_EQ(screen_columns(rows[i]), shown[i]) << d.what << " at " << angles[i];
+    }
+}
+
+// The lines of a CSV answer, each as its fields (RFC 4180: a quoted field may hold commas and
+// doubled quotes).
+std::vector<std::vector<std::string>> csv_rows(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string field;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            row.push_back(field);
+            field.clear();
+        } else if (c == '\n') {
+            row.push_back(field);
+            rows.push_back(row);
+            row.clear();
+            field.clear();
+        } else if (c != '\r') {
+            field += c;
+        }
+    }
+    return rows;
+}
+
+// A curved slide is solved as it always was: events of curved designs equal, cell for cell, the
+// answers the program gave before a straight slide was solved as a straight line (committed in
+// tests/data/curved_events), in every column those answers have.
+TEST(Events, ACurvedSlideGivesTheFiguresItAlwaysGave)
+{
+    const std::string data = std::string(ZOVK_TEST_DATA);
+    const std::string examples = data + "/../../examples/zovkdat", designs = data + "/analysis_designs";
+    const struct {
+        const char* file;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"example_1.csv", {"--file", examples, "--design", "1"}},
+        {"example_2.csv", {"--file", examples, "--design", "2"}},
+        {"example_3_notching.csv", {"--file", examples, "--design", "3", "--range", "-30:30:1"}},
+        {"quarter_scale.csv", {"--file", designs, "--design", "Quarter_scale"}},
+        {"fails_past_25_notching.csv", {"--file", designs, "--design", "FailsPast25", "--range", "-30:30:1"}},
+        {"offset_near_straight.csv", {"--design", "default", "--set", "mn=0.75", "--set", "rs=2000"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"events", "--format", "csv"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto now = csv_rows(zovkcal(args, "curved").out);
+        const auto before = csv_rows(read_text_file(data + "/curved_events/" + c.file));
+        ASSERT_EQ(now.size(), before.size()) << c.file;
+        ASSERT_FALSE(before.empty()) << c.file;
+        for (std::size_t column = 0; column < before[0].size(); ++column) {
+            const auto found = std::find(now[0].begin(), now[0].end(), before[0][column]);
+            ASSERT_NE(found, now[0].end()) << c.file << ": no column " << before[0][column];
+            const auto at = static_cast<std::size_t>(found - now[0].begin());
+            for (std::size_t row = 1; row < before.size(); ++row)
+                EXPECT_EQ(now[row].at(at), before[row].at(column))
+                    << c.file << ", " << before[0][column] << " at slide angle " << before[row][0];
+        }
     }
 }
 
