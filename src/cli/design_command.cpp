@@ -74,7 +74,8 @@ int run_design(const DesignCommandOptions& options)
                        ? std::string("rs    not used (straight slide)\n")
                        : formatted("%-5s %12.6f\n", field.name, d.*field.member);
         out += "w_mid " + text_number(mid, 6) + "  (mid-gear slide angle, degrees)\n";
-        out += formatted("lead  %12.6f  (af * mh / gh - lap); ", lever) + mid_gear_leads_text(at_mid, in_use.mid_gear_known()) + "\n";
+        out += formatted("lead  %12.6f  (af * mh / gh - lap); ", lever) +
+               mid_gear_leads_text(at_mid, in_use.mid_gear_known()) + "\n";
         out += cutoff_line + "\n";
         out += "solved for 75% mean cut-off: " + measured_angles_text(measured) + "\n";
         TextTable check_table({{"", "check"}, {"", "measure"}, {"", "value"}, {"", "limit"}, {"", "result"}});
@@ -97,8 +98,9 @@ int run_design(const DesignCommandOptions& options)
                        : csv_line({field.name, csv_number(d.*field.member), "", ""});
         out += csv_line({"w_mid", csv_number(mid), "", ""});
         out += csv_line({"lead", csv_number(lever), "", ""});
-        for (const auto& [name, lead] : {std::pair{"front_lead_mid_gear", &at_mid.front}, std::pair{"back_lead_mid_gear", &at_mid.back}})
-            out += csv_line({name, at_mid.ok() ? csv_number(lead->steam.lead) : "", "",
+        for (const auto& [name, end] :
+             {std::pair{"front_lead_mid_gear", &at_mid.front}, std::pair{"back_lead_mid_gear", &at_mid.back}})
+            out += csv_line({name, at_mid.ok() ? csv_number(end->steam.lead) : "", "",
                              at_mid.ok() ? "" : at_mid.failure->text()});
         for (const AngleCheck& check : checks)
             out += csv_line({check.name, csv_number(check.value), csv_number(check.limit), check.passes ? "pass" : "fail"});
@@ -121,8 +123,11 @@ int run_design(const DesignCommandOptions& options)
             {"failure", at_mid.ok() ? nlohmann::json(nullptr) : nlohmann::json(at_mid.failure->text())}};
         answer["checks"] = nlohmann::json::array();
         for (const AngleCheck& check : checks)
-            answer["checks"].push_back({{"check", check.name}, {"measure", check.measure}, {"value", json_number(check.value)},
-                                        {"limit", check.limit}, {"passes", check.passes}});
+            answer["checks"].push_back({{"check", check.name},
+                                        {"measure", check.measure},
+                                        {"value", json_number(check.value)},
+                                        {"limit", check.limit},
+                                        {"passes", check.passes}});
         answer["table"] = table;
         out = json_text(answer);
         break;

@@ -619,12 +619,13 @@ struct RefusedCase {
 TEST_F(Dialogue, RefusedWarningOffersToChangeTheValuesOrToQuit)
 {
     const RefusedCase cases[] = {
-        {"dg", with([](Pass& p) { p.af = "5\n"; p.warnings = "N"; p.after_angle = ""; p.pn = p.rs = p.after_solved = ""; }),
+        {"dg", with([](Pass& p) { p.af = "5\n"; p.warnings = "N"; p.after_angle = p.pn = p.rs = p.after_solved = ""; }),
          {{15, "Swing of dg will exceed 45 degrees, is this OK Y/N"},
           {30, "try again with longer dg"},
           {45, "any key to change the values, Q to quit"}},
          "af      5.000", with([](Pass& p) { p.af = "5.5\n"; })},
-        {"lever", with([](Pass& p) { p.gh = "12\n"; p.warnings = "N"; p.after_angle = ""; p.pn = p.rs = p.after_solved = ""; }),
+        {"lever",
+         with([](Pass& p) { p.gh = "12\n"; p.warnings = "N"; p.after_angle = p.pn = p.rs = p.after_solved = ""; }),
          {{0, "swing of vibrating lever will exceed 25 degrees"},
           {15, "do you wish to continue y/n?"},
           {30, "any key to change the values, Q to quit"}},
