@@ -3,19 +3,14 @@
 
 #include "platform/gcc12_restrict.h"
 
-bool solver_reads(const locodata& design, const DimensionField& field)
-{
-    if (field.member == &locodata::pw) return false;
-    if (field.member == &locodata::rs) return has_slide_radius(design);
-    return true;
-}
-
 std::vector<DimensionField> solver_dimensions(const locodata& design)
 {
     std::vector<DimensionField> fields;
-    for (const DimensionField& field : dimension_fields)
-        if (solver_reads(design, field))
-            fields.push_back(field);
+    for (const DimensionField& field : dimension_fields) {
+        if (field.member == &locodata::pw || (field.member == &locodata::rs && design.slide != -1))
+            continue;
+        fields.push_back(field);
+    }
     return fields;
 }
 

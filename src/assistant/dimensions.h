@@ -1,6 +1,6 @@
 // The dimensions the design assistant may move: those that enter the gear solver or the valve
 // events, which is every dimension of the record but the port width, and the slide radius only
-// for a curved slide (a straight slide has none).
+// for a curved slide (a straight slide stands for a radius so large that it never matters).
 #pragma once
 
 #include <string>
@@ -8,10 +8,6 @@
 
 #include "locodata/locodata.h"
 #include "locodata/records.h"
-
-// Whether the gear solver or the event searches read `field` of `design`: every dimension but the
-// port width, and the slide radius only for a curved slide.
-bool solver_reads(const locodata& design, const DimensionField& field);
 
 // In the order of the data file, less pw (and rs for a straight slide).
 std::vector<DimensionField> solver_dimensions(const locodata& design);
