@@ -36,12 +36,12 @@ void BM_OvalRevolution(benchmark::State& state)
 {
     start_screen();
     const double w = static_cast<double>(state.range(0));
-    const double mean_valve = mean_valve_position();
+    const double mean_valve = solve_dead_centres(Design::as_held(*x, false, w_mid, lead)).mean();
     std::array<double, 361> valtrav{};
     grid(x->lap, x->pw);
     for (auto _ : state) {
         double maxdie = 0;
-        sweep(w, mean_valve, valtrav.data(), maxdie);
+        sweep(Design::as_held(*x, false, w_mid, lead), w, mean_valve, valtrav.data(), posn_c, maxdie);
         plot(posn_c, valtrav.data(), x->ab, x->lap, x->pw);
         summary(posn_c, valtrav.data(), maxdie, x->ab, x->lap, 1);
         benchmark::ClobberMemory();
@@ -56,7 +56,7 @@ void BM_AnimationFrame(benchmark::State& state)
 {
     start_screen();
     const double w = static_cast<double>(state.range(0));
-    const double mean_valve = mean_valve_position();
+    const double mean_valve = solve_dead_centres(Design::as_held(*x, false, w_mid, lead)).mean();
     std::array<double, 361> valtrav{};
     double maxdie = 0;
     std::int16_t crank = 0;
@@ -87,7 +87,7 @@ void BM_HeadlessRevolution(benchmark::State& state)
 {
     start_screen();
     const double w = static_cast<double>(state.range(0));
-    const double mean_valve = mean_valve_position();
+    const double mean_valve = solve_dead_centres(Design::as_held(*x, false, w_mid, lead)).mean();
     std::array<double, 361> valtrav{};
     double maxdie = 0;
     const auto started = std::chrono::steady_clock::now();

@@ -36,7 +36,7 @@ void BM_WindowRevolution(benchmark::State& state)
     cleardevice();
     setcolor(BLUE);
     const double w = static_cast<double>(state.range(0));
-    const double mean_valve = mean_valve_position();
+    const double mean_valve = solve_dead_centres(Design::as_held(*x, false, w_mid, lead)).mean();
     std::array<double, 361> valtrav{};
     double maxdie = 0;
     const auto started = std::chrono::steady_clock::now();

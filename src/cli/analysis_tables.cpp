@@ -25,9 +25,9 @@ std::optional<double> end_figure(const SlideAngleResult& result, const EndFigure
     }
 }
 
-std::vector<double> default_event_angles()
+std::vector<double> default_event_angles(const Design& design)
 {
-    std::vector<double> angles{w_mid};
+    std::vector<double> angles{design.w_mid()};
     for (int w = -25; w <= 25; w += 5)
         angles.push_back(w);
     return angles;

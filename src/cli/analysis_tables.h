@@ -23,7 +23,7 @@ inline constexpr int front_lead = 2, front_cutoff = 4, back_lead = 7, back_cutof
 }
 // The slide angles of the events table when none are given: mid gear of the design in use, then
 // -25 to 25 degrees by 5.
-std::vector<double> default_event_angles();
+std::vector<double> default_event_angles(const Design& design);
 TextTable events_table(const std::vector<SlideAngleResult>& results);
 
 // Columns of the cut-off table: target, gear, the three slide angles, both cut-offs, both leads,

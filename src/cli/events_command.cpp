@@ -95,7 +95,7 @@ int run_events(const EventsOptions& options)
     const LoadedDesign loaded = load_design(options.design);
     if (!std::isfinite(options.exhaust_lap))
         throw CommandError("--exhaust-lap must be a finite number");
-    DesignInUse in_use(loaded.record);
+    const Design design(loaded.record);
 
     std::vector<double> angles = options.angles;
     if (!options.range.empty()) {
@@ -103,7 +103,7 @@ int run_events(const EventsOptions& options)
         angles.insert(angles.end(), more.begin(), more.end());
     }
     if (angles.empty())
-        angles = default_event_angles();
+        angles = default_event_angles(design);
     for (double w : angles)
         if (!std::isfinite(w))
             throw CommandError("slide angles must be finite numbers");
@@ -111,7 +111,7 @@ int run_events(const EventsOptions& options)
     std::vector<SlideAngleResult> rows;
     bool any_failed = false;
     for (double w : angles) {
-        rows.push_back(analyse_slide_angle(w, options.exhaust_lap));
+        rows.push_back(analyse_slide_angle(design, w, options.exhaust_lap));
         any_failed = any_failed || !rows.back().ok();
     }
     switch (options.format) {

@@ -49,13 +49,14 @@ const char* meaning_of(const std::string& name)
     return "";
 }
 
-std::vector<ReportDimension> dimensions_of(const locodata& d, bool mid_gear_known)
+std::vector<ReportDimension> dimensions_of(const Design& design)
 {
+    const locodata& d = design.record();
     std::vector<ReportDimension> rows;
     rows.push_back({"slide", d.slide == -1 ? "curved" : "straight", formatted("slide kind %d", d.slide)});
     for (const DimensionField& field : dimension_fields)
         rows.push_back({field.name, formatted("%.6f", d.*field.member), meaning_of(field.name)});
-    rows.push_back({"w_mid", text_number(mid_gear_known ? std::optional(w_mid) : std::nullopt, 6),
+    rows.push_back({"w_mid", text_number(design.mid_gear(), 6),
                     "mid-gear slide angle, degrees"});
     rows.push_back({"lead", formatted("%.6f", lever_lead(d)), "af * mh / gh - lap"});
     return rows;
@@ -134,8 +135,8 @@ int run_report(const ReportOptions& options)
             throw CommandError(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
     const LoadedDesign loaded = load_design(options.design);
 
-    DesignInUse in_use(loaded.record);
-    const locodata& d = in_use.design();
+    const Design design(loaded.record);
+    const locodata& d = design.record();
     ReportContent content;
     content.title = title_of(d);
     content.source = loaded.source();
@@ -143,14 +144,14 @@ int run_report(const ReportOptions& options)
     for (const auto& [name, value] : loaded.changes)
         content.changes.push_back(formatted("%s = %g", name.c_str(), value));
     content.design = d;
-    content.dimensions = dimensions_of(d, in_use.mid_gear_known());
+    content.dimensions = dimensions_of(design);
     content.checks = angle_checks(d, lever_lead(d));
 
-    const std::vector<double> angles = options.angles.empty() ? default_event_angles() : options.angles;
+    const std::vector<double> angles = options.angles.empty() ? default_event_angles(design) : options.angles;
     std::vector<SlideAngleResult> results;
     bool failed = false;
     for (double w : angles) {
-        results.push_back(analyse_slide_angle(w));
+        results.push_back(analyse_slide_angle(design, w));
         const SlideAngleResult& r = results.back();
         failed = failed || !r.ok();
         if (r.ok())
@@ -163,11 +164,11 @@ int run_report(const ReportOptions& options)
         // Nothing can be swept: the page keeps its title block, dimensions and checks, and says why.
         content.failure = results.front().failure->text();
     } else {
-        const PoseResult pose = pose_at_dead_centre(content.curves.front().slide_angle);
+        const PoseResult pose = pose_at_dead_centre(design, content.curves.front().slide_angle);
         content.pose = pose.pose;
         if (pose.failure) content.failure = pose.failure->text();
         content.tables.push_back(events_report_table(results, content.imbalances));
-        const std::vector<CutoffRow> rows = solve_cutoffs(targets, cutoff_limit);
+        const std::vector<CutoffRow> rows = solve_cutoffs(design, targets, cutoff_limit);
         content.tables.push_back(cutoff_report_table(rows, content.imbalances));
         for (const CutoffRow& row : rows)
             failed = failed || row.gear_failed;

@@ -122,7 +122,7 @@ int run_sensitivity(const SensitivityOptions& options)
     std::vector<double> angles = options.angles;
     bool incomplete = false;
     if (angles.empty()) {
-        sources = cutoff_angles(loaded.record, options.cutoffs.empty() ? default_targets : options.cutoffs);
+        sources = cutoff_angles(Design(loaded.record), options.cutoffs.empty() ? default_targets : options.cutoffs);
         for (const CutoffAngle& source : sources) {
             if (source.slide_angle) {
                 angles.push_back(*source.slide_angle);
@@ -133,7 +133,7 @@ int run_sensitivity(const SensitivityOptions& options)
             }
         }
     }
-    const std::vector<SensitivityRow> rows = sensitivity(loaded.record, angles);
+    const std::vector<SensitivityRow> rows = sensitivity(Design(loaded.record), angles);
     switch (options.format) {
     case Format::text: print_text(sources, rows); break;
     case Format::csv: print_csv(rows); break;

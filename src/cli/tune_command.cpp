@@ -269,7 +269,7 @@ int run_tune(const TuneCommandOptions& options)
     {
         Progress progress;
         settings.progress = progress.callback();
-        result = tune(loaded.record, settings);
+        result = tune(Design(loaded.record), settings);
     }
 
     std::optional<Saved> saved;

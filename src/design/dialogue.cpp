@@ -198,7 +198,7 @@ bool closes_through_a_revolution()
 {
     try {
         const FailuresAsValues values;
-        revolve(0);
+        revolve(Design::as_held(*x, mid_gear_known(), w_mid, lead), 0);
         return true;
     } catch (const GearFailure& failure) {
         clearviewport();

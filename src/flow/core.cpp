@@ -11,6 +11,7 @@
 
 #include "analysis/revolution.h"
 #include "animation/movie.h"
+#include "design/design.h"
 #include "diagrams/vglib.h"
 #include "input/utlib.h"
 #include "kinematics/gear.h"
@@ -31,7 +32,7 @@ constexpr double quit_value = 99;     // the value the prompt offers; erased fro
 double oval_row(std::int16_t run) { return 320 + 15 * run; }
 
 // Forward running from mid gear up; below it the crank turns the other way.
-int crank_step(double w, int degrees) { return runs_forwards(w) ? degrees : -degrees; }
+int crank_step(const Design& design, double w, int degrees) { return design.runs_forwards(w) ? degrees : -degrees; }
 
 // Wipes the echo of the field just left at (x, y) with `cover` drawn in the current (background)
 // colour. An echo that is not the start of `cover` (typed as 007 or 99.0, say) is not covered by
@@ -59,7 +60,7 @@ void discard_waiting_keys()
 }
 
 // Oval diagrams: one revolution per slide angle, each a curve on the shared grid and an event row.
-void oval_diagrams(double& w, std::int16_t& run, double mean_valve, double& maxdie,
+void oval_diagrams(const Design& design, double& w, std::int16_t& run, double mean_valve, double& maxdie,
                    RevolutionTable& valtrav, const std::string& mid_gear_line)
 {
     grid(x->lap, x->pw);
@@ -72,7 +73,7 @@ void oval_diagrams(double& w, std::int16_t& run, double mean_valve, double& maxd
         if (w >= oval_limit)
             break;
         // 361 positions by the angle turned through: crank 0 to 360, or 0 to -360 in backward gear.
-        sweep(w, mean_valve, valtrav.data(), maxdie);
+        sweep(design, w, mean_valve, valtrav.data(), posn_c, maxdie);
         plot(posn_c, valtrav.data(), x->ab, x->lap, x->pw);
         summary(posn_c, valtrav.data(), maxdie, x->ab, x->lap, run);
         ++run;
@@ -87,7 +88,7 @@ void oval_diagrams(double& w, std::int16_t& run, double mean_valve, double& maxd
 }
 
 // Moving picture: each slide angle animated 2 degrees a frame until a key is pressed.
-void moving_picture(double& w, std::int16_t& run, double mean_valve, double& maxdie,
+void moving_picture(const Design& design, double& w, std::int16_t& run, double mean_valve, double& maxdie,
                     RevolutionTable& valtrav, const std::string& mid_gear_line)
 {
     while (run <= most_angles) {
@@ -106,7 +107,7 @@ void moving_picture(double& w, std::int16_t& run, double mean_valve, double& max
             break;
         discard_waiting_keys();
 
-        const int step = crank_step(w, 2);
+        const int step = crank_step(design, w, 2);
         std::int16_t crank = 0;
         for (;;) {
             outtextxy(50, 465, "any key to stop");
@@ -142,8 +143,12 @@ void core()
     setcolor(BLUE);
     setbkcolor(LIGHTGRAY);
 
+    // The design as the dialogue has left the program's shared values; the analysis layer below
+    // takes it as a value.
+    const Design design = Design::as_held(*x, mid_gear_known(), w_mid, lead);
+
     // The mean valve position: halfway between the two dead centres at slide angle 0.
-    const DeadCentres centres = solve_dead_centres();
+    const DeadCentres centres = solve_dead_centres(design);
     valtrav[0] = centres.valve_front;
     valtrav[180] = centres.valve_back;
     maxdie = centres.maxdie;
@@ -158,9 +163,9 @@ void core()
         formatted("slide angle measured from vertical, mid gear = %4.1f", shown_rounded(w_mid, 1));
 
     if (display == 'O')
-        oval_diagrams(w, run, mean_valve, maxdie, valtrav, mid_gear_line);
+        oval_diagrams(design, w, run, mean_valve, maxdie, valtrav, mid_gear_line);
     else
-        moving_picture(w, run, mean_valve, maxdie, valtrav, mid_gear_line);
+        moving_picture(design, w, run, mean_valve, maxdie, valtrav, mid_gear_line);
 
     setcolor(BLUE);
     outtextxy(50, 450, "any key to quit");

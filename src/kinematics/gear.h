@@ -9,6 +9,36 @@
 
 #include <cstdint>
 
+#include "locodata/locodata.h"
+
+// Every joint of the linkage at one position, in the gear frame, and the die displacement.
+struct GearJoints {
+    double xb = 0, yb = 0;   // crank pin
+    double xf = 0, yf = 0;   // anchor point
+    double xc = 0;           // crosshead, on the line of stroke (the piston-position table's entry)
+    double xd = 0, yd = 0;   // point of the connecting rod
+    double xg = 0, yg = 0;   // anchor link meets the link from d
+    double xh = 0, yh = 0;   // die block
+    double xm = 0, ym = 0;   // lever end
+    double xn = 0, yn = 0;   // valve-rod joint
+    double xp = 0, yp = 0;   // valve spindle joint, on the spindle line y = aq
+    double die = 0;          // distance of the die block from the slide centre
+};
+
+// The solver on a design passed in: every joint of `design` for slide angle w (degrees from the
+// vertical, + forward) at crank angle `crank` (whole degrees, -360..360). Reads and writes no shared
+// value of the program. A linkage that cannot be placed fails as calculate does (a GearFailure
+// while failures are values).
+GearJoints solve_gear(const locodata& design, double w, std::int16_t crank);
+
+// The reduced solve on a design passed in: b, f, c, d, g, and the die block h on the vertical x = cd
+// through the slide centre (yh a quiet NaN when the lever gh cannot reach it); the rest left 0.
+GearJoints solve_reduced(const locodata& design, double crank);
+
+// calculate and short_calc are the interactive program's forms: they solve its current design x
+// and write the joints to the program's shared values. Called with no current design, they end
+// the program with an always-on check.
+
 // Valve spindle joint x for slide angle w (degrees from the vertical, + forward) at crank angle
 // `crank` (whole degrees, -360..360). Writes the joint globals and posn_c[abs(crank)], raises
 // *maxdie. A sweep must begin with crank 0, which refreshes the kept slide centre and spindle height.
