@@ -14,7 +14,7 @@
 
 #include "analysis/revolution.h"
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "animation/movie.h"
 #include "diagrams/vglib.h"
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "platform/graphics.h"
 
 namespace {

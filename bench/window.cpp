@@ -11,7 +11,7 @@
 #include "analysis/revolution.h"
 #include "animation/movie.h"
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
 

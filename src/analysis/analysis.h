@@ -10,7 +10,7 @@
 #include "analysis/exhaust.h"
 #include "analysis/revolution.h"
 #include "kinematics/failure.h"
-#include "diagrams/events.h"
+#include "analysis/events.h"
 #include "locodata/locodata.h"
 
 // Why the gear could not be solved: the message as the program words it and the crank angle

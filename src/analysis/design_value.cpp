@@ -1,7 +1,7 @@
 // The design value: its mid-gear angle and lead worked out once from the record.
 #include "analysis/design_value.h"
 
-#include "design/quantities.h"
+#include "analysis/quantities.h"
 
 Design::Design(const locodata& record) : record_(record)
 {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "kinematics/angles.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 

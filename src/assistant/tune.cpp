@@ -11,7 +11,7 @@
 
 #include "analysis/analysis.h"
 #include "assistant/sensitivity.h"
-#include "design/quantities.h"
+#include "analysis/quantities.h"
 #include "platform/formatted.h"
 
 namespace {

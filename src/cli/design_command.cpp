@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "analysis/design_value.h"
+#include "analysis/dimension_table.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
 #include "cli/output.h"
-#include "design/design.h"
-#include "design/quantities.h"
+#include "analysis/quantities.h"
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -29,7 +29,7 @@ int run_design(const DesignCommandOptions& options)
     const double lever = lever_lead(d);
     const double slide_angle = cutoff_slide_angle(d, lever);
     const std::vector<AngleCheck> checks = angle_checks(d, lever);
-    const std::vector<std::string> table = table_lines(d, design.mid_gear_known(), design.w_mid());
+    const std::vector<std::string> table = table_lines(design);
     const std::string cutoff_line = formatted("Slide angle for 75%% cutoff is %10.1f", slide_angle);
     const std::optional<double> mid = design.mid_gear();
 

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "cli/command_error.h"
-#include "locodata/datafile.h"
+#include "locodata/datafile_access.h"
 #include "locodata/filestore.h"
 #include "locodata/records.h"
 

@@ -22,7 +22,7 @@
 #include "cli/cutoff_json.h"
 #include "cli/design_source.h"
 #include "cli/output.h"
-#include "locodata/datafile.h"
+#include "locodata/datafile_access.h"
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"

@@ -15,7 +15,7 @@
 #include "diagrams/vglib.h"
 #include "input/utlib.h"
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "platform/console.h"
 #include "platform/formatted.h"
 #include "platform/graphics.h"

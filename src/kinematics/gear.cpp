@@ -15,19 +15,9 @@
 #include "kinematics/failure.h"
 #include "kinematics/angles.h"
 #include "kinematics/utmath.h"
-#include "locodata/locodata.h"
-#include "platform/check.h"
 
 namespace {
 
-// The slide centre j and the height of the valve spindle line a sweep works to.
-struct SlideFrame {
-    double xj, yj, yp;
-};
-
-// calculate's slide centre and valve spindle height, taken from the current design at every crank-0
-// call and used unchanged by the other crank angles of the sweep.
-SlideFrame kept_frame{0, 0, 0};
 
 // Cosine and sine of an angle, as std::cos and std::sin give them.
 struct Direction {
@@ -100,10 +90,11 @@ void place_crank_side(const locodata& design, const Direction& crank, GearJoints
     seeker(1, xd, yd, dg, xf, yf, fg, &joints.xg, &joints.yg);
 }
 
+}  // namespace
+
 SlideFrame slide_frame_of(const locodata& design) { return {design.cd, design.at, design.aq}; }
 
-// The whole linkage of `design` at one position, about the slide centre and spindle line `frame`.
-GearJoints solve_position(const locodata& design, const SlideFrame& frame, double w, std::int16_t crank)
+GearJoints solve_gear(const locodata& design, const SlideFrame& frame, double w, std::int16_t crank)
 {
     // One entry per whole degree of a revolution, as the piston-position table has them.
     if (crank < -360 || crank > 360) fail_text("crank angle beyond one revolution in calculate\n");
@@ -144,42 +135,9 @@ GearJoints solve_position(const locodata& design, const SlideFrame& frame, doubl
     return joints;
 }
 
-// The program's current design, which the interactive flow sets before it solves the gear; a call
-// without one is a fault of the program, not of the design.
-const locodata& current_design()
-{
-    check(x != nullptr, "the gear solver's calculate or short_calc was called with no current design x set; "
-                        "below the interactive program the design is passed as a value (solve_gear)");
-    return *x;
-}
-
-}  // namespace
-
 GearJoints solve_gear(const locodata& design, double w, std::int16_t crank)
 {
-    return solve_position(design, slide_frame_of(design), w, crank);
-}
-
-double calculate(double w, std::int16_t crank, double* maxdie)
-{
-    const locodata& design = current_design();
-    if (crank == 0) kept_frame = slide_frame_of(design);
-    const GearJoints joints = solve_position(design, kept_frame, w, crank);
-    xb = joints.xb;
-    yb = joints.yb;
-    xf = joints.xf;
-    yf = joints.yf;
-    xd = joints.xd;
-    yd = joints.yd;
-    xg = joints.xg;
-    yg = joints.yg;
-    xh = joints.xh;
-    yh = joints.yh;
-    xn = joints.xn;
-    yn = joints.yn;
-    posn_c[std::abs(crank)] = joints.xc;
-    if (*maxdie < joints.die) *maxdie = joints.die;
-    return joints.xp;
+    return solve_gear(design, slide_frame_of(design), w, crank);
 }
 
 GearJoints solve_reduced(const locodata& design, double crank)
@@ -195,19 +153,3 @@ GearJoints solve_reduced(const locodata& design, double crank)
     joints.yh = rise >= 0 ? joints.yg + std::sqrt(rise) : std::numeric_limits<double>::quiet_NaN();
     return joints;
 }
-
-void short_calc(double crank)
-{
-    const GearJoints joints = solve_reduced(current_design(), crank);
-    xb = joints.xb;
-    yb = joints.yb;
-    xf = joints.xf;
-    yf = joints.yf;
-    xd = joints.xd;
-    yd = joints.yd;
-    xg = joints.xg;
-    yg = joints.yg;
-    yh = joints.yh;
-}
-
-bool die_block_placed() { return !std::isnan(yh); }

@@ -1,5 +1,5 @@
 // The program's fatal endings, on the text console or on the graphics screen.
-#include "flow/exits.h"
+#include "platform/exits.h"
 
 #include "platform/console.h"
 #include "platform/graphics.h"

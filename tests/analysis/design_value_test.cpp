@@ -9,7 +9,7 @@
 #include "analysis/cutoff_solve.h"
 #include "analysis/gear_pose.h"
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "animation/movie.h"
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "support/default_design.h"

@@ -11,7 +11,7 @@
 #include "design/design.h"
 #include "diagrams/vglib.h"
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "mainloop/event_rows.h"
 #include "platform/graphics.h"
 #include "scan.h"

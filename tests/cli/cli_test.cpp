@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "locodata/datafile.h"
-#include "locodata/locodata.h"
+#include "flow/datafile.h"
+#include "flow/shared_values.h"
 #include "platform/gcc12_restrict.h"
 #include "support/program.h"
 

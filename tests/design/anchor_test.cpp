@@ -1,6 +1,7 @@
 // The anchor-link search on the default design: its residual at the start values, the figures it
 // finds with the slide-centre height kept and computed, and designs it cannot solve.
 #include "design_fixture.h"
+#include "flow/shared_values.h"
 
 #include "design/design.h"
 #include "platform/harness.h"

@@ -1,7 +1,7 @@
 // Valve events read from small hand-made tables: a linear stroke (crosshead at -9 + i / 10 up to
 // index 180, the same back down after it) and a valve travel that is zero except where a case sets
 // it, so each search walks a few known samples.
-#include "diagrams/events.h"
+#include "diagrams/event_columns.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "diagrams/events.h"
+#include "diagrams/event_columns.h"
 #include "platform/graphics.h"
 #include "support/headless.h"
 

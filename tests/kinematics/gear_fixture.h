@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "support/default_design.h"
 
 using GearDesign = DefaultDesign;

@@ -1,6 +1,7 @@
 // The gear position solver on the default design: the figures a user reads, the kept slide centre,
 // the reduced solve of the anchor-link search, and the link lengths of every solved position.
 #include "gear_fixture.h"
+#include "flow/shared_values.h"
 
 #include <limits>
 #include <vector>

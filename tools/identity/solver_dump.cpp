@@ -22,6 +22,11 @@
 #include "kinematics/failure.h"
 #include "kinematics/gear.h"
 #include "locodata/locodata.h"
+// The interactive program's shared values and the solver's forms on them (calculate), where a
+// build keeps them apart from the record.
+#if __has_include("flow/shared_values.h")
+#include "flow/shared_values.h"
+#endif
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/harness.h"
