@@ -22,6 +22,7 @@
 #include "platform/exit_status.h"
 #include "locodata/records.h"
 #include "platform/console.h"
+#include "platform/exits.h"
 #include "platform/formatted.h"
 #include "platform/graphics.h"
 #include "platform/harness.h"
@@ -67,7 +68,7 @@ std::size_t read_selection(std::size_t count)
         if (!read_console_line(line)) {
             con_printf("\ninput ended before a design was selected; the data file is unchanged\n");
             con_flush();
-            std::exit(exit_code(ExitStatus::input_ended));
+            end_process(ExitStatus::input_ended);
         }
         std::size_t start = 0;
         while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start])))

@@ -1,5 +1,6 @@
-// The program's fatal endings: a message where the user is looking, one key, and the exit status.
-// Every part that ends the program early comes here, so no path forgets the terminal.
+// The program's endings: the fatal ones with a message where the user is looking and one key, and
+// the plain ends with an exit status. Every way out of the program comes here (no other file calls
+// exit), so no path forgets the terminal, the screenshot or the transcript.
 #pragma once
 
 #include "platform/exit_status.h"
@@ -14,3 +15,11 @@
 
 // Graphics closed, then the program ends with `status`; the exit actions restore the terminal.
 [[noreturn]] void end_program(ExitStatus status);
+
+// The program ends with `status` where it stands; the exit actions (the screenshot, the transcript,
+// the terminal put back) run on the way out.
+[[noreturn]] void end_process(ExitStatus status);
+
+// The process ends with `code` at once, without the exit actions: from inside one of them, or after
+// a signal, where they have run or cannot run.
+[[noreturn]] void end_process_at_once(int code);

@@ -18,15 +18,17 @@ after_tree=$(cd "$3" && pwd); after_build=$(cd "$4" && pwd)
 work=$5; count=${6:-260}; seed=${7:-15}
 rm -rf "$work"; mkdir -p "$work"; work=$(cd "$work" && pwd)
 
-# The tools link the build's static libraries of the solver, the screen and the platform, with every
-# source folder of the tree on the include path; the linker takes the libraries in a group, so their
-# order does not matter.
+# The tools link the build's static libraries of the program's layers (or its one core library),
+# with the layers' include folders (or the tree's src) on the include path; the linker takes the
+# libraries in a group, so their order does not matter.
 build_tool() {   # tree build source output
-    includes=$(for dir in $(find "$1/src" -name '*.h' -exec dirname {} + | sort -u); do
-        printf ' -I%s' "$(dirname "$dir")"; done)
-    joint_names=$(find "$1/src" -name joint_names.h | head -1)
+    if [ -d "$2/layers" ]; then
+        includes=$(for dir in "$2"/layers/*; do printf ' -I%s' "$dir"; done)
+    else
+        includes="-I$1/src"
+    fi
     # shellcheck disable=SC2086
-    g++ -std=c++20 -O2 $includes -include "$joint_names" "$3" \
+    g++ -std=c++20 -O2 $includes -include "$1/src/locodata/joint_names.h" "$3" \
         -Wl,--start-group $(find "$2" -maxdepth 1 -name 'libzovk_*.a' | sort) -Wl,--end-group -lpng -lm -o "$4"
 }
 for side in before after; do
