@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "analysis/revolution.h"
+#include "kinematics/angles.h"
 #include "kinematics/gear.h"
 #include "flow/shared_values.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr int positions = 2 + 361;   // dead-centre pair and one revolution
 
 void default_design()

@@ -10,6 +10,7 @@
 #include "boxgraphics/boxutil.h"
 #include "design/design.h"
 #include "diagrams/vglib.h"
+#include "kinematics/angles.h"
 #include "kinematics/gear.h"
 #include "flow/shared_values.h"
 #include "mainloop/event_rows.h"
@@ -29,8 +30,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double pi = 3.141592653589793;
 
 // One revolution of the current design at slide angle w, as the main loop fills the tables.
 Revolution revolution(double w, double mean) { return revolve_about(Design(*x), w, mean); }

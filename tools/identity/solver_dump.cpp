@@ -19,6 +19,7 @@
 
 #include "animation/movie.h"
 #include "design/design.h"
+#include "kinematics/angles.h"
 #include "kinematics/failure.h"
 #include "kinematics/gear.h"
 #include "locodata/locodata.h"
@@ -77,8 +78,8 @@ bool nested(double xl, double yl, double l, double xr, double yr, double r)
 
 void count_nested(NestedCount& count, double w)
 {
-    const double x13 = x->cd - x->rs * std::cos(w * 3.141592653589793 / 180);
-    const double y13 = x->at - x->rs * std::sin(w * 3.141592653589793 / 180);
+    const double x13 = x->cd - x->rs * std::cos(w * pi / 180);
+    const double y13 = x->at - x->rs * std::sin(w * pi / 180);
     if (nested(xd, yd, x->dg, xf, yf, x->fg)) ++count.g;
     if (nested(xg, yg, x->gh, x13, y13, x->rs)) ++count.h;
 }
