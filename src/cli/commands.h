@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -11,6 +12,19 @@ struct Command {
     CLI::App* app;
     std::function<int()> run;
 };
+
+// One subcommand: its name as typed, its line in --help, and the function that adds it.
+struct Subcommand {
+    const char* name;      // "events"
+    const char* summary;   // "valve events for each slide angle (a notching table: --range -30:30:1)"
+    Command (*add)(CLI::App& app);
+};
+// Every subcommand, in the order of the usage line and --help. A new subcommand is its own file in
+// cli/ with its add function, one line here, and its part of the manual page.
+extern const Subcommand subcommands[7];
+
+// "designs|design|events|...": the subcommands' names for the usage line.
+std::string subcommand_names();
 
 Command add_designs_command(CLI::App& app);
 Command add_design_command(CLI::App& app);
