@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/cutoff_json.h"
 #include "cli/design_source.h"
+#include "cli/option_checks.h"
 #include "cli/output.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -54,9 +55,7 @@ int run_cutoff(const CutoffOptions& options)
     if (!std::isfinite(options.limit) || options.limit <= 0 || options.limit > 90)
         throw CommandError("--limit must be above 0 and at most 90 degrees");
     const std::vector<double>& targets = options.targets.empty() ? default_cutoff_targets : options.targets;
-    for (double target : targets)
-        if (!std::isfinite(target) || target <= 0 || target > 100)
-            throw CommandError(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
+    check_cutoff_targets(targets);
 
     const Design design(loaded.record);
     const std::vector<CutoffRow> rows = solve_cutoffs(design, targets, options.limit);

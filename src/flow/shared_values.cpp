@@ -29,6 +29,19 @@ const locodata& current_design()
     return *x;
 }
 
+// The joints b, f, d and g, which the full and the reduced solve both place, into the shared values.
+void keep_crank_side(const GearJoints& joints)
+{
+    xb = joints.xb;
+    yb = joints.yb;
+    xf = joints.xf;
+    yf = joints.yf;
+    xd = joints.xd;
+    yd = joints.yd;
+    xg = joints.xg;
+    yg = joints.yg;
+}
+
 }  // namespace
 
 void defaults()
@@ -42,14 +55,7 @@ double calculate(double w, std::int16_t crank, double* maxdie)
     const locodata& design = current_design();
     if (crank == 0) kept_frame = slide_frame_of(design);
     const GearJoints joints = solve_gear(design, kept_frame, w, crank);
-    xb = joints.xb;
-    yb = joints.yb;
-    xf = joints.xf;
-    yf = joints.yf;
-    xd = joints.xd;
-    yd = joints.yd;
-    xg = joints.xg;
-    yg = joints.yg;
+    keep_crank_side(joints);
     xh = joints.xh;
     yh = joints.yh;
     xn = joints.xn;
@@ -62,14 +68,7 @@ double calculate(double w, std::int16_t crank, double* maxdie)
 void short_calc(double crank)
 {
     const GearJoints joints = solve_reduced(current_design(), crank);
-    xb = joints.xb;
-    yb = joints.yb;
-    xf = joints.xf;
-    yf = joints.yf;
-    xd = joints.xd;
-    yd = joints.yd;
-    xg = joints.xg;
-    yg = joints.yg;
+    keep_crank_side(joints);
     yh = joints.yh;
 }
 

@@ -131,6 +131,18 @@ subcommands() {   # side dir line number
     run_command "$1" "$2" cutoff_limit cutoff 20 40 --limit 12
     run_command "$1" "$2" designs designs --format json
     run_command "$1" "$2" report report -o report.svg --cutoffs 25,50,75
+    if [ "$4" -eq 1 ]; then   # the helps and the refusals of a bad command line, once
+        run_command "$1" "$2" help --help
+        run_command "$1" "$2" unknown nosuch
+        for name in designs design events cutoff report sensitivity tune; do
+            run_command "$1" "$2" "help_$name" "$name" --help
+        done
+        run_command "$1" "$2" bad_set design --set zz=1
+        run_command "$1" "$2" bad_value design --set lap=x
+        run_command "$1" "$2" bad_angle events --angles 1,nan
+        run_command "$1" "$2" bad_target cutoff 0
+        run_command "$1" "$2" bad_format events --format xml
+    fi
     if [ "$4" -le "$tune_count" ]; then
         run_command "$1" "$2" tune tune --vary at,gh --cutoffs 25,50 --max-evals 40
         run_command "$1" "$2" tune_json tune --vary mh,af --no-keep-lead --gears forward --max-evals 30 \
