@@ -1,4 +1,4 @@
-// Writing a design as the data file's seventeen lines and reading such lines back.
+// Writing a design as the data file's lines, one a field, and reading such lines back.
 #include "locodata/records.h"
 
 #include "locodata/int16.h"
