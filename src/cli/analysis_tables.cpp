@@ -5,16 +5,6 @@
 
 #include "platform/formatted.h"
 
-const EndColumn end_columns[5] = {
-    {"lead", 3, [](const EndFigures& e) { return std::optional(e.steam.lead); }, ImbalanceMark::lead},
-    {"port", 3, [](const EndFigures& e) { return e.steam.port_found ? std::optional(e.steam.port) : std::nullopt; },
-     ImbalanceMark::none},
-    {"cutoff", 1, [](const EndFigures& e) { return e.steam.cut_found ? std::optional(e.steam.cut) : std::nullopt; },
-     ImbalanceMark::cutoff},
-    {"release", 1, [](const EndFigures& e) { return e.exhaust.release; }, ImbalanceMark::none},
-    {"compression", 1, [](const EndFigures& e) { return e.exhaust.compression; }, ImbalanceMark::none},
-};
-
 namespace {
 
 constexpr int columns_before_ends = 2;   // slide angle, direction

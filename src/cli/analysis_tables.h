@@ -21,7 +21,15 @@ struct EndColumn {
     std::optional<double> (*value)(const EndFigures& end);   // none for an event not found
     ImbalanceMark mark;
 };
-extern const EndColumn end_columns[5];   // lead, port, cutoff, release, compression
+inline constexpr EndColumn end_columns[] = {
+    {"lead", 3, [](const EndFigures& e) { return std::optional(e.steam.lead); }, ImbalanceMark::lead},
+    {"port", 3, [](const EndFigures& e) { return e.steam.port_found ? std::optional(e.steam.port) : std::nullopt; },
+     ImbalanceMark::none},
+    {"cutoff", 1, [](const EndFigures& e) { return e.steam.cut_found ? std::optional(e.steam.cut) : std::nullopt; },
+     ImbalanceMark::cutoff},
+    {"release", 1, [](const EndFigures& e) { return e.exhaust.release; }, ImbalanceMark::none},
+    {"compression", 1, [](const EndFigures& e) { return e.exhaust.compression; }, ImbalanceMark::none},
+};
 // The figure of `column` at one end; none after a failure.
 std::optional<double> end_figure(const SlideAngleResult& result, const EndFigures& end, const EndColumn& column);
 
@@ -29,7 +37,7 @@ std::optional<double> end_figure(const SlideAngleResult& result, const EndFigure
 // die, failure. The CSV header names them all; `end_column_index` finds a figure's place.
 std::string events_csv_header();
 int end_column_index(bool back_end, const EndColumn& column);
-// The slide angles of the events table when none are given: mid gear of the design in use, then
+// The slide angles of the events table when none are given: the design's mid gear (w_mid), then
 // -25 to 25 degrees by 5.
 std::vector<double> default_event_angles(const Design& design);
 TextTable events_table(const std::vector<SlideAngleResult>& results);
