@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "design/quantities.h"
+#include "analysis/design_value.h"
+#include "analysis/quantities.h"
 
 enum class Gear { forward, backward };
 const char* gear_name(Gear gear);   // "forward", "backward"
@@ -33,18 +34,18 @@ inline const std::vector<double> default_cutoff_targets = {10, 15, 20, 25, 30, 4
 // all the tuner needs and costs a third of the bisections.
 enum class CutoffSearch { all, mean_only };
 
-// On the design in use (DesignInUse): one row per target and gear, forward gear first, searching
-// from w_mid out to w_mid +- limit degrees.
-std::vector<CutoffRow> solve_cutoffs(const std::vector<double>& targets, double limit,
+// Of `design`: one row per target and gear, forward gear first, searching from its w_mid out to
+// w_mid +- limit degrees.
+std::vector<CutoffRow> solve_cutoffs(const Design& design, const std::vector<double>& targets, double limit,
                                      const std::vector<Gear>& gears = {Gear::forward, Gear::backward},
                                      CutoffSearch searches = CutoffSearch::all);
 
-// The slide angle for 75 % cut-off measured instead of estimated: on the design in use, the angles
-// of 75 % mean cut-off in forward and then in backward gear, searched 30 degrees either side of mid
-// gear, which are the mean angles of `cutoff 75`.
+// The slide angle for 75 % cut-off measured instead of estimated: of `design`, the angles of 75 %
+// mean cut-off in forward and then in backward gear, searched 30 degrees either side of mid gear,
+// which are the mean angles of `cutoff 75`.
 inline constexpr double measured_cutoff_target = 75;         // per cent
 inline constexpr double measured_cutoff_limit = 30;          // degrees either side of mid gear
-std::vector<CutoffRow> measured_cutoff_angles();
+std::vector<CutoffRow> measured_cutoff_angles(const Design& design);
 
 // Their checks beside the dialogue's three: each angle at most the recommended 20 degrees from the
 // vertical (exactly 20 passes); an angle that is not reached fails, with a value that is NaN.

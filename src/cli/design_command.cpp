@@ -9,11 +9,12 @@
 
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
+#include "analysis/design_value.h"
+#include "analysis/dimension_table.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
 #include "cli/output.h"
-#include "design/design.h"
-#include "design/quantities.h"
+#include "analysis/quantities.h"
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -48,19 +49,19 @@ std::string mid_gear_leads_text(const SlideAngleResult& at_mid, bool mid_gear_kn
 int run_design(const DesignCommandOptions& options)
 {
     const LoadedDesign loaded = load_design(options.design);
-    DesignInUse in_use(loaded.record);
-    const locodata& d = in_use.design();
+    const Design design(loaded.record);
+    const locodata& d = design.record();
     const double lever = lever_lead(d);
     const double slide_angle = cutoff_slide_angle(d, lever);
     std::vector<AngleCheck> checks = angle_checks(d, lever);
-    const std::vector<CutoffRow> measured = measured_cutoff_angles();
+    const std::vector<CutoffRow> measured = measured_cutoff_angles(design);
     for (const AngleCheck& check : measured_cutoff_checks(measured))
         checks.push_back(check);
     // Mid gear as events takes it: w_mid, which is 0 without a mid gear.
-    const SlideAngleResult at_mid = analyse_slide_angle(w_mid);
-    const std::vector<std::string> table = table_lines(d, in_use.mid_gear_known(), w_mid);
+    const SlideAngleResult at_mid = analyse_slide_angle(design, design.w_mid());
+    const std::vector<std::string> table = table_lines(design);
     const std::string cutoff_line = formatted("Slide angle for 75%% cutoff is %10.1f", slide_angle);
-    const std::optional<double> mid = in_use.mid_gear_known() ? std::optional(w_mid) : std::nullopt;
+    const std::optional<double> mid = design.mid_gear();
 
     std::string out;
     switch (options.format) {
@@ -75,7 +76,7 @@ int run_design(const DesignCommandOptions& options)
                        : formatted("%-5s %12.6f\n", field.name, d.*field.member);
         out += "w_mid " + text_number(mid, 6) + "  (mid-gear slide angle, degrees)\n";
         out += formatted("lead  %12.6f  (af * mh / gh - lap); ", lever) +
-               mid_gear_leads_text(at_mid, in_use.mid_gear_known()) + "\n";
+               mid_gear_leads_text(at_mid, design.mid_gear_known()) + "\n";
         out += cutoff_line + "\n";
         out += "solved for 75% mean cut-off: " + measured_angles_text(measured) + "\n";
         TextTable check_table({{"", "check"}, {"", "measure"}, {"", "value"}, {"", "limit"}, {"", "result"}});
@@ -117,7 +118,7 @@ int run_design(const DesignCommandOptions& options)
             answer["cutoff_75_solved"][gear_name(row.gear)] = {{"slide_angle", json_number(row.mean_angle)},
                                                                {"note", row.note}};
         answer["mid_gear_lead"] = {
-            {"slide_angle", w_mid},
+            {"slide_angle", design.w_mid()},
             {"front", at_mid.ok() ? json_number(at_mid.front.steam.lead) : nullptr},
             {"back", at_mid.ok() ? json_number(at_mid.back.steam.lead) : nullptr},
             {"failure", at_mid.ok() ? nlohmann::json(nullptr) : nlohmann::json(at_mid.failure->text())}};

@@ -39,11 +39,7 @@ const char* const figure_names[] = {"front lead",    "front port", "front cut-of
                                     "front compression", "back lead", "back port", "back cut-off",
                                     "back release", "back compression", "max die"};
 
-SlideAngleResult analysed(const locodata& design, double w)
-{
-    const DesignInUse in_use(design);
-    return analyse_slide_angle(w);
-}
+SlideAngleResult analysed(const locodata& record, double w) { return analyse_slide_angle(Design(record), w); }
 
 TEST(StraightSlide, EqualsTheCurvedSlideOfAVeryLargeRadius)
 {
