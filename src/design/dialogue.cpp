@@ -12,7 +12,6 @@
 
 #include "design/design.h"
 
-#include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
 #include "analysis/revolution.h"
 #include "design/ask.h"
