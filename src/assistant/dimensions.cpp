@@ -7,7 +7,8 @@ std::vector<DimensionField> solver_dimensions(const locodata& design)
 {
     std::vector<DimensionField> fields;
     for (const DimensionField& field : dimension_fields) {
-        if (field.member == &locodata::pw || (field.member == &locodata::rs && design.slide != -1))
+        if (field.member == &locodata::pw || (field.member == &locodata::rs && design.slide != -1) ||
+            (field.member == &locodata::mn && design.slide == -1))
             continue;
         fields.push_back(field);
     }

@@ -15,8 +15,9 @@ namespace {
 
 const char* const figures[] = {"front_lead", "front_port", "front_cutoff", "back_lead", "back_port", "back_cutoff",
                                "imbalance"};
+// A curved slide's mn is 0, as the design dialogue sets it: it is not listed.
 const std::vector<std::string> curved_dimensions = {"ab", "cb", "fg", "af", "lap", "aq", "pn",
-                                                    "at", "dg", "gh", "mh", "mn", "rs", "cd"};
+                                                    "at", "dg", "gh", "mh", "rs", "cd"};
 
 // The seven figures of one events row by name; the imbalance is front less back cut-off.
 std::map<std::string, double> events_figures(const nlohmann::json& row)
@@ -116,10 +117,11 @@ TEST(Sensitivity, TheCsvHasItsHeaderAndOneRowPerAngleAndDimensionOfAStraightSlid
         seen[line.substr(comma + 1, line.find(',', comma + 1) - comma - 1)]++;
         EXPECT_EQ(line.back(), ',') << "no note: " << line;
     }
-    // The slide radius does not enter a straight slide's solve.
+    // The slide radius does not enter a straight slide's solve; its mn is listed.
     EXPECT_EQ(count, 26);
     EXPECT_EQ(seen.size(), 13u);
     EXPECT_EQ(seen.count("rs"), 0u);
+    EXPECT_EQ(seen["mn"], 2);
     EXPECT_EQ(seen.count("pw"), 0u);
 }
 
@@ -186,7 +188,7 @@ TEST(Sensitivity, ADesignThatCannotCloseGivesFailsForEveryDimension)
         EXPECT_NE(line.find(",,,,,,,fails: link  fg too short at crank 0 of the dead-centre pair"), std::string::npos)
             << line;
     }
-    EXPECT_EQ(count, 14);
+    EXPECT_EQ(count, 13);
 }
 
 }  // namespace
