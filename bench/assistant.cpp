@@ -2,8 +2,9 @@
 // the example designs, beside one cut-off solve of the same targets as `cutoff` makes it, measured
 // side by side in one run: the evaluations it needed and its time over that of the cut-off run.
 // The reference run: the same tuner from ten starting points spread through the bounds (a Halton
-// sequence), each with twenty times the evaluations, and the best imbalance summed among them
-// beside the single run's. The sensitivity table of the default angles is timed too.
+// sequence over the whole box, or over the middle quarter of each range about the starting
+// value, where more of the points give a gear that closes), each with twenty times the evaluations, and the best imbalance summed (and objective)
+// among the starts that reach a design passing every check, beside the single run's. The sensitivity table of the default angles is timed too.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -87,27 +88,28 @@ double halton(int k, std::size_t dimension)
 void BM_TuneReference(benchmark::State& state)
 {
     const locodata design = design_number(state.range(0));
+    const double spread = state.range(1) / 100.0;   // the share of the bounds the points spread over
     TuneSettings settings = default_tune(design);
     const TuneResult single = tune(design, settings);
     settings.max_evals = 20 * 300;
     settings.time_limit = 600;
-    double best = single.tuned.imbalance_sum, best_objective = single.tuned.objective;
-    int evaluations = 0;
+    double best = HUGE_VAL, best_objective = HUGE_VAL;
+    int evaluations = 0, found = 0;
     for (auto _ : state) {
         for (int k = 1; k <= 10; ++k) {
             settings.first_point.clear();
             for (std::size_t i = 0; i < settings.vary.size(); ++i) {
                 const TuneVariable& v = settings.vary[i];
-                settings.first_point.push_back(v.low + halton(k, i) * (v.high - v.low));
+                const double value = design.*v.field.member;
+                settings.first_point.push_back(value + spread * (v.low - value + halton(k, i) * (v.high - v.low)));
             }
             const TuneResult result = tune(design, settings);
             evaluations += result.evaluations;
-            if (result.found && result.tuned.objective < best_objective) {
-                best_objective = result.tuned.objective;
-                best = result.tuned.imbalance_sum;
-            }
-            if (result.found)
-                best = std::fmin(best, result.tuned.imbalance_sum);
+            if (!result.found)
+                continue;
+            ++found;
+            best_objective = std::fmin(best_objective, result.tuned.objective);
+            best = std::fmin(best, result.tuned.imbalance_sum);
         }
     }
     state.counters["single_imbalance"] = single.tuned.imbalance_sum;
@@ -115,9 +117,13 @@ void BM_TuneReference(benchmark::State& state)
     state.counters["reference_imbalance"] = best;
     state.counters["reference_objective"] = best_objective;
     state.counters["reference_evaluations"] = evaluations;
+    state.counters["starts_that_pass"] = found;
     state.counters["single_over_reference"] = single.tuned.imbalance_sum / best;
 }
-BENCHMARK(BM_TuneReference)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TuneReference)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {100, 25}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_SensitivityDefaultAngles(benchmark::State& state)
 {

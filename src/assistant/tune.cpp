@@ -80,7 +80,7 @@ struct LeadAllowance {
 struct Trial {
     TuneFigures figures;
     std::vector<double> residuals, constraints;
-    double violation = 0;   // the largest constraint above 0, or 0; a row missing counts as 1
+    double violation = 0;   // the sum of the squared constraints above 0; a row missing adds 1
     bool feasible() const { return figures.feasible(); }
 };
 
@@ -178,9 +178,8 @@ public:
                                f.lever_swing <= lever_swing_limit_kept() && f.slide_angle_75 <= slide_angle_limit_kept();
         t.constraints = constraints_of(f);
         for (double c : t.constraints)
-            t.violation = std::fmax(t.violation, c);
-        if (f.rows_missing > 0)
-            t.violation = std::fmax(t.violation, 1.0);
+            t.violation += c > 0 ? c * c : 0;
+        t.violation += f.rows_missing;
         return t;
     }
 
@@ -473,15 +472,31 @@ TuneResult tune(const locodata& start, const TuneSettings& settings)
                 correction.assign(current.constraints.size(), 0.0);
                 corrections = 0;
             }
-            // The model's constraints, then the box of the step and the bounds as constraints too;
-            // from a design that fails, each failing constraint is to halve.
+            // The model: from a design that passes, its residuals under its constraints; from one
+            // that fails, the failing constraints as the residuals, so that the step seeks the
+            // nearest design that passes, under the constraints it meets. Then the box of the step
+            // and the bounds, as constraints too.
+            const bool feasible = current.feasible();
+            std::vector<double> r = current.residuals;
+            Columns r_columns = residual_columns;
             std::vector<double> c = current.constraints;
             Columns c_columns = constraint_columns;
-            if (!current.feasible())
-                for (double& value : c)
-                    value -= std::fmax(value, 0.0) / 2;
             for (std::size_t j = 0; j < correction.size(); ++j)
                 c[j] += correction[j];
+            if (!feasible) {
+                r.clear();
+                for (std::vector<double>& column : r_columns)
+                    column.clear();
+                for (std::size_t j = 0; j < c.size(); ++j)
+                    if (c[j] > 0) {
+                        r.push_back(c[j]);
+                        for (std::size_t i = 0; i < n; ++i)
+                            r_columns[i].push_back(constraint_columns[i][j]);
+                        c[j] = 0;
+                        for (std::vector<double>& column : c_columns)
+                            column[j] = 0;
+                    }
+            }
             const std::size_t design_constraints = c.size();
             for (std::size_t i = 0; i < n; ++i) {
                 const double up = std::fmin(high[i] - point[i], radius), down = std::fmax(low[i] - point[i], -radius);
@@ -493,12 +508,11 @@ TuneResult tune(const locodata& start, const TuneSettings& settings)
                 }
             }
             double damping = 0;
-            for (const std::vector<double>& column : residual_columns)
+            for (const std::vector<double>& column : r_columns)
                 for (double v : column)
                     damping += v * v;
             damping = std::fmax(model_damping * damping / static_cast<double>(n), 1e-300);
-            const std::optional<ConstrainedStep> found =
-                constrained_step(current.residuals, residual_columns, c, c_columns, damping);
+            const std::optional<ConstrainedStep> found = constrained_step(r, r_columns, c, c_columns, damping);
             if (!found) {
                 // No step meets the model's constraints (as corrected): a smaller box, and the
                 // corrections, made for longer steps, dropped.
@@ -512,7 +526,7 @@ TuneResult tune(const locodata& start, const TuneSettings& settings)
                 continue;
             }
             const std::vector<double>& step = found->x;
-            if (current.feasible()) {
+            if (feasible) {
                 // What holds the step, for the note: the constraints with a multiplier, and the
                 // bounds among the box's sides.
                 TuneLimits& held = result.limits;
@@ -536,14 +550,14 @@ TuneResult tune(const locodata& start, const TuneSettings& settings)
                 }
             }
             double predicted = 0;
-            for (std::size_t j = 0; j < current.residuals.size(); ++j) {
-                double value = current.residuals[j];
+            for (std::size_t j = 0; j < r.size(); ++j) {
+                double value = r[j];
                 for (std::size_t i = 0; i < n; ++i)
-                    value += residual_columns[i][j] * step[i];
+                    value += r_columns[i][j] * step[i];
                 predicted += value * value;
             }
-            const double now = current.figures.objective;
-            if (current.feasible() && now - predicted <= settle_share * now) {
+            const double now = feasible ? current.figures.objective : current.violation;
+            if (feasible && now - predicted <= settle_share * now) {
                 result.stopped = "the method settled: no step of the model lowers the objective";
                 break;
             }
@@ -555,8 +569,9 @@ TuneResult tune(const locodata& start, const TuneSettings& settings)
             }
             const Trial& trial = evaluator.at(next);
             if (better(trial, current)) {
-                const double ratio = current.feasible() ? (now - trial.figures.objective) / (now - predicted) : 1;
-                const bool small = current.feasible() && now - trial.figures.objective <= settle_share * now;
+                const double then = trial.feasible() ? trial.figures.objective : trial.violation;
+                const double ratio = feasible || !trial.feasible() ? (now - then) / std::fmax(now - predicted, 1e-300) : 1;
+                const bool small = feasible && now - then <= settle_share * now;
                 if (ratio > 0.75 && longest > 0.9 * radius)
                     radius = std::fmin(2 * radius, 1.0);
                 else if (ratio < 0.25)
@@ -570,7 +585,8 @@ TuneResult tune(const locodata& start, const TuneSettings& settings)
                 }
                 continue;
             }
-            if (trial.figures.rows_missing == 0 && trial.figures.objective < now && corrections < most_corrections) {
+            if (feasible && trial.figures.rows_missing == 0 && trial.figures.objective < now &&
+                corrections < most_corrections) {
                 // The step lowers the objective but crosses a constraint the model thought it met:
                 // take the difference into the model and step again from the same design.
                 for (std::size_t j = 0; j < design_constraints; ++j) {
