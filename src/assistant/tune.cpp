@@ -342,8 +342,8 @@ std::string what_limits(const TuneResult& result, const TuneSettings& settings)
         add(formatted("the slide angle for 75 %% cut-off is %.3f degrees, at its limit %g", t.slide_angle_75,
                       slide_angle_limit));
     if (settings.keep_lead && (!held.leads.empty() || t.largest_lead_share >= 0.99))
-        add(formatted("the lead tolerance (%g %% of each starting lead): %s moved %.6g from %.6g, %.0f %% of the "
-                      "%.6g allowed",
+        add(formatted("the lead tolerance (%g %% of each starting lead, or 1e-4 of the stroke where more): %s "
+                      "moved %.6g from %.6g, %.0f %% of the %.6g allowed",
                       100 * settings.lead_tolerance_share, t.largest_lead_where.c_str(),
                       t.largest_lead_share * t.largest_lead_tolerance, t.largest_lead_start,
                       100 * t.largest_lead_share, t.largest_lead_tolerance));
@@ -430,6 +430,12 @@ TuneResult tune(const locodata& start, const TuneSettings& settings)
 {
     if (settings.vary.empty())
         throw TuneError("no dimension to vary");
+    for (const TuneVariable& v : settings.vary) {
+        const double value = start.*v.field.member;
+        if (!(std::isfinite(v.high - v.low) && v.low < v.high && value >= v.low && value <= v.high))
+            throw TuneError(formatted("the bounds of %s, %g to %g, are not a finite range holding its value %g",
+                                      v.field.name, v.low, v.high, value));
+    }
     double start_mid_gear = 0;
     const MidGearFault mid_gear_fault = mid_gear_angle(start, &start_mid_gear);
     if (!settings.free_mid_gear && mid_gear_fault != MidGearFault::none)

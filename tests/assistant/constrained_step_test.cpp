@@ -1,11 +1,13 @@
 // The tuner's step on hand-worked problems: a nearest point with no constraint, with one that holds
 // it and one that does not, with residuals that feel only the sum of two variables (the damping
-// picks the shortest step), and constraints no step can meet.
+// picks the shortest step), and constraints no step can meet. Bounds the tuner cannot step in are a
+// TuneError, never a run of the optimiser.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "assistant/constrained_step.h"
+#include "assistant/tune.h"
 
 namespace {
 
@@ -45,6 +47,18 @@ TEST(ConstrainedStep, HandWorkedProblems)
         for (std::size_t i = 0; i < c.x->size(); ++i)
             EXPECT_NEAR(step->x[i], (*c.x)[i], 1e-6) << i;
         EXPECT_EQ(step->active, c.active);
+    }
+}
+
+TEST(Tune, BoundsThatAreNoFiniteRangeAreATuneError)
+{
+    const locodata design = default_design();
+    const DimensionField af = {"af", &locodata::af};
+    const std::pair<double, double> bounds[] = {{-1e308, 1e308}, {6.0, 7.0}, {5.5, 5.5}, {-INFINITY, 6.0}};
+    for (const auto& [low, high] : bounds) {
+        TuneSettings settings;
+        settings.vary.push_back({af, low, high});
+        EXPECT_THROW(tune(design, settings), TuneError) << low << " " << high;
     }
 }
 
