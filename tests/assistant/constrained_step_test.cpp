@@ -1,7 +1,7 @@
 // The tuner's step on hand-worked problems: a nearest point with no constraint, with one that holds
 // it and one that does not, with residuals that feel only the sum of two variables (the damping
 // picks the shortest step), and constraints no step can meet. Bounds the tuner cannot step in are a
-// TuneError, never a run of the optimiser.
+// TuneError, never a run of the optimiser; the time limit ends a run with what it found.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -60,6 +60,19 @@ TEST(Tune, BoundsThatAreNoFiniteRangeAreATuneError)
         settings.vary.push_back({af, low, high});
         EXPECT_THROW(tune(design, settings), TuneError) << low << " " << high;
     }
+}
+
+// The time limit is a backstop that still ends with the best design found and says so.
+TEST(Tune, TheTimeAllowedEndsTheRunAndTheNoteSaysSo)
+{
+    const locodata design = default_design();
+    TuneSettings settings;
+    settings.vary.push_back({{"af", &locodata::af}, 4.4, 6.6});
+    settings.time_limit = 0;
+    const TuneResult result = tune(design, settings);
+    EXPECT_EQ(result.stopped, "the time allowed ran out");
+    EXPECT_TRUE(result.found) << "the starting design, as stored, passes";
+    EXPECT_NE(result.note.find("the 0 s allowed ran out"), std::string::npos) << result.note;
 }
 
 }  // namespace
