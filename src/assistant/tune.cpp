@@ -489,12 +489,14 @@ TuneResult tune(const locodata& start, const TuneSettings& settings)
             Columns c_columns = constraint_columns;
             for (std::size_t j = 0; j < correction.size(); ++j)
                 c[j] += correction[j];
+            std::vector<bool> constrained(c.size(), true);   // rows the model holds as constraints
             if (!feasible) {
                 r.clear();
                 for (std::vector<double>& column : r_columns)
                     column.clear();
                 for (std::size_t j = 0; j < c.size(); ++j)
                     if (c[j] > 0) {
+                        constrained[j] = false;
                         r.push_back(c[j]);
                         for (std::size_t i = 0; i < n; ++i)
                             r_columns[i].push_back(constraint_columns[i][j]);
@@ -591,11 +593,14 @@ TuneResult tune(const locodata& start, const TuneSettings& settings)
                 }
                 continue;
             }
-            if (feasible && trial.figures.rows_missing == 0 && trial.figures.objective < now &&
+            if (trial.figures.rows_missing == 0 && (!feasible || trial.figures.objective < now) &&
                 corrections < most_corrections) {
-                // The step lowers the objective but crosses a constraint the model thought it met:
-                // take the difference into the model and step again from the same design.
+                // The step lowers the objective (or seeks a design that passes) but crosses a
+                // constraint the model thought it met: take the difference into the model and step
+                // again from the same design.
                 for (std::size_t j = 0; j < design_constraints; ++j) {
+                    if (!constrained[j])
+                        continue;
                     double linear = c[j];
                     for (std::size_t i = 0; i < n; ++i)
                         linear += constraint_columns[i][j] * step[i];
