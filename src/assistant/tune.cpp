@@ -372,6 +372,9 @@ std::string result_note(const TuneResult& result, const TuneSettings& settings)
     else
         note = formatted("the imbalance summed fell from %.3f %% to %.3f %% (%.0f %% of the start)", before, after,
                          100 * after / before);
+    // An imbalance that shows as 0.000 is gone: nothing held it.
+    if (after < 5e-4)
+        return note + "; front and back now cut off alike in every row";
     return note + "; limited by: " + what_limits(result, settings);
 }
 
