@@ -2,9 +2,10 @@
 // the example designs, beside one cut-off solve of the same targets as `cutoff` makes it, measured
 // side by side in one run: the evaluations it needed and its time over that of the cut-off run.
 // The reference run: the same tuner from ten starting points spread through the bounds (a Halton
-// sequence over the whole box, or over the middle quarter of each range about the starting
-// value, where more of the points give a gear that closes), each with twenty times the evaluations, and the best imbalance summed (and objective)
-// among the starts that reach a design passing every check, beside the single run's. The sensitivity table of the default angles is timed too.
+// sequence over the whole box, or over the middle quarter of each range about the starting value,
+// where more of the points give a gear that closes), each with twenty times the evaluations, and
+// the best imbalance summed (and objective) among the starts that reach a design passing every
+// check, beside the single run's. The sensitivity table of the default angles is timed too.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -311,6 +311,117 @@ bool better(const Trial& b, const Trial& a)
     return b.violation < a.violation;
 }
 
+// The model of one step from a trial design: residuals r + J x and constraints c + C x <= 0 in
+// the columns the differences gave, the design's constraints first, then the box of the step and
+// the bounds.
+struct StepModel {
+    std::vector<double> r, c;
+    Columns r_columns, c_columns;
+    std::vector<bool> constrained;       // the design's constraints the model holds as constraints
+    std::size_t design_constraints = 0;  // how many of c are the design's; the box and bounds follow
+
+    double objective(const std::vector<double>& x) const
+    {
+        double sum = 0;
+        for (std::size_t j = 0; j < r.size(); ++j) {
+            double value = r[j];
+            for (std::size_t i = 0; i < x.size(); ++i)
+                value += r_columns[i][j] * x[i];
+            sum += value * value;
+        }
+        return sum;
+    }
+    double constraint(std::size_t j, const std::vector<double>& x) const
+    {
+        double value = c[j];
+        for (std::size_t i = 0; i < x.size(); ++i)
+            value += c_columns[i][j] * x[i];
+        return value;
+    }
+    // The damping of the least-squares step, from the mean squared column of the residuals.
+    double damping() const
+    {
+        double sum = 0;
+        for (const std::vector<double>& column : r_columns)
+            for (double v : column)
+                sum += v * v;
+        return std::fmax(model_damping * sum / static_cast<double>(r_columns.size()), 1e-300);
+    }
+};
+
+// From a design that passes: its residuals under its constraints (as corrected). From one that
+// fails: the failing constraints as the residuals, so that the step seeks the nearest design that
+// passes, under the constraints it meets. The box |x_i| <= radius within the bounds (scaled points
+// low and high about `point`) as constraints too.
+StepModel step_model(const Trial& current, const Columns& residual_columns, const Columns& constraint_columns,
+                     const std::vector<double>& correction, const std::vector<double>& point,
+                     const std::vector<double>& low, const std::vector<double>& high, double radius)
+{
+    const std::size_t n = point.size();
+    StepModel m;
+    m.r = current.residuals;
+    m.r_columns = residual_columns;
+    m.c = current.constraints;
+    m.c_columns = constraint_columns;
+    for (std::size_t j = 0; j < correction.size(); ++j)
+        m.c[j] += correction[j];
+    m.constrained.assign(m.c.size(), true);
+    if (!current.feasible()) {
+        m.r.clear();
+        for (std::vector<double>& column : m.r_columns)
+            column.clear();
+        for (std::size_t j = 0; j < m.c.size(); ++j)
+            if (m.c[j] > 0) {
+                m.constrained[j] = false;
+                m.r.push_back(m.c[j]);
+                for (std::size_t i = 0; i < n; ++i)
+                    m.r_columns[i].push_back(constraint_columns[i][j]);
+                m.c[j] = 0;
+                for (std::vector<double>& column : m.c_columns)
+                    column[j] = 0;
+            }
+    }
+    m.design_constraints = m.c.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const double up = std::fmin(high[i] - point[i], radius), down = std::fmax(low[i] - point[i], -radius);
+        m.c.push_back(-up);    // x_i - up <= 0
+        m.c.push_back(down);   // down - x_i <= 0
+        for (std::size_t k = 0; k < n; ++k) {
+            m.c_columns[k].push_back(k == i ? 1.0 : 0.0);
+            m.c_columns[k].push_back(k == i ? -1.0 : 0.0);
+        }
+    }
+    return m;
+}
+
+// What holds a step from a design that passes, for the note: the design's constraints with a
+// multiplier (in the order Evaluator::constraints_of gives them), and the bounds among the box's
+// sides that hold it.
+TuneLimits limits_held(const ConstrainedStep& found, const StepModel& model, const TuneSettings& settings,
+                       const std::vector<double>& point, const std::vector<double>& low,
+                       const std::vector<double>& high, double radius)
+{
+    TuneLimits held;
+    std::size_t j = 0;
+    held.dg_swing = found.active[j++];
+    held.lever_swing = found.active[j++];
+    held.slide_angle_75 = found.active[j++];
+    if (!settings.free_mid_gear) {
+        held.mid_gear = found.active[j] || found.active[j + 1];
+        j += 2;
+    }
+    for (std::size_t k = 0; j + 1 < model.design_constraints; j += 2, ++k)
+        if (found.active[j] || found.active[j + 1])
+            held.leads.push_back(k);
+    for (std::size_t i = 0; i < point.size(); ++i) {
+        if (found.active[model.design_constraints + 2 * i] && high[i] - point[i] <= radius)
+            held.upper.push_back(i);
+        if (found.active[model.design_constraints + 2 * i + 1] && point[i] - low[i] <= radius)
+            held.lower.push_back(i);
+    }
+    return held;
+}
+
 constexpr const char* evaluations_ran_out = "the evaluations allowed ran out";
 constexpr const char* time_ran_out = "the time allowed ran out";
 
@@ -481,49 +592,11 @@ TuneResult tune(const locodata& start, const TuneSettings& settings)
                 correction.assign(current.constraints.size(), 0.0);
                 corrections = 0;
             }
-            // The model: from a design that passes, its residuals under its constraints; from one
-            // that fails, the failing constraints as the residuals, so that the step seeks the
-            // nearest design that passes, under the constraints it meets. Then the box of the step
-            // and the bounds, as constraints too.
             const bool feasible = current.feasible();
-            std::vector<double> r = current.residuals;
-            Columns r_columns = residual_columns;
-            std::vector<double> c = current.constraints;
-            Columns c_columns = constraint_columns;
-            for (std::size_t j = 0; j < correction.size(); ++j)
-                c[j] += correction[j];
-            std::vector<bool> constrained(c.size(), true);   // rows the model holds as constraints
-            if (!feasible) {
-                r.clear();
-                for (std::vector<double>& column : r_columns)
-                    column.clear();
-                for (std::size_t j = 0; j < c.size(); ++j)
-                    if (c[j] > 0) {
-                        constrained[j] = false;
-                        r.push_back(c[j]);
-                        for (std::size_t i = 0; i < n; ++i)
-                            r_columns[i].push_back(constraint_columns[i][j]);
-                        c[j] = 0;
-                        for (std::vector<double>& column : c_columns)
-                            column[j] = 0;
-                    }
-            }
-            const std::size_t design_constraints = c.size();
-            for (std::size_t i = 0; i < n; ++i) {
-                const double up = std::fmin(high[i] - point[i], radius), down = std::fmax(low[i] - point[i], -radius);
-                c.push_back(-up);      // x_i - up <= 0
-                c.push_back(down);     // down - x_i <= 0
-                for (std::size_t k = 0; k < n; ++k) {
-                    c_columns[k].push_back(k == i ? 1.0 : 0.0);
-                    c_columns[k].push_back(k == i ? -1.0 : 0.0);
-                }
-            }
-            double damping = 0;
-            for (const std::vector<double>& column : r_columns)
-                for (double v : column)
-                    damping += v * v;
-            damping = std::fmax(model_damping * damping / static_cast<double>(n), 1e-300);
-            const std::optional<ConstrainedStep> found = constrained_step(r, r_columns, c, c_columns, damping);
+            const StepModel model =
+                step_model(current, residual_columns, constraint_columns, correction, point, low, high, radius);
+            const std::optional<ConstrainedStep> found =
+                constrained_step(model.r, model.r_columns, model.c, model.c_columns, model.damping());
             if (!found) {
                 // No step meets the model's constraints (as corrected): a smaller box, and the
                 // corrections, made for longer steps, dropped.
@@ -537,36 +610,9 @@ TuneResult tune(const locodata& start, const TuneSettings& settings)
                 continue;
             }
             const std::vector<double>& step = found->x;
-            if (feasible) {
-                // What holds the step, for the note: the constraints with a multiplier, and the
-                // bounds among the box's sides.
-                TuneLimits& held = result.limits;
-                held = TuneLimits{};
-                std::size_t j = 0;
-                held.dg_swing = found->active[j++];
-                held.lever_swing = found->active[j++];
-                held.slide_angle_75 = found->active[j++];
-                if (!settings.free_mid_gear) {
-                    held.mid_gear = found->active[j] || found->active[j + 1];
-                    j += 2;
-                }
-                for (std::size_t k = 0; j + 1 < design_constraints; j += 2, ++k)
-                    if (found->active[j] || found->active[j + 1])
-                        held.leads.push_back(k);
-                for (std::size_t i = 0; i < n; ++i) {
-                    if (found->active[design_constraints + 2 * i] && high[i] - point[i] <= radius)
-                        held.upper.push_back(i);
-                    if (found->active[design_constraints + 2 * i + 1] && point[i] - low[i] <= radius)
-                        held.lower.push_back(i);
-                }
-            }
-            double predicted = 0;
-            for (std::size_t j = 0; j < r.size(); ++j) {
-                double value = r[j];
-                for (std::size_t i = 0; i < n; ++i)
-                    value += r_columns[i][j] * step[i];
-                predicted += value * value;
-            }
+            if (feasible)
+                result.limits = limits_held(*found, model, settings, point, low, high, radius);
+            const double predicted = model.objective(step);
             const double now = feasible ? current.figures.objective : current.violation;
             if (feasible && now - predicted <= settle_share * now) {
                 result.stopped = "the method settled: no step of the model lowers the objective";
@@ -581,7 +627,10 @@ TuneResult tune(const locodata& start, const TuneSettings& settings)
             const Trial& trial = evaluator.at(next);
             if (better(trial, current)) {
                 const double then = trial.feasible() ? trial.figures.objective : trial.violation;
-                const double ratio = feasible || !trial.feasible() ? (now - then) / std::fmax(now - predicted, 1e-300) : 1;
+                // How much of the fall the model foretold came (a first design that passes counts
+                // as all of it).
+                const double ratio =
+                    feasible || !trial.feasible() ? (now - then) / std::fmax(now - predicted, 1e-300) : 1;
                 const bool small = feasible && now - then <= settle_share * now;
                 if (ratio > 0.75 && longest > 0.9 * radius)
                     radius = std::fmin(2 * radius, 1.0);
@@ -601,14 +650,9 @@ TuneResult tune(const locodata& start, const TuneSettings& settings)
                 // The step lowers the objective (or seeks a design that passes) but crosses a
                 // constraint the model thought it met: take the difference into the model and step
                 // again from the same design.
-                for (std::size_t j = 0; j < design_constraints; ++j) {
-                    if (!constrained[j])
-                        continue;
-                    double linear = c[j];
-                    for (std::size_t i = 0; i < n; ++i)
-                        linear += constraint_columns[i][j] * step[i];
-                    correction[j] += std::fmax(trial.constraints[j] - linear, 0.0);
-                }
+                for (std::size_t j = 0; j < model.design_constraints; ++j)
+                    if (model.constrained[j])
+                        correction[j] += std::fmax(trial.constraints[j] - model.constraint(j, step), 0.0);
                 ++corrections;
                 continue;
             }

@@ -90,8 +90,8 @@ int expect_limits_hold(const nlohmann::json& answer)
             EXPECT_NEAR(after["checks"]["slide_angle_75"].get<double>(), figure, 1e-3) << reason;
             ++constraints;
         } else {
-            EXPECT_EQ(reason.rfind("no bound or check: the method settled", 0), 0u) << "a reason the test does not know: "
-                                                                                     << reason;
+            EXPECT_EQ(reason.rfind("no bound or check: the method settled", 0), 0u)
+                << "a reason the test does not know: " << reason;
         }
     }
     return constraints;
