@@ -55,12 +55,9 @@ void BM_TuneDefaultSet(benchmark::State& state)
     TuneResult result;
     for (auto _ : state) {
         const auto start = clock::now();
-        result = tune(design, settings);
+        result = tune(Design(design), settings);
         const auto middle = clock::now();
-        {
-            DesignInUse in_use(design);
-            benchmark::DoNotOptimize(solve_cutoffs(settings.cutoffs, assistant_search_limit, settings.gears));
-        }
+        benchmark::DoNotOptimize(solve_cutoffs(Design(design), settings.cutoffs, assistant_search_limit, settings.gears));
         const auto end = clock::now();
         tuning += middle - start;
         cutoff += end - middle;
@@ -91,7 +88,7 @@ void BM_TuneReference(benchmark::State& state)
     const locodata design = design_number(state.range(0));
     const double spread = state.range(1) / 100.0;   // the share of the bounds the points spread over
     TuneSettings settings = default_tune(design);
-    const TuneResult single = tune(design, settings);
+    const TuneResult single = tune(Design(design), settings);
     settings.max_evals = 20 * 300;
     settings.time_limit = 600;
     double best = HUGE_VAL, best_objective = HUGE_VAL;
@@ -104,7 +101,7 @@ void BM_TuneReference(benchmark::State& state)
                 const double value = design.*v.field.member;
                 settings.first_point.push_back(value + spread * (v.low - value + halton(k, i) * (v.high - v.low)));
             }
-            const TuneResult result = tune(design, settings);
+            const TuneResult result = tune(Design(design), settings);
             evaluations += result.evaluations;
             if (!result.found)
                 continue;
@@ -128,7 +125,7 @@ BENCHMARK(BM_TuneReference)
 
 void BM_SensitivityDefaultAngles(benchmark::State& state)
 {
-    const locodata design = default_design();
+    const Design design(default_design());
     for (auto _ : state) {
         std::vector<double> angles;
         for (const CutoffAngle& angle : cutoff_angles(design, {25, 75}))

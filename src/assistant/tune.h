@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/cutoff_solve.h"
+#include "analysis/design_value.h"
 #include "locodata/locodata.h"
 #include "locodata/records.h"
 
@@ -111,9 +112,10 @@ public:
     explicit TuneError(const std::string& what) : std::runtime_error(what) {}
 };
 
-// Throws TuneError for a starting design without a mid gear (while mid gear is held) and for a
-// failure of the optimiser.
-TuneResult tune(const locodata& start, const TuneSettings& settings);
+// The tuner from the design `start`; each trial design is a value of its own. Throws TuneError for
+// a starting design without a mid gear (while mid gear is held), for bounds that are no finite
+// range, and for a failure of the optimiser.
+TuneResult tune(const Design& start, const TuneSettings& settings);
 
 // The design as the data file holds it: every dimension rounded to the six decimals of a record.
 locodata as_stored(const locodata& design);

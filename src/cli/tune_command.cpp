@@ -21,8 +21,9 @@
 #include "cli/commands.h"
 #include "cli/cutoff_json.h"
 #include "cli/design_source.h"
+#include "cli/option_checks.h"
 #include "cli/output.h"
-#include "locodata/datafile.h"
+#include "locodata/datafile_access.h"
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -329,9 +330,7 @@ int run_tune(const TuneCommandOptions& options)
     settings.vary = variables(loaded.record, options);
     if (!options.cutoffs.empty())
         settings.cutoffs = options.cutoffs;
-    for (double target : settings.cutoffs)
-        if (!std::isfinite(target) || target <= 0 || target > 100)
-            throw CommandError(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
+    check_cutoff_targets(settings.cutoffs);
     settings.gears = gears(options.gears);
     if (options.no_keep_lead && (options.keep_lead || options.lead_tolerance_option->count()))
         throw CommandError(std::string("--no-keep-lead lets the leads go, so it does not go with ") +
@@ -356,7 +355,7 @@ int run_tune(const TuneCommandOptions& options)
         Progress progress(settings.max_evals);
         settings.progress = progress.callback();
         try {
-            result = tune(loaded.record, settings);
+            result = tune(Design(loaded.record), settings);
         } catch (const TuneError& error) {
             throw CommandError(error.what());
         }

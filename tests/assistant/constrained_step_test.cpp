@@ -52,13 +52,14 @@ TEST(ConstrainedStep, HandWorkedProblems)
 
 TEST(Tune, BoundsThatAreNoFiniteRangeAreATuneError)
 {
+    ASSERT_STREQ(dimension_fields[3].name, "af");
     const locodata design = default_design();
-    const DimensionField af = {"af", &locodata::af};
+    const DimensionField af = dimension_fields[3];
     const std::pair<double, double> bounds[] = {{-1e308, 1e308}, {6.0, 7.0}, {5.5, 5.5}, {-INFINITY, 6.0}};
     for (const auto& [low, high] : bounds) {
         TuneSettings settings;
         settings.vary.push_back({af, low, high});
-        EXPECT_THROW(tune(design, settings), TuneError) << low << " " << high;
+        EXPECT_THROW(tune(Design(design), settings), TuneError) << low << " " << high;
     }
 }
 
@@ -67,9 +68,9 @@ TEST(Tune, TheTimeAllowedEndsTheRunAndTheNoteSaysSo)
 {
     const locodata design = default_design();
     TuneSettings settings;
-    settings.vary.push_back({{"af", &locodata::af}, 4.4, 6.6});
+    settings.vary.push_back({dimension_fields[3], 4.4, 6.6});
     settings.time_limit = 0;
-    const TuneResult result = tune(design, settings);
+    const TuneResult result = tune(Design(design), settings);
     EXPECT_EQ(result.stopped, "the time allowed ran out");
     EXPECT_TRUE(result.found) << "the starting design, as stored, passes";
     EXPECT_NE(result.note.find("the 0 s allowed ran out"), std::string::npos) << result.note;
