@@ -27,8 +27,7 @@ namespace {
 // The built-in design (0) or an example design (1 to 4, in the order of the examples' data file).
 locodata design_number(std::int64_t number)
 {
-    if (number == 0)
-        return default_design();
+    if (number == 0) return default_design();
     std::ifstream in(ZOVK_EXAMPLE_DESIGNS, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const RecordScan scan = scan_records(text, 100);
@@ -40,8 +39,8 @@ TuneSettings default_tune(const locodata& design)
     TuneSettings settings;
     for (const DimensionField& field : default_tune_dimensions(design)) {
         const double value = design.*field.member;
-        settings.vary.push_back({field, value - default_bound_share * std::fabs(value),
-                                 value + default_bound_share * std::fabs(value)});
+        settings.vary.push_back(
+            {field, value - default_bound_share * std::fabs(value), value + default_bound_share * std::fabs(value)});
     }
     return settings;
 }
@@ -57,15 +56,16 @@ void BM_TuneDefaultSet(benchmark::State& state)
         const auto start = clock::now();
         result = tune(Design(design), settings);
         const auto middle = clock::now();
-        benchmark::DoNotOptimize(solve_cutoffs(Design(design), settings.cutoffs, assistant_search_limit, settings.gears));
+        benchmark::DoNotOptimize(
+            solve_cutoffs(Design(design), settings.cutoffs, assistant_search_limit, settings.gears));
         const auto end = clock::now();
         tuning += middle - start;
         cutoff += end - middle;
         benchmark::DoNotOptimize(result.tuned.objective);
     }
     state.counters["evaluations"] = result.evaluations;
-    state.counters["tune_over_cutoff"] = std::chrono::duration<double>(tuning).count() /
-                                         std::chrono::duration<double>(cutoff).count();
+    state.counters["tune_over_cutoff"] =
+        std::chrono::duration<double>(tuning).count() / std::chrono::duration<double>(cutoff).count();
     state.counters["imbalance_before"] = result.start.imbalance_sum;
     state.counters["imbalance_after"] = result.tuned.imbalance_sum;
     state.counters["share_of_start"] = result.tuned.imbalance_sum / result.start.imbalance_sum;
@@ -86,7 +86,7 @@ double halton(int k, std::size_t dimension)
 void BM_TuneReference(benchmark::State& state)
 {
     const locodata design = design_number(state.range(0));
-    const double spread = state.range(1) / 100.0;   // the share of the bounds the points spread over
+    const double spread = state.range(1) / 100.0;  // the share of the bounds the points spread over
     TuneSettings settings = default_tune(design);
     const TuneResult single = tune(Design(design), settings);
     settings.max_evals = 20 * 300;
@@ -103,8 +103,7 @@ void BM_TuneReference(benchmark::State& state)
             }
             const TuneResult result = tune(Design(design), settings);
             evaluations += result.evaluations;
-            if (!result.found)
-                continue;
+            if (!result.found) continue;
             ++found;
             best_objective = std::fmin(best_objective, result.tuned.objective);
             best = std::fmin(best, result.tuned.imbalance_sum);
@@ -118,10 +117,7 @@ void BM_TuneReference(benchmark::State& state)
     state.counters["starts_that_pass"] = found;
     state.counters["single_over_reference"] = single.tuned.imbalance_sum / best;
 }
-BENCHMARK(BM_TuneReference)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {100, 25}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_TuneReference)->ArgsProduct({{0, 1, 2, 3, 4}, {100, 25}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SensitivityDefaultAngles(benchmark::State& state)
 {

@@ -20,8 +20,7 @@ std::vector<double> least_squares(const Columns& m, const std::vector<std::size_
         for (std::size_t i = k; i < rows; ++i)
             norm += a[k][i] * a[k][i];
         norm = std::sqrt(norm);
-        if (norm == 0)
-            continue;
+        if (norm == 0) continue;
         const double alpha = a[k][k] > 0 ? -norm : norm;
         std::vector<double> v(rows, 0.0);
         v[k] = a[k][k] - alpha;
@@ -30,8 +29,7 @@ std::vector<double> least_squares(const Columns& m, const std::vector<std::size_
         double vv = 0;
         for (std::size_t i = k; i < rows; ++i)
             vv += v[i] * v[i];
-        if (vv == 0)
-            continue;
+        if (vv == 0) continue;
         const auto reflect = [&](std::vector<double>& col) {
             double dot = 0;
             for (std::size_t i = k; i < rows; ++i)
@@ -86,14 +84,12 @@ std::vector<double> nonnegative_least_squares(const Columns& m, const std::vecto
                 most = w[k];
                 t = k;
             }
-        if (t == cols)
-            break;
+        if (t == cols) break;
         passive[t] = true;
         for (std::size_t inner = 0; inner < 3 * cols + 10; ++inner) {
             std::vector<std::size_t> use;
             for (std::size_t k = 0; k < cols; ++k)
-                if (passive[k])
-                    use.push_back(k);
+                if (passive[k]) use.push_back(k);
             const std::vector<double> s_use = least_squares(m, use, e);
             std::vector<double> s(cols, 0.0);
             bool positive = true;
@@ -107,8 +103,7 @@ std::vector<double> nonnegative_least_squares(const Columns& m, const std::vecto
             }
             double alpha = 1;
             for (std::size_t k : use)
-                if (s[k] <= 0)
-                    alpha = std::fmin(alpha, u[k] / (u[k] - s[k]));
+                if (s[k] <= 0) alpha = std::fmin(alpha, u[k] / (u[k] - s[k]));
             for (std::size_t k = 0; k < cols; ++k) {
                 u[k] += alpha * (s[k] - u[k]);
                 if (passive[k] && u[k] <= 1e-15) {
@@ -143,8 +138,7 @@ std::optional<ConstrainedStep> constrained_step(const std::vector<double>& r, co
         double d = l[j][j];
         for (std::size_t k = 0; k < j; ++k)
             d -= l[j][k] * l[j][k];
-        if (!(d > 0))
-            return std::nullopt;
+        if (!(d > 0)) return std::nullopt;
         l[j][j] = std::sqrt(d);
         for (std::size_t i = j + 1; i < n; ++i) {
             double s = l[i][j];
@@ -176,7 +170,7 @@ std::optional<ConstrainedStep> constrained_step(const std::vector<double>& r, co
     for (double& v : x_u)
         v = -v;
     // Rows of A = C L^{-T}: row j of A is L^{-1} applied to row j of C.
-    Columns ldp_columns(m, std::vector<double>(n + 1, 0.0));   // M = [E^T; f^T] with E = -A, f = -b
+    Columns ldp_columns(m, std::vector<double>(n + 1, 0.0));  // M = [E^T; f^T] with E = -A, f = -b
     for (std::size_t j = 0; j < m; ++j) {
         std::vector<double> row(n);
         double cx = c[j];
@@ -193,9 +187,8 @@ std::optional<ConstrainedStep> constrained_step(const std::vector<double>& r, co
         const double s = norm > 0 ? 1 / norm : 1;
         for (std::size_t i = 0; i < n; ++i)
             ldp_columns[j][i] = -a[i] * s;
-        ldp_columns[j][n] = cx * s;   // f_j = -b_j = c_j + C_j x_u
-        if (norm == 0 && cx > 0)
-            return std::nullopt;   // a constraint no step can meet
+        ldp_columns[j][n] = cx * s;  // f_j = -b_j = c_j + C_j x_u
+        if (norm == 0 && cx > 0) return std::nullopt;  // a constraint no step can meet
     }
     std::vector<double> z(n, 0.0);
     ConstrainedStep step;
@@ -209,8 +202,7 @@ std::optional<ConstrainedStep> constrained_step(const std::vector<double>& r, co
             for (std::size_t i = 0; i <= n; ++i)
                 residual[i] += ldp_columns[j][i] * u[j];
         residual[n] -= 1;
-        if (std::fabs(residual[n]) < 1e-12)
-            return std::nullopt;
+        if (std::fabs(residual[n]) < 1e-12) return std::nullopt;
         for (std::size_t i = 0; i < n; ++i)
             z[i] = -residual[i] / residual[n];
         double largest = 0;

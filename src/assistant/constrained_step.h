@@ -11,7 +11,7 @@ using Columns = std::vector<std::vector<double>>;
 
 struct ConstrainedStep {
     std::vector<double> x;
-    std::vector<bool> active;   // each constraint that holds the step (a multiplier above 0)
+    std::vector<bool> active;  // each constraint that holds the step (a multiplier above 0)
 };
 
 // The x that minimises |r + J x|^2 + damping |x|^2 subject to c + C x <= 0 (each row), where J and C

@@ -20,8 +20,7 @@ const DimensionField* solver_dimension(const locodata& design, const std::string
     for (const DimensionField& field : dimension_fields)
         if (name == field.name) {
             for (const DimensionField& usable : solver_dimensions(design))
-                if (usable.member == field.member)
-                    return &field;
+                if (usable.member == field.member) return &field;
             return nullptr;
         }
     return nullptr;

@@ -50,10 +50,8 @@ double finite_or(double value, double otherwise) { return std::isfinite(value) ?
 // without a cut-off there, or a gear that fails somewhere in the sweep at that angle.
 std::optional<std::string> why_row_missing(const Design& design, const CutoffRow& row)
 {
-    if (!row.mean_angle)
-        return row.note;
-    if (!row.imbalance)
-        return std::string("an end's cut-off is not found at the mean angle");
+    if (!row.mean_angle) return row.note;
+    if (!row.imbalance) return std::string("an end's cut-off is not found at the mean angle");
     if (!analyse_slide_angle(design, *row.mean_angle).ok())
         return formatted("the gear fails in the sweep at slide angle %.3f", *row.mean_angle);
     return std::nullopt;
@@ -71,8 +69,8 @@ struct EvaluationsSpent {};
 
 // Each end's lead tolerance in each row of the starting design, and the lead it stands for.
 struct LeadAllowance {
-    double tolerance = 0;   // design units
-    double scale = 0;       // the lead whose share is the tolerance
+    double tolerance = 0;  // design units
+    double scale = 0;  // the lead whose share is the tolerance
 };
 
 // One trial design: its figures, the residuals whose squares sum to its objective, and its
@@ -80,7 +78,7 @@ struct LeadAllowance {
 struct Trial {
     TuneFigures figures;
     std::vector<double> residuals, constraints;
-    double violation = 0;   // the sum of the squared constraints above 0; a row missing adds 1
+    double violation = 0;  // the sum of the squared constraints above 0; a row missing adds 1
     bool feasible() const { return figures.feasible(); }
 };
 
@@ -97,7 +95,7 @@ public:
                 a.scale = a.tolerance / settings.lead_tolerance_share;
                 allowances_.push_back(a);
             }
-        reference_ = trial_of(start).figures;   // again, now with the lead allowances known
+        reference_ = trial_of(start).figures;  // again, now with the lead allowances known
         for (const TuneVariable& v : settings.vary) {
             // The bounds on the record's grid, inside the bounds given, so a trial at a bound is
             // stored at it.
@@ -163,20 +161,19 @@ public:
         }
         f.leads_kept = !settings_.keep_lead || f.largest_lead_share <= 1;
         double angle = 0;
-        if (mid_gear_angle(design, &angle) == MidGearFault::none)
-            f.mid_gear = angle;
-        if (f.mid_gear && reference_.mid_gear)
-            f.mid_gear_change = *f.mid_gear - *reference_.mid_gear;
+        if (mid_gear_angle(design, &angle) == MidGearFault::none) f.mid_gear = angle;
+        if (f.mid_gear && reference_.mid_gear) f.mid_gear_change = *f.mid_gear - *reference_.mid_gear;
         f.mid_gear_kept = settings_.free_mid_gear ||
-                          (f.mid_gear && reference_.mid_gear && std::fabs(f.mid_gear_change) <= mid_gear_tolerance);
+            (f.mid_gear && reference_.mid_gear && std::fabs(f.mid_gear_change) <= mid_gear_tolerance);
         f.dg_swing = dg_swing(design);
         f.lever_swing = lever_swing(design);
         f.slide_angle_75 = cutoff_slide_angle(design, lever_lead(design));
-        const bool finite = std::isfinite(f.dg_swing) && std::isfinite(f.lever_swing) && std::isfinite(f.slide_angle_75);
+        const bool finite =
+            std::isfinite(f.dg_swing) && std::isfinite(f.lever_swing) && std::isfinite(f.slide_angle_75);
         f.checks_pass = finite && !dg_swing_too_large(design) && !lever_swing_too_large(design) &&
-                        !slide_angle_too_large(f.slide_angle_75);
+            !slide_angle_too_large(f.slide_angle_75);
         f.checks_with_margin = f.checks_pass && f.dg_swing <= dg_swing_limit_kept() &&
-                               f.lever_swing <= lever_swing_limit_kept() && f.slide_angle_75 <= slide_angle_limit_kept();
+            f.lever_swing <= lever_swing_limit_kept() && f.slide_angle_75 <= slide_angle_limit_kept();
         t.constraints = constraints_of(f);
         for (double c : t.constraints)
             t.violation += c > 0 ? c * c : 0;
@@ -231,19 +228,15 @@ public:
         for (const TuneVariable& v : settings_.vary)
             key.push_back(design.*v.field.member);
         const auto found = seen_.find(key);
-        if (found != seen_.end())
-            return found->second;
-        if (evaluations_ >= settings_.max_evals)
-            throw EvaluationsSpent{};
+        if (found != seen_.end()) return found->second;
+        if (evaluations_ >= settings_.max_evals) throw EvaluationsSpent{};
         const Trial& t = seen_.emplace(key, trial_of(design)).first->second;
         ++evaluations_;
         bool within = true;
         for (std::size_t i = 0; i < key.size(); ++i)
             within = within && key[i] >= lows_[i] && key[i] <= highs_[i];
-        if (within && t.feasible() && (!best_ || t.figures.objective < best_->objective))
-            best_ = t.figures;
-        if (settings_.progress)
-            settings_.progress(evaluations_, best_ ? best_->objective : reference_.objective);
+        if (within && t.feasible() && (!best_ || t.figures.objective < best_->objective)) best_ = t.figures;
+        if (settings_.progress) settings_.progress(evaluations_, best_ ? best_->objective : reference_.objective);
         return t;
     }
 
@@ -305,10 +298,8 @@ private:
 // Is trial b better than a: a feasible one by its objective, else by its violation.
 bool better(const Trial& b, const Trial& a)
 {
-    if (b.feasible() != a.feasible())
-        return b.feasible();
-    if (b.feasible())
-        return b.figures.objective < a.figures.objective;
+    if (b.feasible() != a.feasible()) return b.feasible();
+    if (b.feasible()) return b.figures.objective < a.figures.objective;
     return b.violation < a.violation;
 }
 
@@ -318,7 +309,7 @@ bool better(const Trial& b, const Trial& a)
 struct StepModel {
     std::vector<double> r, c;
     Columns r_columns, c_columns;
-    std::vector<bool> constrained;       // the design's constraints the model holds as constraints
+    std::vector<bool> constrained;  // the design's constraints the model holds as constraints
     std::size_t design_constraints = 0;  // how many of c are the design's; the box and bounds follow
 
     double objective(const std::vector<double>& x) const
@@ -385,8 +376,8 @@ StepModel step_model(const Trial& current, const Columns& residual_columns, cons
     m.design_constraints = m.c.size();
     for (std::size_t i = 0; i < n; ++i) {
         const double up = std::fmin(high[i] - point[i], radius), down = std::fmax(low[i] - point[i], -radius);
-        m.c.push_back(-up);    // x_i - up <= 0
-        m.c.push_back(down);   // down - x_i <= 0
+        m.c.push_back(-up);  // x_i - up <= 0
+        m.c.push_back(down);  // down - x_i <= 0
         for (std::size_t k = 0; k < n; ++k) {
             m.c_columns[k].push_back(k == i ? 1.0 : 0.0);
             m.c_columns[k].push_back(k == i ? -1.0 : 0.0);
@@ -412,13 +403,10 @@ TuneLimits limits_held(const ConstrainedStep& found, const StepModel& model, con
         j += 2;
     }
     for (std::size_t k = 0; j + 1 < model.design_constraints; j += 2, ++k)
-        if (found.active[j] || found.active[j + 1])
-            held.leads.push_back(k);
+        if (found.active[j] || found.active[j + 1]) held.leads.push_back(k);
     for (std::size_t i = 0; i < point.size(); ++i) {
-        if (found.active[model.design_constraints + 2 * i] && high[i] - point[i] <= radius)
-            held.upper.push_back(i);
-        if (found.active[model.design_constraints + 2 * i + 1] && point[i] - low[i] <= radius)
-            held.lower.push_back(i);
+        if (found.active[model.design_constraints + 2 * i] && high[i] - point[i] <= radius) held.upper.push_back(i);
+        if (found.active[model.design_constraints + 2 * i + 1] && point[i] - low[i] <= radius) held.lower.push_back(i);
     }
     return held;
 }
@@ -457,36 +445,32 @@ std::string what_limits(const TuneResult& result, const TuneSettings& settings)
         add(formatted("the lead tolerance (%g %% of each starting lead, or 1e-4 of the stroke where more): %s "
                       "moved %.6g from %.6g, %.0f %% of the %.6g allowed",
                       100 * settings.lead_tolerance_share, t.largest_lead_where.c_str(),
-                      t.largest_lead_share * t.largest_lead_tolerance, t.largest_lead_start,
-                      100 * t.largest_lead_share, t.largest_lead_tolerance));
+                      t.largest_lead_share * t.largest_lead_tolerance, t.largest_lead_start, 100 * t.largest_lead_share,
+                      t.largest_lead_tolerance));
     if (!settings.free_mid_gear && (held.mid_gear || std::fabs(t.mid_gear_change) >= 0.99 * mid_gear_tolerance))
         add(formatted("mid gear, held within %g degrees: it moved %+.3f", mid_gear_tolerance, t.mid_gear_change));
-    if (result.stopped == evaluations_ran_out)
-        add(formatted("the %d evaluations allowed ran out", result.evaluations));
-    if (result.stopped == time_ran_out)
-        add(formatted("the %g s allowed ran out", settings.time_limit));
-    if (reasons.empty())
-        reasons = "no bound or check: " + result.stopped;
+    if (result.stopped == evaluations_ran_out) add(formatted("the %d evaluations allowed ran out", result.evaluations));
+    if (result.stopped == time_ran_out) add(formatted("the %g s allowed ran out", settings.time_limit));
+    if (reasons.empty()) reasons = "no bound or check: " + result.stopped;
     return reasons;
 }
 
 std::string result_note(const TuneResult& result, const TuneSettings& settings)
 {
-    if (!result.found)
-        return "no design within the bounds passes every check: " + result.start.failing();
+    if (!result.found) return "no design within the bounds passes every check: " + result.start.failing();
     const double before = result.start.imbalance_sum, after = result.tuned.imbalance_sum;
     std::string note;
     if (!result.start.feasible())
-        note = formatted("the starting design does not pass (%s); the tuned one does, with the imbalance summed %.3f %%",
-                         result.start.failing().c_str(), after);
+        note =
+            formatted("the starting design does not pass (%s); the tuned one does, with the imbalance summed %.3f %%",
+                      result.start.failing().c_str(), after);
     else if (before == 0)
         return "front and back already cut off alike at the start";
     else
         note = formatted("the imbalance summed fell from %.3f %% to %.3f %% (%.0f %% of the start)", before, after,
                          100 * after / before);
     // An imbalance that shows as 0.000 is gone: nothing held it.
-    if (after < 5e-4)
-        return note + "; front and back now cut off alike in every row";
+    if (after < 5e-4) return note + "; front and back now cut off alike in every row";
     return note + "; limited by: " + what_limits(result, settings);
 }
 
@@ -496,8 +480,7 @@ std::vector<DimensionField> default_tune_dimensions(const locodata& design)
 {
     std::vector<DimensionField> fields;
     for (const char* name : {"af", "at", "gh", "mh", "dg", "fg", "cd", "rs"})
-        if (const DimensionField* field = solver_dimension(design, name))
-            fields.push_back(*field);
+        if (const DimensionField* field = solver_dimension(design, name)) fields.push_back(*field);
     return fields;
 }
 
@@ -536,16 +519,14 @@ std::string TuneFigures::failing() const
     if (!leads_kept)
         return formatted("%s moves %.6g from the starting design's, more than %.6g", largest_lead_where.c_str(),
                          largest_lead_change, largest_lead_tolerance);
-    if (rows_missing > 0)
-        return missing_reason;
+    if (rows_missing > 0) return missing_reason;
     return "";
 }
 
 TuneResult tune(const Design& start_design, const TuneSettings& settings)
 {
     const locodata& start = start_design.record();
-    if (settings.vary.empty())
-        throw TuneError("no dimension to vary");
+    if (settings.vary.empty()) throw TuneError("no dimension to vary");
     for (const TuneVariable& v : settings.vary) {
         const double value = start.*v.field.member;
         if (!(std::isfinite(v.high - v.low) && v.low < v.high && value >= v.low && value <= v.high))
@@ -612,8 +593,7 @@ TuneResult tune(const Design& start_design, const TuneSettings& settings)
                 continue;
             }
             const std::vector<double>& step = found->x;
-            if (feasible)
-                result.limits = limits_held(*found, model, settings, point, low, high, radius);
+            if (feasible) result.limits = limits_held(*found, model, settings, point, low, high, radius);
             const double predicted = model.objective(step);
             const double now = feasible ? current.figures.objective : current.violation;
             if (feasible && now - predicted <= settle_share * now) {
@@ -676,7 +656,8 @@ TuneResult tune(const Design& start_design, const TuneSettings& settings)
     result.tuned = result.found ? *evaluator.best() : result.start;
     // The trials needed only the mean angles; the tables shown before and after have all three.
     for (TuneFigures* figures : {&result.start, &result.tuned})
-        figures->rows = solve_cutoffs(Design(figures->design), settings.cutoffs, assistant_search_limit, settings.gears);
+        figures->rows =
+            solve_cutoffs(Design(figures->design), settings.cutoffs, assistant_search_limit, settings.gears);
     result.note = result_note(result, settings);
     return result;
 }

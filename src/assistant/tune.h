@@ -19,7 +19,7 @@
 
 struct TuneVariable {
     DimensionField field;
-    double low = 0, high = 0;   // the bounds, design units
+    double low = 0, high = 0;  // the bounds, design units
 };
 
 // Default bounds: 20 % either side of the starting value.
@@ -51,7 +51,7 @@ struct TuneSettings {
     bool keep_lead = true;
     double lead_tolerance_share = default_lead_tolerance_share;
     bool free_mid_gear = false;
-    int max_evals = 1000;   // every design evaluated counts, the gradient steps among them
+    int max_evals = 1000;  // every design evaluated counts, the gradient steps among them
     double time_limit = tune_time_limit;
     // Where the search begins, one value per varied dimension; empty: the starting design's values.
     // The leads and mid gear are still held to the starting design's.
@@ -64,26 +64,26 @@ struct TuneSettings {
 // One design as the tuner sees it.
 struct TuneFigures {
     locodata design{};
-    std::vector<CutoffRow> rows;   // the chosen cut-offs in the chosen gears
-    double objective = 0;          // sum of squared imbalances, plus the weighted squared lead changes
-    double lead_term = 0;          // the lead part of it
-    double imbalance_sum = 0;      // sum of |imbalance| over the rows, per cent
-    double largest_lead_change = 0;   // design units, at either end in any row
+    std::vector<CutoffRow> rows;  // the chosen cut-offs in the chosen gears
+    double objective = 0;  // sum of squared imbalances, plus the weighted squared lead changes
+    double lead_term = 0;  // the lead part of it
+    double imbalance_sum = 0;  // sum of |imbalance| over the rows, per cent
+    double largest_lead_change = 0;  // design units, at either end in any row
     // The largest lead change as a share of its tolerance (1: at the tolerance), and where: the row
     // and end, with the starting lead there.
     double largest_lead_share = 0;
     std::string largest_lead_where;
     double largest_lead_start = 0, largest_lead_tolerance = 0;
     std::vector<double> lead_changes;  // front and back of each row in turn; 0 for a row missing
-    bool leads_kept = true;            // every lead change within its tolerance, or leads not kept
-    std::optional<double> mid_gear;    // w_mid by its formula; none when the formula has no answer
-    double mid_gear_change = 0;        // from the starting design's, degrees
-    bool mid_gear_kept = true;         // within mid_gear_tolerance, or mid gear freed
-    double dg_swing = 0, lever_swing = 0, slide_angle_75 = 0;   // the three angle checks' values
-    bool checks_pass = false;          // all three pass as the design dialogue checks them
-    bool checks_with_margin = false;   // and each keeps check_margin of its limit inside it
-    int rows_missing = 0;   // rows without a mean-cut-off angle, or where the gear fails in the sweep
-    std::string missing_reason;   // the first such row and why
+    bool leads_kept = true;  // every lead change within its tolerance, or leads not kept
+    std::optional<double> mid_gear;  // w_mid by its formula; none when the formula has no answer
+    double mid_gear_change = 0;  // from the starting design's, degrees
+    bool mid_gear_kept = true;  // within mid_gear_tolerance, or mid gear freed
+    double dg_swing = 0, lever_swing = 0, slide_angle_75 = 0;  // the three angle checks' values
+    bool checks_pass = false;  // all three pass as the design dialogue checks them
+    bool checks_with_margin = false;  // and each keeps check_margin of its limit inside it
+    int rows_missing = 0;  // rows without a mean-cut-off angle, or where the gear fails in the sweep
+    std::string missing_reason;  // the first such row and why
     bool feasible() const { return checks_with_margin && rows_missing == 0 && leads_kept && mid_gear_kept; }
     // Why the design does not pass: the first check that fails, or the rows missing.
     std::string failing() const;
@@ -93,17 +93,17 @@ struct TuneFigures {
 // each end's lead in a row (front and back of each row in turn), a bound of a varied dimension.
 struct TuneLimits {
     bool dg_swing = false, lever_swing = false, slide_angle_75 = false, mid_gear = false;
-    std::vector<std::size_t> leads;               // indices into TuneFigures::lead_changes
-    std::vector<std::size_t> lower, upper;        // indices into TuneSettings::vary
+    std::vector<std::size_t> leads;  // indices into TuneFigures::lead_changes
+    std::vector<std::size_t> lower, upper;  // indices into TuneSettings::vary
 };
 
 struct TuneResult {
-    TuneFigures start, tuned;   // tuned: the best design that passes every check (start when none)
+    TuneFigures start, tuned;  // tuned: the best design that passes every check (start when none)
     TuneLimits limits;
-    bool found = false;         // a design that passes every check was found
+    bool found = false;  // a design that passes every check was found
     int evaluations = 0;
-    std::string stopped;        // why the optimiser stopped
-    std::string note;           // what the figures say about the result and what limited it
+    std::string stopped;  // why the optimiser stopped
+    std::string note;  // what the figures say about the result and what limited it
 };
 
 // A design the tuner cannot start from, or an optimiser that failed: one line saying why.

@@ -96,20 +96,18 @@ std::vector<TuneVariable> variables(const locodata& design, const TuneCommandOpt
                                      "tune it with --set mn=0",
                                      design.mn));
     std::vector<DimensionField> fields;
-    if (options.vary.empty())
-        fields = default_tune_dimensions(design);
+    if (options.vary.empty()) fields = default_tune_dimensions(design);
     for (const std::string& name : options.vary) {
         const DimensionField& field = varied_field(design, name);
         for (const DimensionField& f : fields)
-            if (f.member == field.member)
-                throw CommandError("--vary: " + name + " is named twice");
+            if (f.member == field.member) throw CommandError("--vary: " + name + " is named twice");
         fields.push_back(field);
     }
     std::vector<TuneVariable> vary;
     for (const DimensionField& field : fields) {
         const double value = design.*field.member;
-        vary.push_back({field, value - default_bound_share * std::fabs(value),
-                        value + default_bound_share * std::fabs(value)});
+        vary.push_back(
+            {field, value - default_bound_share * std::fabs(value), value + default_bound_share * std::fabs(value)});
     }
     const std::pair<double, const char*> largest = largest_held(design, vary);
     for (const TuneVariable& v : vary)
@@ -124,18 +122,15 @@ std::vector<TuneVariable> variables(const locodata& design, const TuneCommandOpt
         const std::string name = bound.substr(0, equals);
         TuneVariable* variable = nullptr;
         for (TuneVariable& v : vary)
-            if (name == v.field.name)
-                variable = &v;
-        if (!variable)
-            throw CommandError("--bounds " + bound + ": " + name + " is not among the dimensions varied");
+            if (name == v.field.name) variable = &v;
+        if (!variable) throw CommandError("--bounds " + bound + ": " + name + " is not among the dimensions varied");
         check_magnitude(low, "--bounds " + bound, largest);
         check_magnitude(high, "--bounds " + bound, largest);
         const double value = design.*variable->field.member;
-        if (!(low < high))
-            throw CommandError("--bounds " + bound + ": the lower bound must be below the upper");
+        if (!(low < high)) throw CommandError("--bounds " + bound + ": the lower bound must be below the upper");
         if (value < low || value > high)
-            throw CommandError(formatted("--bounds %s does not hold the starting value %s=%g", bound.c_str(),
-                                         name.c_str(), value));
+            throw CommandError(
+                formatted("--bounds %s does not hold the starting value %s=%g", bound.c_str(), name.c_str(), value));
         variable->low = low;
         variable->high = high;
     }
@@ -149,8 +144,7 @@ std::vector<TuneVariable> variables(const locodata& design, const TuneCommandOpt
 
 std::vector<Gear> gears(const std::vector<std::string>& names)
 {
-    if (names.empty())
-        return {Gear::forward, Gear::backward};
+    if (names.empty()) return {Gear::forward, Gear::backward};
     std::vector<Gear> list;
     for (const std::string& name : names) {
         Gear gear;
@@ -161,8 +155,7 @@ std::vector<Gear> gears(const std::vector<std::string>& names)
         else
             throw CommandError("--gears: '" + name + "' is neither forward nor backward");
         for (Gear g : list)
-            if (g == gear)
-                throw CommandError("--gears: " + name + " is named twice");
+            if (g == gear) throw CommandError("--gears: " + name + " is named twice");
         list.push_back(gear);
     }
     return list;
@@ -171,11 +164,10 @@ std::vector<Gear> gears(const std::vector<std::string>& names)
 // The title the saved design gets: as the design dialogue takes one, at most 19 characters.
 void check_title(const std::string& title)
 {
-    if (title.empty())
-        throw CommandError("--save needs a title");
+    if (title.empty()) throw CommandError("--save needs a title");
     if (title.size() > title_length)
-        throw CommandError(formatted("--save: a title holds at most %zu characters, not %zu", title_length,
-                                     title.size()));
+        throw CommandError(
+            formatted("--save: a title holds at most %zu characters, not %zu", title_length, title.size()));
     for (char c : title)
         if (!std::isprint(static_cast<unsigned char>(c)))
             throw CommandError("--save: the title may hold printable characters only");
@@ -187,17 +179,15 @@ public:
     explicit Progress(int allowed) : shown_(::isatty(STDERR_FILENO) == 1), allowed_(allowed) {}
     ~Progress()
     {
-        if (shown_ && width_ > 0)
-            std::fprintf(stderr, "\r%*s\r", width_, "");
+        if (shown_ && width_ > 0) std::fprintf(stderr, "\r%*s\r", width_, "");
     }
     std::function<void(int, double)> callback()
     {
-        if (!shown_)
-            return {};
+        if (!shown_) return {};
         return [this](int evaluations, double best) {
             width_ = std::fprintf(stderr, "\rtune: %d of %d evaluations, best objective %.6g ", evaluations, allowed_,
                                   best) -
-                     1;
+                1;
             std::fflush(stderr);
         };
     }
@@ -209,24 +199,22 @@ private:
 };
 
 struct Saved {
-    std::string file, title;   // the title as the file stores it
-    std::size_t number = 0;    // the design's number in the list; 0 when the list will not offer it
+    std::string file, title;  // the title as the file stores it
+    std::size_t number = 0;  // the design's number in the list; 0 when the list will not offer it
 };
 
 // "at its lower bound" or "at its upper bound" for a tuned value on a bound, else empty.
 std::string bound_reached(double value, const TuneVariable& v)
 {
-    if (at_limit(value, v.low))
-        return "at its lower bound";
-    if (at_limit(value, v.high))
-        return "at its upper bound";
+    if (at_limit(value, v.low)) return "at its lower bound";
+    if (at_limit(value, v.high)) return "at its upper bound";
     return "";
 }
 
 std::string dimension_table(const TuneResult& result, const std::vector<TuneVariable>& vary)
 {
-    TextTable table({{"", "dimension"}, {"", "before"}, {"", "after"}, {"", "change"}, {"", "low"},
-                     {"", "high"}, {"", "note"}});
+    TextTable table(
+        {{"", "dimension"}, {"", "before"}, {"", "after"}, {"", "change"}, {"", "low"}, {"", "high"}, {"", "note"}});
     for (const TuneVariable& v : vary) {
         const double before = result.start.design.*v.field.member, after = result.tuned.design.*v.field.member;
         table.add_row({v.field.name, formatted("%.6f", before), formatted("%.6f", after),
@@ -246,8 +234,7 @@ std::string mid_gear_text(const TuneFigures& f)
 std::string imbalance_text(const TuneFigures& f)
 {
     std::string text = formatted("%.3f %%", f.imbalance_sum);
-    if (f.rows_missing > 0)
-        text += formatted(" (%d of %zu rows without figures)", f.rows_missing, f.rows.size());
+    if (f.rows_missing > 0) text += formatted(" (%d of %zu rows without figures)", f.rows_missing, f.rows.size());
     return text;
 }
 
@@ -263,9 +250,10 @@ void print_text(const TuneResult& result, const TuneSettings& settings, const Lo
                                            lead_weight_per_percent)
                                      .c_str()
                                : "squared cut-off imbalances in %; leads not kept");
-    out += "imbalance summed: before " + imbalance_text(result.start) + ", after " + imbalance_text(result.tuned) + "\n";
+    out +=
+        "imbalance summed: before " + imbalance_text(result.start) + ", after " + imbalance_text(result.tuned) + "\n";
     out += "mid gear: before " + mid_gear_text(result.start) + ", after " + mid_gear_text(result.tuned) +
-           (settings.free_mid_gear ? " (free)" : formatted(" (held within %g degrees)", mid_gear_tolerance)) + "\n";
+        (settings.free_mid_gear ? " (free)" : formatted(" (held within %g degrees)", mid_gear_tolerance)) + "\n";
     out += formatted("largest lead change: %.6f", result.tuned.largest_lead_change);
     if (keep_lead && !result.tuned.largest_lead_where.empty())
         out += formatted(" (%s: %.0f %% of its tolerance %.6g, %g %% of the starting lead or 1e-4 of the stroke)",
@@ -278,22 +266,23 @@ void print_text(const TuneResult& result, const TuneSettings& settings, const Lo
     out += "cut-off after:\n" + cutoff_table(result.tuned.rows).render();
     if (saved)
         out += "saved as " + saved->title + " in " + saved->file +
-               (saved->number ? formatted(", design %zu", saved->number) : std::string()) + "\n";
+            (saved->number ? formatted(", design %zu", saved->number) : std::string()) + "\n";
     std::fputs(out.c_str(), stdout);
 }
 
 nlohmann::json figures_json(const TuneFigures& f)
 {
-    return {{"design", design_json(f.design)},
-            {"objective", f.objective},
-            {"lead_term", f.lead_term},
-            {"imbalance_sum", f.imbalance_sum},
-            {"rows_missing", f.rows_missing},
-            {"largest_lead_change", f.largest_lead_change},
-            {"mid_gear", f.mid_gear ? nlohmann::json(*f.mid_gear) : nlohmann::json()},
-            {"checks", {{"dg_swing", f.dg_swing}, {"lever_swing", f.lever_swing}, {"slide_angle_75", f.slide_angle_75}}},
-            {"passes", f.feasible()},
-            {"cutoff", cutoff_json_rows(f.rows)}};
+    return {
+        {"design", design_json(f.design)},
+        {"objective", f.objective},
+        {"lead_term", f.lead_term},
+        {"imbalance_sum", f.imbalance_sum},
+        {"rows_missing", f.rows_missing},
+        {"largest_lead_change", f.largest_lead_change},
+        {"mid_gear", f.mid_gear ? nlohmann::json(*f.mid_gear) : nlohmann::json()},
+        {"checks", {{"dg_swing", f.dg_swing}, {"lever_swing", f.lever_swing}, {"slide_angle_75", f.slide_angle_75}}},
+        {"passes", f.feasible()},
+        {"cutoff", cutoff_json_rows(f.rows)}};
 }
 
 void print_json(const TuneResult& result, const TuneSettings& settings, const LoadedDesign& loaded,
@@ -317,9 +306,11 @@ void print_json(const TuneResult& result, const TuneSettings& settings, const Lo
     answer["evaluations"] = result.evaluations;
     answer["stopped"] = result.stopped;
     answer["note"] = result.note;
-    answer["saved"] = saved ? nlohmann::json{{"file", saved->file}, {"title", saved->title},
-                                             {"number", saved->number ? nlohmann::json(saved->number) : nlohmann::json()}}
-                            : nlohmann::json();
+    answer["saved"] = saved
+        ? nlohmann::json{{"file", saved->file},
+                         {"title", saved->title},
+                         {"number", saved->number ? nlohmann::json(saved->number) : nlohmann::json()}}
+        : nlohmann::json();
     std::fputs(json_text(answer).c_str(), stdout);
 }
 
@@ -328,8 +319,7 @@ int run_tune(const TuneCommandOptions& options)
     const LoadedDesign loaded = load_design(options.design);
     TuneSettings settings;
     settings.vary = variables(loaded.record, options);
-    if (!options.cutoffs.empty())
-        settings.cutoffs = options.cutoffs;
+    if (!options.cutoffs.empty()) settings.cutoffs = options.cutoffs;
     check_cutoff_targets(settings.cutoffs);
     settings.gears = gears(options.gears);
     if (options.no_keep_lead && (options.keep_lead || options.lead_tolerance_option->count()))
@@ -347,8 +337,7 @@ int run_tune(const TuneCommandOptions& options)
         throw CommandError(formatted("--max-evals must be from 1 to %d, not %d", most_evaluations, options.max_evals));
     settings.max_evals = options.max_evals;
     const bool save = options.save_option->count() > 0;
-    if (save)
-        check_title(options.save);
+    if (save) check_title(options.save);
 
     TuneResult result;
     {
@@ -385,8 +374,7 @@ int run_tune(const TuneCommandOptions& options)
     }
     if (!not_saved.empty()) {
         std::fflush(stdout);
-        if (result.found)
-            throw CommandError(not_saved);
+        if (result.found) throw CommandError(not_saved);
         std::fprintf(stderr, "zovkcal: %s\n", not_saved.c_str());
     }
     return exit_code(result.found ? ExitStatus::ok : ExitStatus::failure);
@@ -398,8 +386,9 @@ Command add_tune_command(CLI::App& app)
 {
     auto options = std::make_shared<TuneCommandOptions>();
     CLI::App* command = app.add_subcommand(
-        "tune", "Moves the dimensions named by --vary (or the default set), within bounds and the angle checks, so "
-                "that front and back cut off alike at the chosen cut-offs, keeping the leads and mid gear");
+        "tune",
+        "Moves the dimensions named by --vary (or the default set), within bounds and the angle checks, so "
+        "that front and back cut off alike at the chosen cut-offs, keeping the leads and mid gear");
     add_design_options(*command, options->design);
     command
         ->add_option("--vary", options->vary,

@@ -14,9 +14,9 @@ namespace {
 struct StepCase {
     const char* what;
     std::vector<double> r;
-    Columns j;   // residual columns, one per variable
+    Columns j;  // residual columns, one per variable
     std::vector<double> c;
-    Columns cc;   // constraint columns, one per variable
+    Columns cc;  // constraint columns, one per variable
     std::optional<std::vector<double>> x;
     std::vector<bool> active;
 };
@@ -28,10 +28,20 @@ TEST(ConstrainedStep, HandWorkedProblems)
     const Columns identity = {{1, 0}, {0, 1}};
     const StepCase cases[] = {
         {"no constraint", to_1_2, identity, {}, {{}, {}}, std::vector<double>{1, 2}, {}},
-        {"x1 + x2 <= 1 holds it: the projection onto the line", to_1_2, identity, {-1}, {{1}, {1}},
-         std::vector<double>{0, 1}, {true}},
+        {"x1 + x2 <= 1 holds it: the projection onto the line",
+         to_1_2,
+         identity,
+         {-1},
+         {{1}, {1}},
+         std::vector<double>{0, 1},
+         {true}},
         {"x1 <= 5 does not", to_1_2, identity, {-5}, {{1}, {0}}, std::vector<double>{1, 2}, {false}},
-        {"two constraints, one holding", to_1_2, identity, {-5, 0}, {{1, 0}, {0, 1}}, std::vector<double>{1, 0},
+        {"two constraints, one holding",
+         to_1_2,
+         identity,
+         {-5, 0},
+         {{1, 0}, {0, 1}},
+         std::vector<double>{1, 0},
          {false, true}},
         {"only x1 + x2 matters: the shortest step", {-2}, {{1}, {1}}, {}, {{}, {}}, std::vector<double>{1, 1}, {}},
         {"only x1 + x2 matters, x2 <= 0", {-2}, {{1}, {1}}, {0}, {{0}, {1}}, std::vector<double>{2, 0}, {true}},
@@ -41,8 +51,7 @@ TEST(ConstrainedStep, HandWorkedProblems)
         SCOPED_TRACE(c.what);
         const std::optional<ConstrainedStep> step = constrained_step(c.r, c.j, c.c, c.cc, 1e-12);
         ASSERT_EQ(step.has_value(), c.x.has_value());
-        if (!step)
-            continue;
+        if (!step) continue;
         ASSERT_EQ(step->x.size(), c.x->size());
         for (std::size_t i = 0; i < c.x->size(); ++i)
             EXPECT_NEAR(step->x[i], (*c.x)[i], 1e-6) << i;

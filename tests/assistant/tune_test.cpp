@@ -40,8 +40,7 @@ double summed_imbalance(const nlohmann::json& cutoff_rows)
 const nlohmann::json& varied_entry(const nlohmann::json& answer, const std::string& name)
 {
     for (const nlohmann::json& v : answer["varied"])
-        if (v["dimension"] == name)
-            return v;
+        if (v["dimension"] == name) return v;
     throw std::runtime_error("not varied: " + name);
 }
 
@@ -53,15 +52,13 @@ int expect_limits_hold(const nlohmann::json& answer)
     const std::string mark = "; limited by: ";
     const std::size_t at = note.find(mark);
     EXPECT_NE(at, std::string::npos) << "the note must say what limited the result: " << note;
-    if (at == std::string::npos)
-        return 0;
+    if (at == std::string::npos) return 0;
     const std::string rest = note.substr(at + mark.size());
     const nlohmann::json& after = answer["after"];
     int constraints = 0;
     for (std::size_t from = 0; from <= rest.size();) {
         std::size_t end = rest.find("; ", from);
-        if (end == std::string::npos)
-            end = rest.size();
+        if (end == std::string::npos) end = rest.size();
         const std::string reason = rest.substr(from, end - from);
         from = end + 2;
         char name[8] = {};
@@ -99,8 +96,8 @@ int expect_limits_hold(const nlohmann::json& answer)
 
 struct TunedDesign {
     const char* what;
-    std::string file;     // the designs it is one of; empty for the built-in design
-    std::string design;   // --design
+    std::string file;  // the designs it is one of; empty for the built-in design
+    std::string design;  // --design
 };
 
 void PrintTo(const TunedDesign& design, std::ostream* out) { *out << design.what; }
@@ -111,7 +108,9 @@ TEST_P(TuneDefaultSet, BalancesOrNamesTheLimitAndTheSavedRecordPassesReadBack)
 {
     // The design's file copied, so that the tuned design is saved beside it.
     const std::string file = fresh_workdir("default-set") + "/designs";
-    { std::ofstream(file, std::ios::binary) << (GetParam().file.empty() ? "" : read_text_file(GetParam().file)); }
+    {
+        std::ofstream(file, std::ios::binary) << (GetParam().file.empty() ? "" : read_text_file(GetParam().file));
+    }
     const std::vector<std::string> design = {"--file", file, "--design", GetParam().design};
     const ProgramRun run = zovkcal(joined(joined({"tune", "--format", "json"}, design), {"--save", "Tuned"}), "tune");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -123,8 +122,7 @@ TEST_P(TuneDefaultSet, BalancesOrNamesTheLimitAndTheSavedRecordPassesReadBack)
         names.push_back(v["dimension"].get<std::string>());
     const bool curved = answer["before"]["design"]["slide"].get<int>() == -1;
     std::vector<std::string> expected = {"af", "at", "gh", "mh", "dg", "fg", "cd"};
-    if (curved)
-        expected.push_back("rs");
+    if (curved) expected.push_back("rs");
     EXPECT_EQ(names, expected);
     EXPECT_LE(answer["evaluations"].get<int>(), 300);
 
@@ -186,21 +184,21 @@ TEST_P(TuneDefaultSet, BalancesOrNamesTheLimitAndTheSavedRecordPassesReadBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Designs, TuneDefaultSet,
-    testing::Values(TunedDesign{"built-in", "", "default"}, TunedDesign{"example 1", example_designs, "1"},
-                    TunedDesign{"example 2", example_designs, "2"}, TunedDesign{"example 3", example_designs, "3"},
-                    TunedDesign{"example 4", example_designs, "4"},
-                    TunedDesign{"quarter scale", tune_designs, "Quarter_scale"},
-                    TunedDesign{"straight slide", tune_designs, "Straight_slide"},
-                    TunedDesign{"600 mm in inches", tune_designs, "Straight_600mm_inch"}),
-    [](const testing::TestParamInfo<TunedDesign>& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (c == ' ' || c == '-')
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Designs, TuneDefaultSet,
+                         testing::Values(TunedDesign{"built-in", "", "default"},
+                                         TunedDesign{"example 1", example_designs, "1"},
+                                         TunedDesign{"example 2", example_designs, "2"},
+                                         TunedDesign{"example 3", example_designs, "3"},
+                                         TunedDesign{"example 4", example_designs, "4"},
+                                         TunedDesign{"quarter scale", tune_designs, "Quarter_scale"},
+                                         TunedDesign{"straight slide", tune_designs, "Straight_slide"},
+                                         TunedDesign{"600 mm in inches", tune_designs, "Straight_600mm_inch"}),
+                         [](const testing::TestParamInfo<TunedDesign>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 if (c == ' ' || c == '-') c = '_';
+                             return name;
+                         });
 
 // The millimetre example and the same design in inches give the same per-cent figures.
 TEST(Tune, TheSameDesignInMillimetresAndInInchesTunesAlike)
@@ -234,7 +232,9 @@ TEST(Tune, TheDialogueWalkedOverATunedDesignKeepsEveryValue)
 {
     const std::string dir = fresh_workdir("walked");
     const std::string file = dir + "/zovkdat";
-    { std::ofstream(file, std::ios::binary) << ""; }
+    {
+        std::ofstream(file, std::ios::binary) << "";
+    }
     const ProgramRun tuned = zovkcal({"tune", "--design", "default", "--file", file, "--save", "Tuned"}, "tuned");
     ASSERT_EQ(tuned.status, 0) << tuned.err;
     const std::string record = read_text_file(file);
@@ -271,11 +271,13 @@ TEST(Tune, SaveAppendsOneReadableRecordAfterTheReadableOnesAndLeavesTheRestAlone
     const std::string dir = fresh_workdir("save");
     const std::string file = dir + "/designs";
     const std::string readable = read_text_file(analysis_designs);
-    { std::ofstream(file, std::ios::binary) << readable << broken_tail; }
+    {
+        std::ofstream(file, std::ios::binary) << readable << broken_tail;
+    }
 
     // Without --save nothing is written.
-    const std::vector<std::string> tune = {"tune", "--file", file, "--design", "Quarter_scale", "--vary", "af,gh",
-                                           "--max-evals", "40", "--format", "json"};
+    const std::vector<std::string> tune = {"tune",  "--file",      file, "--design", "Quarter_scale", "--vary",
+                                           "af,gh", "--max-evals", "40", "--format", "json"};
     const ProgramRun dry = zovkcal(tune, "dry");
     ASSERT_EQ(dry.status, 0) << dry.err;
     EXPECT_EQ(read_text_file(file), readable + broken_tail);
@@ -309,9 +311,9 @@ TEST(Tune, ASaveThatCannotBeWrittenSaysSoAndWritesNothing)
 {
     const std::string dir = fresh_workdir("unwritable");
     const std::string file = dir + "/no-such-folder/zovkdat";
-    const ProgramRun run = zovkcal({"tune", "--design", "default", "--file", file, "--vary", "af", "--max-evals", "5",
-                                    "--save", "Tuned"},
-                                   "unwritable-run");
+    const ProgramRun run =
+        zovkcal({"tune", "--design", "default", "--file", file, "--vary", "af", "--max-evals", "5", "--save", "Tuned"},
+                "unwritable-run");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "zovkcal: design not saved: cannot write " + file + " (No such file or directory)\n");
     EXPECT_FALSE(fs::exists(dir + "/no-such-folder"));
@@ -384,8 +386,9 @@ TEST(Tune, HugeValuesAndBoundsAreRefusedAtOnce)
         expect_refused_in_one_line(args);
         EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
     }
-    EXPECT_NE(zovkcal(cases[0], "huge").err.find("-1e+308 is beyond 1e+06 times the largest dimension the tuner "
-                                                 "holds (cb=43)"),
+    EXPECT_NE(zovkcal(cases[0], "huge")
+                  .err.find("-1e+308 is beyond 1e+06 times the largest dimension the tuner "
+                            "holds (cb=43)"),
               std::string::npos);
 }
 
@@ -394,8 +397,8 @@ TEST(Tune, HelpShowsTheOptionsPlainly)
 {
     const ProgramRun help = zovkcal({"tune", "--help"}, "help");
     ASSERT_EQ(help.status, 0);
-    for (const char* option : {"--vary", "--lead-tolerance", "--free-mid-gear", "--keep-lead", "--no-keep-lead",
-                               "--max-evals", "--save"})
+    for (const char* option :
+         {"--vary", "--lead-tolerance", "--free-mid-gear", "--keep-lead", "--no-keep-lead", "--max-evals", "--save"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(help.out.find('{'), std::string::npos) << help.out;
     EXPECT_EQ(help.out.find("Excludes"), std::string::npos) << help.out;
@@ -420,8 +423,7 @@ std::string terminal_stderr(const std::vector<std::string>& args, const std::str
         ::_exit(127);
     }
     std::string text;
-    if (child < 0)
-        return text;
+    if (child < 0) return text;
     char buffer[4096];
     ssize_t got;
     while ((got = ::read(master, buffer, sizeof buffer)) > 0)
