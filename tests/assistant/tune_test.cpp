@@ -244,7 +244,9 @@ TEST(Tune, TheDialogueWalkedOverATunedDesignKeepsEveryValue)
     for (int field = 0; field < 13; ++field)
         keys += "\r";
     keys += " \r\r";
-    keys += "NYWalked\rO99\r ";
+    // A key for a further wait after the pass, should the dialogue make one; "Any more changes?"
+    // passes over it.
+    keys += " NYWalked\rO99\r ";
     const ProgramRun walked = run_program(keys, dir, {"--file", file});
     ASSERT_EQ(walked.status, 0) << walked.err;
     const std::string after = read_text_file(file);
