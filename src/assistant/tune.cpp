@@ -128,6 +128,7 @@ public:
                     t.residuals.insert(t.residuals.end(), {0.0, 0.0, 0.0});
                     continue;
                 }
+                if (row.target == 75) f.solved_75 = std::fmax(f.solved_75.value_or(0), std::fabs(*row.mean_angle));
                 f.objective += *row.imbalance * *row.imbalance;
                 f.imbalance_sum += std::fabs(*row.imbalance);
                 t.residuals.push_back(*row.imbalance);
@@ -174,6 +175,7 @@ public:
             !slide_angle_too_large(f.slide_angle_75);
         f.checks_with_margin = f.checks_pass && f.dg_swing <= dg_swing_limit_kept() &&
             f.lever_swing <= lever_swing_limit_kept() && f.slide_angle_75 <= slide_angle_limit_kept();
+        f.solved_75_kept = !f.solved_75 || *f.solved_75 <= slide_angle_limit_kept();
         t.constraints = constraints_of(f);
         for (double c : t.constraints)
             t.violation += c > 0 ? c * c : 0;
@@ -182,7 +184,8 @@ public:
     }
 
     // Each at most 0 where the design passes: the angle checks relative to their kept limits, mid
-    // gear either way while it is held, and while the leads are kept each end's lead change in each
+    // gear either way while it is held, the largest slide angle of 75 % cut-off as solved (when 75
+    // is among the cut-offs), and while the leads are kept each end's lead change in each
     // row relative to its tolerance, either way. Each aims a little inside. The rows without
     // figures are no constraint of the model: a trial with one is refused.
     std::vector<double> constraints_of(const TuneFigures& f) const
@@ -196,6 +199,7 @@ public:
             c.push_back(f.mid_gear ? change - 1 : unknown_constraint);
             c.push_back(f.mid_gear ? -change - 1 : unknown_constraint);
         }
+        if (solves_75()) c.push_back(f.solved_75 ? *f.solved_75 / slide_angle_limit_kept() - 1 : 0);
         if (settings_.keep_lead && !allowances_.empty())
             for (std::size_t i = 0; i < allowances_.size(); ++i) {
                 const double change = i < f.lead_changes.size() ? f.lead_changes[i] / allowances_[i].tolerance : 0;
@@ -205,6 +209,12 @@ public:
         for (double& value : c)
             value += constraint_aim;
         return c;
+    }
+
+    // 75 % is among the cut-offs, so its slide angles as solved are held.
+    bool solves_75() const
+    {
+        return std::find(settings_.cutoffs.begin(), settings_.cutoffs.end(), 75.0) != settings_.cutoffs.end();
     }
 
     // The design of the scaled point p (each varied dimension's offset from its starting value in
@@ -402,6 +412,8 @@ TuneLimits limits_held(const ConstrainedStep& found, const StepModel& model, con
         held.mid_gear = found.active[j] || found.active[j + 1];
         j += 2;
     }
+    if (std::find(settings.cutoffs.begin(), settings.cutoffs.end(), 75.0) != settings.cutoffs.end())
+        held.solved_75 = found.active[j++];
     for (std::size_t k = 0; j + 1 < model.design_constraints; j += 2, ++k)
         if (found.active[j] || found.active[j + 1]) held.leads.push_back(k);
     for (std::size_t i = 0; i < point.size(); ++i) {
@@ -440,6 +452,9 @@ std::string what_limits(const TuneResult& result, const TuneSettings& settings)
         add(formatted("the lever swing af / gh is %.5f, at its limit %.5f", t.lever_swing, lever_swing_limit()));
     if (held.slide_angle_75 || at_limit(t.slide_angle_75, slide_angle_limit_kept()))
         add(formatted("the slide angle for 75 %% cut-off is %.3f degrees, at its limit %g", t.slide_angle_75,
+                      slide_angle_limit));
+    if (t.solved_75 && (held.solved_75 || at_limit(*t.solved_75, slide_angle_limit_kept())))
+        add(formatted("the slide angle of 75 %% cut-off as solved is %.3f degrees, at its limit %g", *t.solved_75,
                       slide_angle_limit));
     if (settings.keep_lead && (!held.leads.empty() || t.largest_lead_share >= 0.99))
         add(formatted("the lead tolerance (%g %% of each starting lead, or 1e-4 of the stroke where more): %s "
@@ -512,6 +527,9 @@ std::string TuneFigures::failing() const
     if (!std::isfinite(slide_angle_75) || slide_angle_75 > slide_angle_limit_kept())
         return formatted("the slide angle for 75 %% cut-off is %.3f degrees, above %.3f (%g less its margin)",
                          slide_angle_75, slide_angle_limit_kept(), slide_angle_limit);
+    if (!solved_75_kept)
+        return formatted("the slide angle of 75 %% cut-off as solved is %.3f degrees, above %.3f (%g less its margin)",
+                         *solved_75, slide_angle_limit_kept(), slide_angle_limit);
     if (!mid_gear_kept)
         return mid_gear ? formatted("mid gear moves %+.3f degrees from the starting design's, more than %g",
                                     mid_gear_change, mid_gear_tolerance)

@@ -82,9 +82,17 @@ struct TuneFigures {
     double dg_swing = 0, lever_swing = 0, slide_angle_75 = 0;  // the three angle checks' values
     bool checks_pass = false;  // all three pass as the design dialogue checks them
     bool checks_with_margin = false;  // and each keeps check_margin of its limit inside it
+    // The largest slide angle (degrees from the vertical) of 75 % mean cut-off among the rows, as the
+    // cut-off solve finds it, when 75 is among the cut-offs: held within the recommended 20
+    // degrees with the same margin as the estimate.
+    std::optional<double> solved_75;
+    bool solved_75_kept = true;
     int rows_missing = 0;  // rows without a mean-cut-off angle, or where the gear fails in the sweep
     std::string missing_reason;  // the first such row and why
-    bool feasible() const { return checks_with_margin && rows_missing == 0 && leads_kept && mid_gear_kept; }
+    bool feasible() const
+    {
+        return checks_with_margin && solved_75_kept && rows_missing == 0 && leads_kept && mid_gear_kept;
+    }
     // Why the design does not pass: the first check that fails, or the rows missing.
     std::string failing() const;
 };
@@ -92,7 +100,7 @@ struct TuneFigures {
 // The constraints that held the tuner's last step from the tuned design: an angle check, mid gear,
 // each end's lead in a row (front and back of each row in turn), a bound of a varied dimension.
 struct TuneLimits {
-    bool dg_swing = false, lever_swing = false, slide_angle_75 = false, mid_gear = false;
+    bool dg_swing = false, lever_swing = false, slide_angle_75 = false, solved_75 = false, mid_gear = false;
     std::vector<std::size_t> leads;  // indices into TuneFigures::lead_changes
     std::vector<std::size_t> lower, upper;  // indices into TuneSettings::vary
 };

@@ -200,6 +200,26 @@ INSTANTIATE_TEST_SUITE_P(Designs, TuneDefaultSet,
                              return name;
                          });
 
+// The slide angle of 75 % cut-off as the cut-off solve finds it is held within the recommended 20
+// degrees as the estimate is: a start beyond it is brought within it.
+TEST(Tune, TheSolvedSlideAngleOf75PerCentCutOffIsHeldWithin20Degrees)
+{
+    const ProgramRun run = zovkcal({"tune", "--design", "default", "--set", "lap=0.95", "--format", "json"}, "solved");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json answer = json_of(run);
+    const auto largest_75 = [](const nlohmann::json& rows) {
+        double largest = 0;
+        for (const nlohmann::json& row : rows)
+            if (row["target"] == 75) largest = std::fmax(largest, std::fabs(row["mean_angle"].get<double>()));
+        return largest;
+    };
+    EXPECT_GT(largest_75(answer["before"]["cutoff"]), 20);
+    EXPECT_LE(largest_75(answer["after"]["cutoff"]), 20 * (1 - 1e-4));
+    EXPECT_NE(answer["note"].get<std::string>().find("the slide angle of 75 % cut-off as solved is 20.618 degrees"),
+              std::string::npos)
+        << answer["note"];
+}
+
 // The millimetre example and the same design in inches give the same per-cent figures.
 TEST(Tune, TheSameDesignInMillimetresAndInInchesTunesAlike)
 {
