@@ -124,8 +124,8 @@ int run_report(const ReportOptions& options)
     const std::optional<ReportFormat> format = report_format_of(options.output);
     if (!format)
         throw CommandError("-o " + options.output + ": the report's file name ends in .pdf, .svg or .png");
-    if (!std::isfinite(options.png_dpi) || options.png_dpi < 30 || options.png_dpi > 600)
-        throw CommandError("--png-dpi must be from 30 to 600");
+    if (!std::isfinite(options.png_dpi) || options.png_dpi < min_png_dpi || options.png_dpi > max_png_dpi)
+        throw CommandError(formatted("--png-dpi must be from %g to %g", min_png_dpi, max_png_dpi));
     for (double w : options.angles)
         if (!std::isfinite(w)) throw CommandError("slide angles must be finite numbers");
     const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;

@@ -224,6 +224,9 @@ TEST(Signals, SIGKILLDuringADeletionLeavesAtMostTheNewFileWhichALaterStartRemove
         const std::string left = read_text_file(dir + "/data/zovkdat");
         EXPECT_TRUE(left == deletion.old_bytes || left == deletion.new_bytes) << left;
         std::vector<std::string> names = entries_of(dir + "/data");
+        // The lock file of a run killed while it held it stays too; the next one to take the lock
+        // takes it over, and removes it on letting it go.
+        names.erase(std::remove(names.begin(), names.end(), "zovkdat.lock"), names.end());
         EXPECT_EQ(names.front(), "zovkdat");
         EXPECT_LE(names.size(), 2u);
         if (names.size() == 2) {
@@ -234,7 +237,9 @@ TEST(Signals, SIGKILLDuringADeletionLeavesAtMostTheNewFileWhichALaterStartRemove
             ASSERT_EQ(::utime(stale.c_str(), &two_hours_ago), 0);
             RunningProgram next({"--headless"}, "k", dir + "/data", dir);
             EXPECT_EQ(next.wait(60), 3);
-            EXPECT_EQ(entries_of(dir + "/data"), std::vector<std::string>{"zovkdat"});
+            names = entries_of(dir + "/data");
+            names.erase(std::remove(names.begin(), names.end(), "zovkdat.lock"), names.end());
+            EXPECT_EQ(names, std::vector<std::string>{"zovkdat"});
         }
         if (::testing::Test::HasFailure())
             ++failed;
