@@ -17,6 +17,7 @@
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
+#include "platform/replace_file.h"
 #include "report/report.h"
 
 namespace {
@@ -133,6 +134,8 @@ int run_report(const ReportOptions& options)
         if (!std::isfinite(target) || target <= 0 || target > 100)
             throw CommandError(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
     const LoadedDesign loaded = load_design(options.design);
+    if (!loaded.file.empty() && same_file(options.output, loaded.file))
+        throw CommandError("-o " + options.output + " is the designs file " + loaded.file + "; name another file");
 
     DesignInUse in_use(loaded.record);
     const locodata& d = in_use.design();

@@ -141,6 +141,13 @@ int replace_through_new_file(const std::string& target, NewFileName naming, cons
     return 0;
 }
 
+bool same_file(const std::string& a, const std::string& b)
+{
+    struct stat first, second;
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 void remove_stale_replacements(const std::string& target, NewFileName naming, std::time_t now)
 {
     std::string directory, name;

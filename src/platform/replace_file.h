@@ -37,6 +37,10 @@ int replace_through_new_file(const std::string& target, NewFileName naming, cons
 // All of `text` to `fd`: 0 or the errno of the write that failed.
 int write_whole(int fd, const std::string& text);
 
+// True when both names reach one file that exists (the same device and inode, through any links),
+// so that an output named like an input is refused before it is opened.
+bool same_file(const std::string& a, const std::string& b);
+
 // Removes the new files of replacements of `target` named by `naming` that are regular files last
 // changed more than an hour before `now`: a run killed outright left them, a younger one may be a
 // new file being written now. Anything else is left alone.

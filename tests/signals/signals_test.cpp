@@ -250,4 +250,63 @@ TEST(Signals, SIGKILLDuringADeletionLeavesAtMostTheNewFileWhichALaterStartRemove
     std::cout << runs << " runs: a new file left by " << new_files << "\n";
 }
 
+// A report is written to a hidden new file beside the target and renamed over it; Ctrl+C or SIGTERM
+// at any moment of the run leaves the target whole or not there, and no new file beside it.
+TEST(Signals, CtrlCOrSIGTERMDuringAReportLeavesNoNewFileAndTheReportWholeOrAbsent)
+{
+    const int runs = runs_asked(200);
+    const unsigned seed = seed_of_this_run();
+    const std::string base = fresh_workdir("report");
+    const std::vector<std::string> args{"report", "-o", "r.pdf"};
+    const auto began = Clock::now();
+    ASSERT_EQ(RunningProgram(args, "", base + "/timing/work", base + "/timing").wait(60), 0);
+    const double run_seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    std::atomic<int> whole{0}, failed{0};
+    in_parallel(runs, [&](int i) {
+        std::mt19937 random(seed + static_cast<unsigned>(i));
+        const int signal_number = i % 2 == 0 ? SIGINT : SIGTERM;
+        const std::string dir = base + "/run-" + std::to_string(i);
+        SCOPED_TRACE("run " + std::to_string(i) + (signal_number == SIGINT ? ", SIGINT" : ", SIGTERM"));
+        RunningProgram program(args, "", dir + "/work", dir);
+        // Evenly over the run and past it: the new file is made and renamed at its end.
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(std::uniform_real_distribution<double>(0, 2 * run_seconds)(random)));
+        program.signal(signal_number);
+        const int status = program.wait(60);
+        EXPECT_TRUE(status == 0 || status == 128 + signal_number) << status;
+        const std::vector<std::string> names = entries_of(dir + "/work");
+        EXPECT_TRUE(names.empty() || names == std::vector<std::string>{"r.pdf"}) << names.front();
+        if (!names.empty()) {
+            const std::string pdf = read_text_file(dir + "/work/r.pdf");
+            EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+            EXPECT_NE(pdf.find("%%EOF", pdf.size() > 8 ? pdf.size() - 8 : 0), std::string::npos);
+            ++whole;
+        }
+        if (::testing::Test::HasFailure())
+            ++failed;
+        else
+            fs::remove_all(dir);
+    });
+    EXPECT_EQ(failed, 0) << "of " << runs << " runs";
+    std::cout << runs << " runs: the report written whole before the signal in " << whole << "\n";
+}
+
+// Started as nohup starts a program, with SIGHUP ignored, the program keeps it ignored: a hang-up
+// during the moving picture does not end it, and SIGTERM afterwards still does.
+TEST(Signals, ASignalTheProgramWasStartedWithIgnoredStaysIgnored)
+{
+    const std::string dir = fresh_workdir("nohup");
+    struct sigaction ignore {}, previous{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &previous), 0);
+    RunningProgram program({"--headless", "--key-hold", "3600000", "--transcript", "transcript.txt"},
+                           "qxNM25\nx99\nq", dir, dir);
+    ::sigaction(SIGHUP, &previous, nullptr);
+    ASSERT_TRUE(file_holds(dir + "/transcript.txt", "any key to stop", 30)) << program.err();
+    program.signal(SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(10), 128 + SIGTERM) << "ended by SIGHUP (129) or not at all (-1)";
+}
+
 }  // namespace
