@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/angle_lists.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "platform/exit_status.h"
@@ -129,9 +131,15 @@ std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int&
             return std::nullopt;
         }
         try {
+            check_listed_total(*command.app);
             status = command.run();
         } catch (const CommandError& error) {
             std::fprintf(stderr, "zovkcal: %s\n", error.what());
+            status = exit_code(ExitStatus::usage);
+        } catch (const std::bad_alloc&) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "zovkcal: not enough memory for what the command asks; ask for fewer slide angles "
+                                 "or cut-offs\n");
             status = exit_code(ExitStatus::usage);
         }
         return std::nullopt;

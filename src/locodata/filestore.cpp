@@ -108,7 +108,7 @@ public:
                     return refuse(trouble, doing,
                                   "its lock file " + lock_path_ + " cannot be locked: " + std::strerror(errno));
                 if (std::chrono::steady_clock::now() >= deadline)
-                    return refuse(trouble, doing, "another program has held its lock file " + lock_path_ + " for 5 s");
+                    return refuse(trouble, doing, "locked by another for 5 s");
                 std::this_thread::sleep_for(lock_retry);
             }
             struct stat locked, named;
@@ -236,7 +236,7 @@ std::size_t save_record(const std::string& path, const std::string& record, File
     }
     // A file that the reading would then refuse whole would cost every design in it.
     if (text.size() + record.size() + 1 > data_file_most) {
-        refuse(trouble, FileAction::write, "it would grow past 16 MB, the most that is read");
+        refuse(trouble, FileAction::write, "past the 16 MB read limit");
         return 0;
     }
     // The reading stops at the first record that cannot be read whole, so a design added after it

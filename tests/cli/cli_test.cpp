@@ -5,7 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -351,6 +355,63 @@ TEST(CommandLine, TheDialogueSavesToTheFileGiven)
     use_data_file("");
     EXPECT_EQ(read_text_file(path).rfind("Lynton_&_Barnstaple\n-1\n8.000000\n", 0), 0u) << read_text_file(path);
     EXPECT_EQ(data_file_path("zovkdat"), "zovkdat");
+}
+
+// One limit on what a command may ask for, over all its lists and ranges together: a million slide
+// angles and cut-offs. Beyond it the command is refused before any work; within it, a machine that
+// runs out of memory gets one line, not an abort.
+TEST(CommandLine, AMillionAnglesInAllIsTheMostAndRunningOutOfMemoryIsOneLine)
+{
+    const char* const beyond = "zovkcal: the command asks for more than 1,000,000 slide angles and cut-offs in all; ask for fewer\n";
+    const std::vector<std::string> cases[] = {
+        {"events", "--range", "0:1000000:1"},
+        {"events", "--range", "0:999999:1", "--angles", "5"},
+        {"events", "--range", "-30:30:0.00005"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.back());
+        expect_refused_in_one_line(args);
+        EXPECT_EQ(zovkcal(args, "beyond").err, beyond);
+    }
+
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit of this case allows";
+#else
+    // Half a million angles within a limit of 400 MB of address space.
+    const std::string dir = fresh_workdir("memory");
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit limit{400L << 20, 400L << 20};
+        const int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = open("/dev/null", O_WRONLY);
+        if (setrlimit(RLIMIT_AS, &limit) != 0 || err < 0 || out < 0)
+            _exit(126);
+        dup2(out, 1);
+        dup2(err, 2);
+        execl(ZOVKCAL_PATH, ZOVKCAL_PATH, "events", "--range", "0:500000:1", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(read_text_file(dir + "/stderr.txt"),
+              "zovkcal: not enough memory for what the command asks; ask for fewer slide angles or cut-offs\n");
+#endif
+}
+
+// A loop of symbolic links at the data file's place is a file that cannot be read, as the
+// interactive program names it, not a missing one that would quietly give the built-in design.
+TEST(CommandLine, ALoopOfLinksAtTheDataFilesPlaceIsNamed)
+{
+    const std::string dir = fresh_workdir("loop");
+    ASSERT_EQ(symlink("zovkdat", (dir + "/zovkdat").c_str()), 0);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"designs"}, {"events"}, {"design", "--format", "json"}}) {
+        const ProgramRun run = run_command(args, "", dir);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_EQ(run.err, "zovkcal: zovkdat: Too many levels of symbolic links\n") << args[0];
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 }  // namespace

@@ -298,8 +298,7 @@ TEST(TwoWriters, ALockHeldForFiveSecondsRefusesTheSaveInOneLine)
     const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
     ::close(lock);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "zovkcal: design not saved: cannot write zovkdat (another program has held its lock file "
-                       "zovkdat.lock for 5 s)\n");
+    EXPECT_EQ(run.err, "zovkcal: design not saved: cannot write zovkdat (locked by another for 5 s)\n");
     EXPECT_GE(seconds, 5.0);
     EXPECT_LT(seconds, 20.0);
     EXPECT_EQ(read_text_file(dir + "/zovkdat"), three_designs);
