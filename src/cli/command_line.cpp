@@ -50,9 +50,11 @@ void print_help()
         "  sensitivity        which dimension moves which event, ranked by the cut-off imbalance\n"
         "  tune               moves the dimensions named by --vary to balance the cut-offs\n"
         "\n"
+        "A subcommand takes at most 1,000,000 slide angles and cut-offs over all its lists and ranges.\n"
         "F12 saves the graphics screen as zovkshot-NNN.png in the working directory.\n"
         "Exit status: 0 normal end; 1 a fatal geometric failure, graphics that cannot start, or a\n"
-        "subcommand's slide angle at which the gear fails; 2 a bad command line, data file or design;\n"
+        "subcommand's slide angle at which the gear fails; 2 a bad command line, data file or design,\n"
+        "too many angles, or not enough memory for them;\n"
         "3 standard input ended while the program waited for a key; 4 the transcript or the screenshot\n"
         "could not be written (before any other status).\n",
         usage_line);

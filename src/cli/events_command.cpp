@@ -114,7 +114,8 @@ Command add_events_command(CLI::App& app)
     command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then -25 to 25 by 5)")
         ->delimiter(',')
         ->type_name("A,B,...");
-    add_range_option(*command, "--range", options->range, "slide angles from FROM to TO by STEP (a notching table: -30:30:1)");
+    add_range_option(*command, "--range", options->range, "slide angles from FROM to TO by STEP (a notching table: -30:30:1); with "
+                     "--angles at most 1,000,000 in all");
     command->add_option("--exhaust-lap", options->exhaust_lap, "exhaust lap in design units (default 0; negative for exhaust clearance)")
         ->type_name("E");
     add_format_option(*command, options->format);

@@ -330,7 +330,8 @@ Command add_tune_command(CLI::App& app)
                       "keep each end's lead near the starting design's (default); --no-keep-lead lets it go");
     command->add_option("--max-evals", options->max_evals, "at most N evaluations of the design (default 1000)");
     options->save_option =
-        command->add_option("--save", options->save, "TITLE: appends the tuned design to the data file under TITLE");
+        command->add_option("--save", options->save, "TITLE: appends the tuned design to the data file under TITLE (one word of "
+                                                        "the characters 0 to z, not all digits, not 'default')");
     add_format_option(*command, options->format, false);
     return {command, [options] { return run_tune(*options); }};
 }
