@@ -200,6 +200,29 @@ TEST_F(DataFileChecks, ASaveThatNeedsARewriteItCannotDoWritesNothingAndSaysSo)
     EXPECT_EQ(entries_here(), 1u);
 }
 
+// In a directory the user may not write no lock file can be made beside the data file; a save
+// into a file that may be written still appends, without the lock (one write keeps the record
+// whole), and leaves nothing beside it.
+TEST_F(DataFileChecks, ASaveInADirectoryThatTakesNoLockFileAppends)
+{
+    const std::string content = record("A") + record("B");
+    write_file("zovkdat", content);
+    fs::permissions("zovkdat", fs::perms::all);
+    const std::string shown = as_unprivileged_user([this] {
+        fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        restart("", true);
+        defaults();
+        std::strcpy(design().name, "Dyak");
+        append("ZOVKDAT");
+        fs::permissions(".", fs::perms::owner_all);
+        return lines_of(transcript());
+    });
+    EXPECT_EQ(shown, "0 135 15 saved as Dyak in zovkdat, design 3\n");
+    EXPECT_EQ(read_file("zovkdat"), content + record("Dyak"));
+    EXPECT_EQ(entries_here(), 1u);
+}
+
 // Titles from a file are shown with every control character as '?': the list on the console and
 // the table drawn under the sketch. The record keeps its bytes.
 TEST_F(DataFileChecks, ControlCharactersOfATitleAreShownAsQuestionMarks)
