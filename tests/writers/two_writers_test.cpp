@@ -137,7 +137,7 @@ void run_pairs(const PairCase& c)
     const unsigned seed = std::random_device{}();
     std::cout << c.what << ": random seed " << seed << "\n";
     const std::string base = fresh_workdir("pairs");
-    std::atomic<int> failed{0};
+    std::atomic<int> failed{0}, lost{0};
     in_parallel(pairs, [&](int i) {
         std::mt19937 random(seed + static_cast<unsigned>(i));
         const std::string dir = base + "/pair-" + std::to_string(i);
@@ -152,29 +152,41 @@ void run_pairs(const PairCase& c)
         RunningProgram one(early.args, early.keys, dir + "/data", dir + (swapped ? "/second" : "/first"));
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
         RunningProgram other(late.args, late.keys, dir + "/data", dir + (swapped ? "/first" : "/second"));
+        // Each check of this pair marks it failed: the test's own failure mark is shared by all pairs.
+        bool ok = true;
+        const auto check = [&ok](bool holds, const std::string& what) {
+            if (!holds) {
+                ADD_FAILURE() << what;
+                ok = false;
+            }
+        };
         for (auto [program, writer] : {std::pair{&one, &early}, std::pair{&other, &late}}) {
             const int status = program->wait(60);
-            EXPECT_TRUE(status == 0 || status == 3) << "status " << status << ": " << program->err();
-            EXPECT_NE(program->out().find(writer->says), std::string::npos) << program->out();
-            EXPECT_EQ(program->out().find("not deleted"), std::string::npos) << program->out();
-            EXPECT_EQ(program->out().find("not saved"), std::string::npos) << program->out();
+            const std::string out = program->out();
+            check(status == 0 || status == 3, "status " + std::to_string(status) + ": " + program->err());
+            check(out.find(writer->says) != std::string::npos, "no \"" + writer->says + "\" in: " + out);
+            check(out.find("not deleted") == std::string::npos && out.find("not saved") == std::string::npos,
+                  "refused: " + out);
         }
         const FileHolds left = holds(dir + "/data/zovkdat");
-        EXPECT_EQ(left.titles, sorted(c.titles));
-        EXPECT_EQ(left.rest, c.rest);
+        if (left.titles != sorted(c.titles)) {
+            check(false, "designs left: " + testing::PrintToString(left.titles));
+            ++lost;
+        }
+        check(left.rest == c.rest, "the unread rest is now: " + left.rest);
         std::vector<std::string> beside = entries_of(dir + "/data");
         beside.erase(std::remove(beside.begin(), beside.end(), "transcript.txt"), beside.end());
-        EXPECT_EQ(beside, std::vector<std::string>{"zovkdat"});
-        for (const Writer* writer : {&c.first, &c.second}) {
-            if (!writer->draws.empty()) {
-                EXPECT_NE(read_text_file(dir + "/data/transcript.txt").find(writer->draws), std::string::npos);
-            }
-        }
-        if (::testing::Test::HasFailure())
+        check(beside == std::vector<std::string>{"zovkdat"}, "beside it: " + testing::PrintToString(beside));
+        for (const Writer* writer : {&c.first, &c.second})
+            if (!writer->draws.empty())
+                check(read_text_file(dir + "/data/transcript.txt").find(writer->draws) != std::string::npos,
+                      "not drawn: " + writer->draws);
+        if (!ok)
             ++failed;
         else
             fs::remove_all(dir);
     });
+    std::cout << c.what << ": " << pairs << " pairs, a design lost in " << lost << "\n";
     EXPECT_EQ(failed, 0) << "of " << pairs << " pairs";
 }
 
