@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -134,6 +137,31 @@ TEST(Outputs, ATranscriptOrScreenshotThatIsTheDesignsFileIsRefused)
     RunningProgram run({"--headless", "--screenshot", "shot.png"}, "k", dir, dir + "/out");
     EXPECT_EQ(run.wait(60), 3);
     expect_whole_png(dir + "/shot.png");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "shot.png and out only";
+}
+
+// A screenshot that does not fit (here a file size limit of 2 KB, as a full disk would do) is never
+// left cut short: the older screenshot stays as it was, nothing is left beside it, and the run ends
+// with status 4.
+TEST(Outputs, AScreenshotThatDoesNotFitLeavesTheOlderOneWhole)
+{
+    const std::string dir = fresh_workdir("screenshot-too-big");
+    std::ofstream(dir + "/shot.png") << "an older screenshot";
+    // The limit and the ignored SIGXFSZ (a write past the limit fails instead of ending the
+    // program) are the started program's; the test's own are put back at once.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const rlimit small{2048, saved.rlim_max};
+    struct sigaction ignore {}, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    RunningProgram run({"--headless", "--screenshot", "shot.png"}, "kk", dir, dir + "/out");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_EQ(run.wait(60), 4);
+    EXPECT_EQ(run.err(), "input ended while waiting for a key\nzovkcal: screenshot not written: shot.png: File too large\n");
+    EXPECT_EQ(read_text_file(dir + "/shot.png"), "an older screenshot");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "shot.png and out only";
 }
 
