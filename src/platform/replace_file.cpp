@@ -57,15 +57,26 @@ bool is_new_file_name(const std::string& entry, const std::string& prefix)
 
 std::string replaced_file(const std::string& path)
 {
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = realpath(path.c_str(), nullptr)) {
-            std::string target(real);
-            std::free(real);
+    std::string target = path;
+    // A link to a file yet to be made is followed too, link by link, as open(O_CREAT) would.
+    for (int links = 0; links < 40; ++links) {
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return target;
+        if (char* real = realpath(target.c_str(), nullptr)) {
+            std::string resolved(real);
+            std::free(real);
+            return resolved;
         }
+        char pointed[4096];
+        const ssize_t length = ::readlink(target.c_str(), pointed, sizeof pointed - 1);
+        if (length <= 0)
+            return path;
+        const std::string next(pointed, static_cast<std::size_t>(length));
+        const std::size_t slash = target.rfind('/');
+        target = next.front() == '/' || slash == std::string::npos ? next : target.substr(0, slash + 1) + next;
     }
-    return path;
+    return path;   // a loop of links: the write fails on it with its reason
 }
 
 int may_replace(const std::string& target)

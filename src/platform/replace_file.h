@@ -18,8 +18,9 @@ struct NewFileName {
     const char* after;
 };
 
-// The file that a replacement of `path` writes: where a symbolic link points, so that the link
-// stays and what it points to gets the new content; otherwise `path` itself.
+// The file that a replacement of `path` writes: where a symbolic link points (also a link to a file
+// yet to be made), so that the link stays and what it points to gets the new content; otherwise
+// `path` itself.
 std::string replaced_file(const std::string& path);
 
 // 0 when the file at `target` may be written or does not exist yet; otherwise the errno of the

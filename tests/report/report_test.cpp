@@ -329,6 +329,11 @@ TEST(ReportTarget, IsWrittenAsTheDesignsFileIs)
         EXPECT_TRUE(fs::is_symlink(work + "/page.pdf"));
         EXPECT_EQ(read_text_file(work + "/reports/page.pdf").rfind("%PDF-", 0), 0u);
         EXPECT_EQ(directory_entries(work + "/reports"), std::vector<std::string>{"page.pdf"});
+        // A link to a report yet to be made is written through as well.
+        fs::create_symlink("reports/new.pdf", work + "/new.pdf");
+        ASSERT_EQ(zovkcal({"report", "-o", "new.pdf"}, work).status, 0);
+        EXPECT_TRUE(fs::is_symlink(work + "/new.pdf"));
+        EXPECT_EQ(read_text_file(work + "/reports/new.pdf").rfind("%PDF-", 0), 0u);
     }
     {
         SCOPED_TRACE("new files left by killed runs");
