@@ -62,8 +62,8 @@ void check_listed_total(const CLI::App& command)
                 double from = 0, step = 0;
                 total += range_count(option->get_name(), range, from, step);
             }
-        } else {
-            total += static_cast<double>(option->results().size());
+        } else if (option->get_items_expected_max() > 1) {
+            total += static_cast<double>(option->results().size());   // a list, however it is given
         }
     }
     if (total > static_cast<double>(most_listed))

@@ -20,6 +20,7 @@ CLI::Option* add_range_option(CLI::App& command, const std::string& name, std::s
 // CommandError for a range that cannot be read or that gives more than most_listed figures.
 std::vector<double> range_figures(const std::string& option, const std::string& range);
 
-// Throws CommandError when the values given to the options of `command` (each item of a list, each
-// figure of a range added by add_range_option) come to more than most_listed.
+// Throws CommandError when the values given to the list options of `command` (each item of every
+// option that takes several, each figure of a range added by add_range_option) come to more than
+// most_listed.
 void check_listed_total(const CLI::App& command);

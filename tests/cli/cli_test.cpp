@@ -414,22 +414,38 @@ TEST(CommandLine, AMillionAnglesInAllIsTheMostAndRunningOutOfMemoryIsOneLine)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit of this case allows";
 #else
-    // Half a million angles within a limit of 400 MB of address space.
+    // The program's own need of address space, found by running it under rising limits; then a
+    // million slide angles, whose list alone takes 8 MB, with 4 MB to spare.
     const std::string dir = fresh_workdir("memory");
-    const pid_t child = fork();
-    if (child == 0) {
-        const rlimit limit{400L << 20, 400L << 20};
-        const int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int out = open("/dev/null", O_WRONLY);
-        if (setrlimit(RLIMIT_AS, &limit) != 0 || err < 0 || out < 0)
-            _exit(126);
-        dup2(out, 1);
-        dup2(err, 2);
-        execl(ZOVKCAL_PATH, ZOVKCAL_PATH, "events", "--range", "0:500000:1", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const auto run_limited = [&dir](rlim_t bytes, const std::vector<std::string>& args) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit limit{bytes, bytes};
+            const int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out = open("/dev/null", O_WRONLY);
+            if (setrlimit(RLIMIT_AS, &limit) != 0 || err < 0 || out < 0)
+                _exit(126);
+            dup2(out, 1);
+            dup2(err, 2);
+            std::vector<std::string> all = args;
+            all.insert(all.begin(), ZOVKCAL_PATH);
+            std::vector<char*> argv;
+            for (std::string& a : all)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    };
+    constexpr rlim_t megabyte = 1 << 20, most = 1024 * megabyte;
+    rlim_t enough = 8 * megabyte;
+    while (enough < most && run_limited(enough, {"events", "--angles", "1", "--format", "csv"}) != 0)
+        enough += 2 * megabyte;
+    ASSERT_LT(enough, most) << read_text_file(dir + "/stderr.txt");
+    const int status = run_limited(enough + 4 * megabyte, {"events", "--range", "0:999999:1", "--format", "csv"});
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(read_text_file(dir + "/stderr.txt"),
