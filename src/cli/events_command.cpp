@@ -8,6 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "cli/analysis_tables.h"
+#include "cli/angle_lists.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
@@ -26,50 +27,75 @@ struct EventsOptions {
     Format format = Format::text;
 };
 
-constexpr std::size_t most_angles = 100000;
+// The rows are written as each slide angle is analysed, and only what a row prints is kept: CSV and
+// JSON a row at a time, the text table as its cells (its columns are as wide as their widest cell).
+class EventsWriter {
+public:
+    EventsWriter(Format format, const LoadedDesign& loaded, double exhaust_lap) : format_(format)
+    {
+        switch (format_) {
+        case Format::text: table_ = events_table_heading(); break;
+        case Format::csv: std::fputs(events_csv_header().c_str(), stdout); break;
+        case Format::json: {
+            // The answer as one JSON text, its rows written into the place of an empty list.
+            nlohmann::json answer = design_answer(loaded);
+            answer["exhaust_lap"] = exhaust_lap;
+            answer["rows"] = nlohmann::json::array();
+            const std::string whole = json_text(answer);
+            const std::string empty_rows = "\"rows\": []";
+            const std::size_t at = whole.find(empty_rows);
+            json_head_ = whole.substr(0, at + empty_rows.size() - 1);
+            json_tail_ = whole.substr(at + empty_rows.size() - 1);
+            std::fputs(json_head_.c_str(), stdout);
+            break;
+        }
+        }
+    }
 
-// FROM:TO:STEP, both ends included; the angles are FROM + k * STEP, not a running sum.
-std::vector<double> range_angles(const std::string& range)
-{
-    double from = 0, to = 0, step = 0;
-    char tail = 0;
-    if (std::sscanf(range.c_str(), "%lf:%lf:%lf%c", &from, &to, &step, &tail) != 3 || !std::isfinite(from) ||
-        !std::isfinite(to) || !std::isfinite(step))
-        throw CommandError("--range needs FROM:TO:STEP in degrees, not '" + range + "'");
-    if (step == 0 || (to - from) / step < 0)
-        throw CommandError("--range " + range + ": the step must be non-zero and lead from FROM to TO");
-    const double count = std::floor((to - from) / step + 1e-9) + 1;
-    if (count > static_cast<double>(most_angles))
-        throw CommandError("--range " + range + " gives more than 100000 slide angles");
-    std::vector<double> angles;
-    for (int k = 0; k < static_cast<int>(count); ++k)
-        angles.push_back(from + k * step);
-    return angles;
-}
+    void row(const SlideAngleResult& r)
+    {
+        switch (format_) {
+        case Format::text: table_.add_row(events_text_cells(r)); break;
+        case Format::csv: std::fputs(csv_line(csv_fields(r)).c_str(), stdout); break;
+        case Format::json: {
+            // Indented as an element of the answer's "rows" list, two levels down.
+            std::string text = json_text(json_row(r));
+            text.pop_back();
+            std::string indented = rows_ == 0 ? "\n    " : ",\n    ";
+            for (const char c : text) {
+                indented += c;
+                if (c == '\n') indented += "    ";
+            }
+            std::fputs(indented.c_str(), stdout);
+            break;
+        }
+        }
+        ++rows_;
+    }
 
-void print_text(const std::vector<SlideAngleResult>& rows) { std::fputs(events_table(rows).render().c_str(), stdout); }
+    void finish()
+    {
+        switch (format_) {
+        case Format::text: table_.print(stdout); break;
+        case Format::csv: break;
+        case Format::json: std::fputs(((rows_ == 0 ? "" : "\n  ") + json_tail_).c_str(), stdout); break;
+        }
+    }
 
-void print_csv(const std::vector<SlideAngleResult>& rows)
-{
-    std::string out = events_csv_header();
-    for (const SlideAngleResult& r : rows) {
+private:
+    static std::vector<std::string> csv_fields(const SlideAngleResult& r)
+    {
         std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
         for (const EndFigures* end : {&r.front, &r.back})
             for (const EndColumn& column : end_columns)
                 fields.push_back(csv_number(end_figure(r, *end, column)));
         fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
         fields.push_back(r.failure ? r.failure->text() : "");
-        out += csv_line(fields);
+        return fields;
     }
-    std::fputs(out.c_str(), stdout);
-}
 
-void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& loaded, double exhaust_lap)
-{
-    nlohmann::json answer = design_answer(loaded);
-    answer["exhaust_lap"] = exhaust_lap;
-    answer["rows"] = nlohmann::json::array();
-    for (const SlideAngleResult& r : rows) {
+    static nlohmann::json json_row(const SlideAngleResult& r)
+    {
         nlohmann::json j;
         j["slide_angle"] = r.slide_angle;
         j["direction"] = r.forwards ? "forward" : "backward";
@@ -85,10 +111,14 @@ void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& l
         } else {
             j["failure"] = nullptr;
         }
-        answer["rows"].push_back(j);
+        return j;
     }
-    std::fputs(json_text(answer).c_str(), stdout);
-}
+
+    Format format_;
+    TextTable table_;
+    std::string json_head_, json_tail_;   // the JSON answer before and after its rows' elements
+    std::size_t rows_ = 0;
+};
 
 int run_events(const EventsOptions& options)
 {
@@ -99,24 +129,21 @@ int run_events(const EventsOptions& options)
 
     std::vector<double> angles = options.angles;
     if (!options.range.empty()) {
-        const std::vector<double> more = range_angles(options.range);
+        const std::vector<double> more = range_figures("--range", options.range);
         angles.insert(angles.end(), more.begin(), more.end());
     }
     if (angles.empty())
         angles = default_event_angles(design);
     check_slide_angles(angles);
 
-    std::vector<SlideAngleResult> rows;
+    EventsWriter writer(options.format, loaded, options.exhaust_lap);
     bool any_failed = false;
     for (double w : angles) {
-        rows.push_back(analyse_slide_angle(design, w, options.exhaust_lap));
-        any_failed = any_failed || !rows.back().ok();
+        const SlideAngleResult result = analyse_slide_angle(design, w, options.exhaust_lap);
+        any_failed = any_failed || !result.ok();
+        writer.row(result);
     }
-    switch (options.format) {
-    case Format::text: print_text(rows); break;
-    case Format::csv: print_csv(rows); break;
-    case Format::json: print_json(rows, loaded, options.exhaust_lap); break;
-    }
+    writer.finish();
     return exit_code(any_failed ? ExitStatus::failure : ExitStatus::ok);
 }
 
@@ -132,8 +159,8 @@ Command add_events_command(CLI::App& app)
     command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then -25 to 25 by 5)")
         ->delimiter(',')
         ->type_name("A,B,...");
-    command->add_option("--range", options->range, "slide angles from FROM to TO by STEP (a notching table: -30:30:1)")
-        ->type_name("FROM:TO:STEP");
+    add_range_option(*command, "--range", options->range, "slide angles from FROM to TO by STEP (a notching table: -30:30:1); with "
+                     "--angles at most 1,000,000 in all");
     command->add_option("--exhaust-lap", options->exhaust_lap, "exhaust lap in design units (default 0; negative for exhaust clearance)")
         ->type_name("E");
     add_format_option(*command, options->format);
