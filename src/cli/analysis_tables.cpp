@@ -1,4 +1,4 @@
-// The text tables of the events and cut-off subcommands, shared with the report.
+// The text and CSV tables of the events and cut-off subcommands, shared with the report and the page.
 #include "cli/analysis_tables.h"
 
 #include <string>
@@ -24,6 +24,8 @@ std::optional<double> end_figure(const SlideAngleResult& result, const EndFigure
     default: return end.exhaust.compression;
     }
 }
+
+int end_figure_decimals(int which) { return figure_decimals[which]; }
 
 std::vector<double> default_event_angles()
 {
@@ -53,6 +55,22 @@ TextTable events_table(const std::vector<SlideAngleResult>& results)
     return table;
 }
 
+std::string events_csv(const std::vector<SlideAngleResult>& results)
+{
+    std::string out = "slide_angle,direction,front_lead,front_port,front_cutoff,front_release,front_compression,"
+                      "back_lead,back_port,back_cutoff,back_release,back_compression,max_die,failure\n";
+    for (const SlideAngleResult& r : results) {
+        std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
+        for (const EndFigures* end : {&r.front, &r.back})
+            for (int f = 0; f < end_figure_count; ++f)
+                fields.push_back(csv_number(end_figure(r, *end, f)));
+        fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
+        fields.push_back(r.failure ? r.failure->text() : "");
+        out += csv_line(fields);
+    }
+    return out;
+}
+
 TextTable cutoff_table(const std::vector<CutoffRow>& rows)
 {
     TextTable table({{"target", "%"}, {"", "gear"}, {"slide angle", "front"}, {"slide angle", "back"},
@@ -64,4 +82,16 @@ TextTable cutoff_table(const std::vector<CutoffRow>& rows)
                        text_number(row.back_cutoff, 2), text_number(row.front_lead, 3), text_number(row.back_lead, 3),
                        text_number(row.imbalance, 2), row.note});
     return table;
+}
+
+std::string cutoff_csv(const std::vector<CutoffRow>& rows)
+{
+    std::string out = "target,gear,front_angle,back_angle,mean_angle,front_cutoff,back_cutoff,front_lead,back_lead,"
+                      "imbalance,note\n";
+    for (const CutoffRow& row : rows)
+        out += csv_line({csv_number(row.target), gear_name(row.gear), csv_number(row.front_angle),
+                         csv_number(row.back_angle), csv_number(row.mean_angle), csv_number(row.front_cutoff),
+                         csv_number(row.back_cutoff), csv_number(row.front_lead), csv_number(row.back_lead),
+                         csv_number(row.imbalance), row.note});
+    return out;
 }

@@ -1,14 +1,15 @@
-// The events and cut-off tables as a person reads them, built in one place for `zovkcal events` and
-// `zovkcal cutoff` in text form and for the printed report, so that the page and the terminal show
-// the same figures to the same decimals.
+// The events and cut-off tables as a person reads them and as CSV, built in one place for `zovkcal
+// events` and `zovkcal cutoff`, the printed report and the browser page's module, so that every one
+// of them shows the same figures to the same decimals.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
-#include "cli/output.h"
+#include "cli/figures_text.h"
 
 // The five figures of one cylinder end in the order of the events columns: lead, port opening,
 // cut-off, release, compression; none after a failure or for an event not found.
@@ -25,6 +26,10 @@ inline constexpr int front_lead = 2, front_cutoff = 4, back_lead = 7, back_cutof
 // -25 to 25 degrees by 5.
 std::vector<double> default_event_angles();
 TextTable events_table(const std::vector<SlideAngleResult>& results);
+// The same rows as CSV under their fixed header, each figure with six decimals.
+std::string events_csv(const std::vector<SlideAngleResult>& results);
+// The decimals of the text table's cells of an end's figure `which` (0..4).
+int end_figure_decimals(int which);
 
 // Columns of the cut-off table: target, gear, the three slide angles, both cut-offs, both leads,
 // imbalance, note.
@@ -32,3 +37,4 @@ namespace cutoff_column {
 inline constexpr int front_cutoff = 5, back_cutoff = 6, front_lead = 7, back_lead = 8, imbalance = 9;
 }
 TextTable cutoff_table(const std::vector<CutoffRow>& rows);
+std::string cutoff_csv(const std::vector<CutoffRow>& rows);

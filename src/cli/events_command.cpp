@@ -48,21 +48,7 @@ std::vector<double> range_angles(const std::string& range)
 
 void print_text(const std::vector<SlideAngleResult>& rows) { std::fputs(events_table(rows).render().c_str(), stdout); }
 
-void print_csv(const std::vector<SlideAngleResult>& rows)
-{
-    std::string out = "slide_angle,direction,front_lead,front_port,front_cutoff,front_release,front_compression,"
-                      "back_lead,back_port,back_cutoff,back_release,back_compression,max_die,failure\n";
-    for (const SlideAngleResult& r : rows) {
-        std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
-        for (const EndFigures* end : {&r.front, &r.back})
-            for (int f = 0; f < end_figure_count; ++f)
-                fields.push_back(csv_number(end_figure(r, *end, f)));
-        fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
-        fields.push_back(r.failure ? r.failure->text() : "");
-        out += csv_line(fields);
-    }
-    std::fputs(out.c_str(), stdout);
-}
+void print_csv(const std::vector<SlideAngleResult>& rows) { std::fputs(events_csv(rows).c_str(), stdout); }
 
 void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& loaded, double exhaust_lap)
 {

@@ -31,30 +31,12 @@ struct ReportOptions {
 
 constexpr double cutoff_limit = 30;   // degrees either side of mid gear, as `cutoff` searches
 
-// What each dimension is, in the sketch's letters.
-const char* meaning_of(const std::string& name)
-{
-    static const std::pair<const char*, const char*> meanings[] = {
-        {"ab", "crank radius, a to b"},        {"cb", "connecting rod, c to b"},
-        {"fg", "anchor link, f to g"},         {"af", "anchor radius about a"},
-        {"lap", "lap of the valve"},           {"pw", "port width"},
-        {"aq", "valve spindle line height"},   {"pn", "valve rod, n to p"},
-        {"at", "slide centre height"},         {"dg", "link, d to g"},
-        {"gh", "vibrating lever, g to h"},     {"mh", "lever beyond h, h to m"},
-        {"mn", "offset of n from m"},          {"rs", "radius of the slide arc"},
-        {"cd", "crosshead to d along the rod"},
-    };
-    for (const auto& [key, meaning] : meanings)
-        if (name == key) return meaning;
-    return "";
-}
-
 std::vector<ReportDimension> dimensions_of(const locodata& d, bool mid_gear_known)
 {
     std::vector<ReportDimension> rows;
     rows.push_back({"slide", d.slide == -1 ? "curved" : "straight", formatted("slide kind %d", d.slide)});
     for (const DimensionField& field : dimension_fields)
-        rows.push_back({field.name, formatted("%.6f", d.*field.member), meaning_of(field.name)});
+        rows.push_back({field.name, formatted("%.6f", d.*field.member), dimension_meaning(field.name)});
     rows.push_back({"w_mid", text_number(mid_gear_known ? std::optional(w_mid) : std::nullopt, 6),
                     "mid-gear slide angle, degrees"});
     rows.push_back({"lead", formatted("%.6f", lever_lead(d)), "af * mh / gh - lap"});

@@ -140,7 +140,7 @@ bool fill_and_rename(int fd, const std::string& temporary, const std::string& ta
 }
 
 // Adds `record` at the end of the data file, which held `text` when it was read.
-bool add_at_end(const std::string& path, std::string record, const std::string& text, FileTrouble& trouble)
+bool add_at_end(const std::string& path, const std::string& record, FileTrouble& trouble)
 {
     ExitSignalsHeld held;
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | open_flags, 0666);
@@ -156,9 +156,6 @@ bool add_at_end(const std::string& path, std::string record, const std::string& 
         ::close(fd);
         return false;
     }
-    // A hand-edited file may end without a line end; the new title must not join its last field.
-    if (!text.empty() && !std::isspace(static_cast<unsigned char>(text.back())))
-        record = '\n' + record;
     bool ok = write_all(fd, record) && flush_to_disk(fd);
     int saved = errno;
     if (!ok)
@@ -265,22 +262,10 @@ std::size_t save_record(const std::string& path, const std::string& record, File
             return 0;
         text.clear();
     }
-    // The reading stops at the first record that cannot be read whole, so a design added after it
-    // would never be offered again: it goes in front of that part instead, which follows it
-    // unchanged.
-    const RecordScan scan = scan_records(text, static_cast<std::size_t>(-1));
-    const std::size_t number = scan.records.size() + 1;
-    const std::string unread = unread_rest(text, scan.rest);
-    if (unread.empty())
-        return add_at_end(path, record, text, trouble) ? number : 0;
-
-    const std::size_t at = text.size() - unread.size();
-    std::string content = text.substr(0, at);
-    if (!content.empty() && content.back() != '\n')
-        content += '\n';
-    content += record;
-    content.append(unread);
-    return replace_file(path, content, trouble) ? number : 0;
+    const PlacedRecord placed = place_record(text, record);
+    if (placed.at_end)
+        return add_at_end(path, placed.added, trouble) ? placed.number : 0;
+    return replace_file(path, placed.text, trouble) ? placed.number : 0;
 }
 
 void remove_stale_new_files(const std::string& path, std::time_t now)

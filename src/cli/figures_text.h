@@ -1,0 +1,45 @@
+// Figures as text: CSV fields and lines (RFC 4180), a figure with its decimals, and aligned text
+// tables under a heading. Nothing here needs the command-line or the JSON library, so the page's
+// module formats its figures with the very same code as the subcommands.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// One CSV field, quoted when it holds a comma, a quote, a line break or leading/trailing blanks;
+// quotes inside doubled.
+std::string csv_field(const std::string& text);
+// The fields joined by commas, with a line end.
+std::string csv_line(const std::vector<std::string>& fields);
+// A figure with six decimals, or the empty field for one not found.
+std::string csv_number(std::optional<double> value);
+
+// A figure with `decimals` decimals, or "---" as the screen shows an event not found.
+std::string text_number(std::optional<double> value, int decimals);
+
+// Aligned columns under a heading of one or two lines; every column but the last right-aligned.
+class TextTable {
+public:
+    // A column's heading: the upper line (may be empty) and the lower line.
+    struct Heading {
+        std::string upper, lower;
+    };
+    TextTable() = default;
+    explicit TextTable(std::vector<Heading> headings)
+    {
+        for (const Heading& heading : headings)
+            add_column(heading.upper, heading.lower);
+    }
+    void add_column(const std::string& upper, const std::string& lower);
+    void add_row(std::vector<std::string> cells);
+    std::string render() const;
+    // The headings and cells as added, for a page that lays the columns out itself.
+    const std::vector<std::string>& upper() const { return upper_; }
+    const std::vector<std::string>& lower() const { return lower_; }
+    const std::vector<std::vector<std::string>>& rows() const { return rows_; }
+
+private:
+    std::vector<std::string> upper_, lower_;
+    std::vector<std::vector<std::string>> rows_;
+};
