@@ -1,0 +1,427 @@
+// The program's core for the browser page: the gear solver, the design record and the data file's
+// text, and the analysis layer (events with release and compression, the cut-off solve, the
+// imbalances, the revolution's tables and poses), behind a small typed interface. Every figure the
+// page shows is computed and formatted here, by the same code as the command line's; the page
+// only lays it out and draws it.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/cutoff_solve.h"
+#include "analysis/gear_pose.h"
+#include "analysis/imbalance.h"
+#include "cli/analysis_tables.h"
+#include "design/quantities.h"
+#include "locodata/locodata.h"
+#include "locodata/records.h"
+#include "platform/formatted.h"
+
+using emscripten::val;
+
+namespace {
+
+// The design record as the page holds it: the title as text, the slide kind, the fifteen
+// dimensions by their names.
+struct Design {
+    std::string name;
+    int slide = -1;
+    double ab = 0, cb = 0, fg = 0, af = 0, lap = 0, pw = 0, aq = 0, pn = 0, at = 0, dg = 0, gh = 0, mh = 0,
+           mn = 0, rs = 0, cd = 0;
+};
+
+Design design_of(const locodata& record)
+{
+    Design d;
+    d.name.assign(record.name, strnlen(record.name, sizeof record.name));
+    d.slide = record.slide;
+    d.ab = record.ab, d.cb = record.cb, d.fg = record.fg, d.af = record.af, d.lap = record.lap, d.pw = record.pw;
+    d.aq = record.aq, d.pn = record.pn, d.at = record.at, d.dg = record.dg, d.gh = record.gh, d.mh = record.mh;
+    d.mn = record.mn, d.rs = record.rs, d.cd = record.cd;
+    return d;
+}
+
+locodata record_of(const Design& d)
+{
+    locodata record{};
+    std::strncpy(record.name, d.name.c_str(), title_length);
+    record.name[title_length] = '\0';
+    record.slide = static_cast<std::int16_t>(d.slide);
+    record.ab = d.ab, record.cb = d.cb, record.fg = d.fg, record.af = d.af, record.lap = d.lap, record.pw = d.pw;
+    record.aq = d.aq, record.pn = d.pn, record.at = d.at, record.dg = d.dg, record.gh = d.gh, record.mh = d.mh;
+    record.mn = d.mn, record.rs = d.rs, record.cd = d.cd;
+    return record;
+}
+
+// Why a design cannot be analysed at all, as the command line's --set refuses it; empty when it can.
+std::string refusal(const Design& d)
+{
+    if (d.slide != 1 && d.slide != -1)
+        return formatted("the slide is 1 (straight) or -1 (curved), not %d", d.slide);
+    const locodata record = record_of(d);
+    for (const DimensionField& field : dimension_fields)
+        if (!std::isfinite(record.*field.member))
+            return std::string(field.name) + " is not a finite number";
+    return {};
+}
+
+val number_or_null(std::optional<double> value)
+{
+    return value && std::isfinite(*value) ? val(*value) : val::null();
+}
+
+val strings(const std::vector<std::string>& texts)
+{
+    val list = val::array();
+    for (const std::string& text : texts)
+        list.call<void>("push", text);
+    return list;
+}
+
+// A text table's headings and cells, for the page to lay out in its own columns.
+val table_value(const TextTable& table)
+{
+    val out = val::object();
+    out.set("upper", strings(table.upper()));
+    out.set("lower", strings(table.lower()));
+    val rows = val::array();
+    for (const auto& row : table.rows())
+        rows.call<void>("push", strings(row));
+    out.set("rows", rows);
+    out.set("text", table.render());
+    return out;
+}
+
+val imbalance_value(const Imbalance& found)
+{
+    val out = val::object();
+    out.set("cutoff", found.cutoff);
+    out.set("lead", found.lead);
+    out.set("words", strings(found.words));
+    return out;
+}
+
+std::vector<double> doubles_of(const val& list)
+{
+    std::vector<double> values;
+    const unsigned length = list["length"].as<unsigned>();
+    for (unsigned i = 0; i < length; ++i)
+        values.push_back(list[i].as<double>());
+    return values;
+}
+
+val failure_value(const std::optional<AnalysisFailure>& failure)
+{
+    if (!failure)
+        return val::null();
+    val out = val::object();
+    out.set("reason", failure->reason);
+    out.set("crank", number_or_null(failure->crank));
+    out.set("text", failure->text());
+    return out;
+}
+
+val refused(const std::string& why)
+{
+    val out = val::object();
+    out.set("refused", why);
+    return out;
+}
+
+// ---- the record and the data file's text ----
+
+Design default_design_value() { return design_of(default_design()); }
+
+// The record's field table: name and meaning, in the order of the data file.
+val field_table()
+{
+    val list = val::array();
+    val slide = val::object();
+    slide.set("name", std::string("slide"));
+    slide.set("meaning", std::string("slide kind: -1 curved, 1 straight"));
+    list.call<void>("push", slide);
+    for (const DimensionField& field : dimension_fields) {
+        val entry = val::object();
+        entry.set("name", std::string(field.name));
+        entry.set("meaning", std::string(dimension_meaning(field.name)));
+        list.call<void>("push", entry);
+    }
+    return list;
+}
+
+// The readable records at the start of a data file's text, and where reading stopped.
+val read_data_text(const std::string& text)
+{
+    const RecordScan scan = scan_records(text, static_cast<std::size_t>(-1));
+    val out = val::object();
+    val designs = val::array();
+    for (const locodata& record : scan.records)
+        designs.call<void>("push", design_of(record));
+    out.set("designs", designs);
+    out.set("unread", unread_rest(text, scan.rest));
+    return out;
+}
+
+std::string record_text(const Design& d) { return format_record(record_of(d)); }
+
+// The data file's text with the design saved into it as the program saves it.
+val save_into_text(const std::string& text, const Design& d)
+{
+    const PlacedRecord placed = place_record(text, format_record(record_of(d)));
+    val out = val::object();
+    out.set("text", placed.text);
+    out.set("number", static_cast<double>(placed.number));
+    return out;
+}
+
+std::string title_shown(const Design& d) { return shown_title(stored_title(record_of(d)).c_str()); }
+
+// ---- what the design gives ----
+
+// The mid-gear angle, the lever's lead, the three angle checks and the dialogue's computed zeros.
+val derived(const Design& d)
+{
+    const std::string why = refusal(d);
+    if (!why.empty())
+        return refused(why);
+    const locodata record = record_of(d);
+    val out = val::object();
+    double angle = 0;
+    const MidGearFault mid = mid_gear_angle(record, &angle);
+    out.set("wMid", mid == MidGearFault::none ? val(angle) : val::null());
+    out.set("wMidText", mid == MidGearFault::none ? formatted("%4.1f", shown_rounded(angle, 1)) : std::string("---"));
+    out.set("wMidFault", std::string(fault_text(mid)));
+    const double lead_given = lever_lead(record);
+    out.set("lead", lead_given);
+    val checks = val::array();
+    for (const AngleCheck& check : angle_checks(record, lead_given)) {
+        val c = val::object();
+        c.set("name", std::string(check.name));
+        c.set("measure", std::string(check.measure));
+        c.set("value", check.value);
+        c.set("limit", check.limit);
+        c.set("text", formatted("%.4f", check.value));
+        c.set("limitText", formatted("%.4f", check.limit));
+        c.set("passes", check.passes);
+        c.set("warning", std::string(check.warning));
+        checks.call<void>("push", c);
+    }
+    out.set("checks", checks);
+    return out;
+}
+
+// A dimension entered as zero, computed as the design dialogue computes it: "fg" by its formula,
+// "rs" as the slide radius, "lap" from the port opening, lead and cut-off (per cent) wanted.
+// {value} or {refused: the requirement that is not met}.
+val computed_zero(const Design& d, const std::string& name, double opening, double lead_wanted, double cut_off)
+{
+    const locodata record = record_of(d);
+    val out = val::object();
+    if (name == "fg") {
+        const double squared = anchor_link_squared(record);
+        if (!(squared >= 0))
+            return refused("fg cannot be computed: ab - af is too long for jt and dg");
+        out.set("value", std::sqrt(squared));
+    } else if (name == "rs") {
+        double rs = 0;
+        const SlideRadiusFault fault = slide_radius_value(record, &rs);
+        if (fault != SlideRadiusFault::none)
+            return refused(fault_text(fault));
+        out.set("value", rs);
+    } else if (name == "lap") {
+        if (!(opening > 0))
+            return refused("the port opening must be above 0 for the lap to be computed");
+        if (!(lead_wanted >= 0 && lead_wanted <= opening))
+            return refused("the lead must be from 0 up to the port opening");
+        if (!(cut_off > 0 && cut_off <= 100))
+            return refused("the cut-off must be above 0 and at most 100 per cent");
+        out.set("value", lap_for(opening, lead_wanted, cut_off / 100));
+    } else {
+        return refused(name + " is not computed here");
+    }
+    return out;
+}
+
+// ---- the analysis ----
+
+val events_value(const std::vector<SlideAngleResult>& results)
+{
+    val out = val::object();
+    out.set("table", table_value(events_table(results)));
+    out.set("csv", events_csv(results));
+    val rows = val::array();
+    for (const SlideAngleResult& r : results) {
+        val row = val::object();
+        row.set("slideAngle", r.slide_angle);
+        row.set("forwards", r.forwards);
+        row.set("failure", failure_value(r.failure));
+        val figures = val::object();
+        for (const auto& [end_name, end] : {std::pair{"front", &r.front}, std::pair{"back", &r.back}}) {
+            val figures_of_end = val::object();
+            for (int f = 0; f < end_figure_count; ++f)
+                figures_of_end.set(end_figure_names[f], number_or_null(end_figure(r, *end, f)));
+            figures.set(end_name, figures_of_end);
+        }
+        row.set("figures", figures);
+        row.set("maxdie", r.ok() ? val(r.maxdie) : val::null());
+        const auto cut_of = [&r](const EndFigures& end) { return end_figure(r, end, 2); };
+        const auto lead_of = [&r](const EndFigures& end) { return end_figure(r, end, 0); };
+        row.set("imbalance", imbalance_value(find_imbalance(cut_of(r.front), cut_of(r.back), lead_of(r.front),
+                                                            lead_of(r.back),
+                                                            formatted("slide angle %.3f", r.slide_angle))));
+        rows.call<void>("push", row);
+    }
+    out.set("rows", rows);
+    val columns = val::object();
+    columns.set("frontLead", events_column::front_lead);
+    columns.set("frontCutoff", events_column::front_cutoff);
+    columns.set("backLead", events_column::back_lead);
+    columns.set("backCutoff", events_column::back_cutoff);
+    out.set("columns", columns);
+    return out;
+}
+
+// The events of each slide angle (degrees), with the exhaust lap (design units): the text table's
+// headings and cells as `zovkcal events` prints them, its CSV, and the figures as numbers.
+val events(const Design& d, const val& angles, double exhaust_lap)
+{
+    const std::string why = refusal(d);
+    if (!why.empty())
+        return refused(why);
+    DesignInUse in_use(record_of(d));
+    std::vector<SlideAngleResult> results;
+    for (double w : doubles_of(angles))
+        results.push_back(analyse_slide_angle(w, exhaust_lap));
+    return events_value(results);
+}
+
+// The default slide angles of `zovkcal events`: mid gear, then -25 to 25 by 5.
+val default_angles(const Design& d)
+{
+    DesignInUse in_use(record_of(d));
+    val list = val::array();
+    for (double w : default_event_angles())
+        list.call<void>("push", w);
+    return list;
+}
+
+val default_cutoff_targets_value()
+{
+    val list = val::array();
+    for (double target : default_cutoff_targets)
+        list.call<void>("push", target);
+    return list;
+}
+
+// The cut-off table for the targets (per cent) within `limit` degrees of mid gear, with each row's
+// imbalances as the report flags them.
+val cutoffs(const Design& d, const val& targets, double limit)
+{
+    const std::string why = refusal(d);
+    if (!why.empty())
+        return refused(why);
+    DesignInUse in_use(record_of(d));
+    const std::vector<CutoffRow> rows = solve_cutoffs(doubles_of(targets), limit);
+    val out = val::object();
+    out.set("table", table_value(cutoff_table(rows)));
+    out.set("csv", cutoff_csv(rows));
+    val flags = val::array();
+    for (const CutoffRow& row : rows)
+        flags.call<void>("push", imbalance_value(find_imbalance(row.front_cutoff, row.back_cutoff, row.front_lead,
+                                                                row.back_lead,
+                                                                formatted("%g %% %s", row.target, gear_name(row.gear)))));
+    out.set("imbalance", flags);
+    val columns = val::object();
+    columns.set("frontCutoff", cutoff_column::front_cutoff);
+    columns.set("backCutoff", cutoff_column::back_cutoff);
+    columns.set("frontLead", cutoff_column::front_lead);
+    columns.set("backLead", cutoff_column::back_lead);
+    columns.set("imbalance", cutoff_column::imbalance);
+    out.set("columns", columns);
+    return out;
+}
+
+val float64_array(const double* values, std::size_t count)
+{
+    val array = val::global("Float64Array").new_(count);
+    array.call<void>("set", val(emscripten::typed_memory_view(count, values)));
+    return array;
+}
+
+// One slide angle for the drawings: the events row, the revolution's tables (valve displacement
+// from the mean and crosshead position, by the angle turned through) and the poses of the whole
+// linkage at every degree, flattened: pose k holds the joints a b c d f g h m n p j as x, y pairs
+// at 22 k.
+val slide_angle(const Design& d, double w, double exhaust_lap)
+{
+    const std::string why = refusal(d);
+    if (!why.empty())
+        return refused(why);
+    DesignInUse in_use(record_of(d));
+    const SlideAngleResult result = analyse_slide_angle(w, exhaust_lap);
+    val out = events_value({result});
+    out.set("failure", failure_value(result.failure));
+    out.set("forwards", result.forwards);
+    if (result.ok()) {
+        out.set("valtrav", float64_array(result.revolution.valtrav.data(), revolution_samples));
+        out.set("pistrav", float64_array(result.revolution.pistrav.data(), revolution_samples));
+    }
+    const RevolutionPoses poses = revolution_poses(w);
+    std::vector<double> joints;
+    joints.reserve(poses.poses.size() * 22);
+    for (const GearPose& pose : poses.poses)
+        for (const Point& p : {pose.a, pose.b, pose.c, pose.d, pose.f, pose.g, pose.h, pose.m, pose.n, pose.p, pose.j}) {
+            joints.push_back(p.x);
+            joints.push_back(p.y);
+        }
+    out.set("poseCount", static_cast<double>(poses.poses.size()));
+    out.set("poses", float64_array(joints.data(), joints.size()));
+    out.set("poseFailure", failure_value(poses.failure));
+    return out;
+}
+
+// A figure with its decimals as the text tables print it ("---" for none).
+std::string number_text(double value, int decimals) { return text_number(value, decimals); }
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(zovk_core)
+{
+    using namespace emscripten;
+    value_object<Design>("Design")
+        .field("name", &Design::name)
+        .field("slide", &Design::slide)
+        .field("ab", &Design::ab)
+        .field("cb", &Design::cb)
+        .field("fg", &Design::fg)
+        .field("af", &Design::af)
+        .field("lap", &Design::lap)
+        .field("pw", &Design::pw)
+        .field("aq", &Design::aq)
+        .field("pn", &Design::pn)
+        .field("at", &Design::at)
+        .field("dg", &Design::dg)
+        .field("gh", &Design::gh)
+        .field("mh", &Design::mh)
+        .field("mn", &Design::mn)
+        .field("rs", &Design::rs)
+        .field("cd", &Design::cd);
+    function("defaultDesign", &default_design_value);
+    function("fieldTable", &field_table);
+    function("readDataText", &read_data_text);
+    function("recordText", &record_text);
+    function("saveIntoText", &save_into_text);
+    function("titleShown", &title_shown);
+    function("derived", &derived);
+    function("computedZero", &computed_zero);
+    function("events", &events);
+    function("defaultAngles", &default_angles);
+    function("cutoffs", &cutoffs);
+    function("defaultCutoffTargets", &default_cutoff_targets_value);
+    function("slideAngle", &slide_angle);
+    function("numberText", &number_text);
+}
