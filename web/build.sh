@@ -37,12 +37,14 @@ sources="
 
 if [ "$part" != page ]; then
 # -fexceptions: the analysis layer turns the gear's failures into values by catching them.
+# EMBIND_STD_STRING_IS_UTF8=0: texts pass as bytes, one character each, so a data file with bytes
+# beyond ASCII comes back byte for byte.
 # shellcheck disable=SC2086
 em++ -std=c++20 -O2 -Wall -Wextra -Werror -fexceptions \
     -I"$src" -include "$src/locodata/joint_names.h" \
     $sources \
     --bind -sMODULARIZE=1 -sEXPORT_NAME=ZovkCore -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 \
-    -sENVIRONMENT=web,node -sFILESYSTEM=0 \
+    -sENVIRONMENT=web,node -sFILESYSTEM=0 -sEMBIND_STD_STRING_IS_UTF8=0 \
     -o "$out/zovkcore.js"
 fi
 [ "$part" = module ] && exit 0

@@ -178,7 +178,8 @@ val save_into_text(const std::string& text, const Design& d)
     return out;
 }
 
-std::string title_shown(const Design& d) { return shown_title(stored_title(record_of(d)).c_str()); }
+// The title as the program shows it, its control characters as '?'.
+std::string title_shown(const Design& d) { return shown_title(record_of(d).name); }
 
 // ---- what the design gives ----
 
