@@ -15,9 +15,12 @@ const { execFileSync } = require('child_process');
 const [zovkcal, webDir, sourceDir, scratch] = process.argv.slice(2);
 const ZovkCore = require(path.resolve(webDir, 'zovkcore.js'));
 
+// The example designs, the analysis tests' designs (one that fails past 25 degrees, a straight slide,
+// one that never closes) and a file with a byte beyond ASCII in a title and an unreadable tail.
 const designFiles = [
     path.join(sourceDir, 'examples', 'zovkdat'),
     path.join(sourceDir, 'tests', 'data', 'analysis_designs'),
+    path.join(sourceDir, 'tests', 'web', 'designs_with_tail'),
 ];
 
 // The native program's answer; status 1 (a slide angle at which the gear fails) is an answer too.
@@ -80,7 +83,7 @@ ZovkCore().then(core => {
         assert.ok(read.designs.length > 0, file);
 
         // Read and written back: each record as the module writes it, then the unread part.
-        const written = read.designs.map(d => core.recordText(d)).join('') + (read.unread ? read.unread + '\n' : '');
+        const written = read.designs.map(d => core.recordText(d)).join('') + read.unread;
         assert.strictEqual(written, text, `${file}: written back`);
 
         read.designs.forEach((design, k) => {
@@ -108,7 +111,7 @@ ZovkCore().then(core => {
     // A design saved into a file whose reading stops at a record that is not whole goes in front
     // of it, as the native program's save puts it; the records before it and the tail keep their
     // bytes.
-    const tailFile = path.join(sourceDir, 'tests', 'web', 'designs_with_tail');
+    const tailFile = designFiles[2];
     const original = fs.readFileSync(tailFile, 'latin1');
     fs.mkdirSync(scratch, { recursive: true });
     const copy = path.join(scratch, 'designs_with_tail');

@@ -84,6 +84,7 @@ def main():
         shown = driver.find_element(By.ID, "slide-angle-value").get_attribute("value")
         assert shown == "25.000", "slide angle shown: " + shown
 
+        native_fg = driver.find_element(By.ID, "field-fg").get_attribute("value")
         # cd by 1 %, typed as a person types it.
         cd_field = driver.find_element(By.ID, "field-cd")
         cd = float(cd_field.get_attribute("value")) * 1.01
@@ -99,6 +100,18 @@ def main():
         native_row = text.splitlines()[-1].split()
         assert [c for c in page_row if c] == native_row, f"page {page_row}\nnative {native_row}"
         print("events row at 25 degrees with cd=" + typed + ": " + " ".join(native_row))
+
+        # An anchor link too short to reach: the reason beside the field, the last good row stays.
+        fg_field = driver.find_element(By.ID, "field-fg")
+        fg_field.clear()
+        fg_field.send_keys("15", Keys.TAB)
+        reason = driver.find_element(By.ID, "error-fg").get_attribute("textContent")
+        assert reason.startswith("link  fg too short at crank"), "fg 15: " + reason
+        assert row_cells(driver, "events-row") == page_row, "the events row changed with a failing design"
+        fg_field.clear()
+        fg_field.send_keys(native_fg, Keys.TAB)
+        assert driver.find_element(By.ID, "error-fg").text == ""
+        assert row_cells(driver, "events-row") == page_row
 
         # Screenshots of the page's top: the wide screen, then a phone's.
         for width, height, mobile in ((1280, 800, False), (390, 844, True)):
