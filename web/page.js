@@ -175,7 +175,7 @@ function fieldChanged(name, finished) {
         return;
     }
     const candidate = Object.assign({}, page.edited, { [name]: value });
-    $('lap-wanted').hidden = !(name === 'lap' && value === 0) && $('lap-wanted').hidden;
+    if (name === 'lap') $('lap-wanted').hidden = value !== 0;
     if (value === 0 && (name === 'fg' || name === 'rs')) {
         if (!finished) {
             error.textContent = '0: computed when you leave the field';
@@ -224,15 +224,14 @@ function takeDesign(design) {
     showFields(design);
     $('save-title').value = '';
     $('save-state').textContent = '';
-    page.good = null;
     analyse(page.edited, null);
 }
 
 // ---- one change: the module's figures for the design and slide angle, then the drawings ----
 
-// Analyses `design` at the current slide angle; on success it becomes the design in use and
+// Analyses `design` at the slide angle asked for; on success it becomes the design in use and
 // everything is redrawn, otherwise the reason goes beside the field `source` (or the slide angle)
-// and the last good drawing stays.
+// and the last good drawing, figures and tables stay.
 function analyse(design, source) {
     const started = performance.now();
     const derived = page.core.derived(design);
@@ -244,12 +243,13 @@ function analyse(design, source) {
     const errorAt = source ? $('error-' + source) : $('slide-angle-error');
     if (failure) {
         if (errorAt) errorAt.textContent = failure;
-        if (!page.good) $('status').textContent = 'This design cannot be drawn: ' + failure;
+        $('status').textContent = `The gear fails at slide angle ${page.core.numberText(page.slideAngle, 3)}: ${failure}` +
+            (page.good ? '; the drawing and the figures are of the last design that worked' : '');
         return false;
     }
     clearFieldErrors();
     $('slide-angle-error').textContent = '';
-    page.good = { design, derived, result };
+    page.good = { design, derived, result, angle: page.slideAngle };
     if (page.crank >= result.poseCount) page.crank = 0;
     showDerived(derived);
     showEventsRow($('events-row'), result, $('events-words'));
@@ -260,13 +260,14 @@ function analyse(design, source) {
     drawAll();
     page.timings.push(performance.now() - started);
     if (page.timings.length > 1000) page.timings.shift();
-    $('status').textContent = `${page.core.titleShown(design)}: slide angle ${page.core.numberText(page.slideAngle, 3)} degrees, ${result.forwards ? 'forward' : 'backward'} running`;
+    $('status').textContent = `${page.core.titleShown(design)}: slide angle ${page.core.numberText(page.good.angle, 3)} degrees, ${result.forwards ? 'forward' : 'backward'} running`;
     scheduleTables();
     return true;
 }
 
+// The second design at the slide angle of the one drawn.
 function compareResult(design) {
-    const result = page.core.slideAngle(design, page.slideAngle, 0);
+    const result = page.core.slideAngle(design, page.good ? page.good.angle : page.slideAngle, 0);
     return result.refused === undefined ? result : { failure: { text: result.refused } };
 }
 
@@ -430,7 +431,7 @@ function drawGear() {
     const k = Math.min(page.crank, result.poseCount - 1);
     const view = gearView(result, design, width, height);
     const P = name => view.map(...pointOf(result, k, name));
-    const w = page.slideAngle * Math.PI / 180;
+    const w = page.good.angle * Math.PI / 180;
 
     // Reference lines, dashed red: line of stroke, valve spindle line, the slide, the slide centre.
     g.strokeStyle = colours.reference;
@@ -615,14 +616,10 @@ function setSlideAngle(w, from) {
         $('slide-angle-error').textContent = 'a slide angle is a number of degrees between -90 and 90';
         return;
     }
-    const before = page.slideAngle;
     page.slideAngle = w;
-    if (!page.good || !analyse(page.good.design, null)) {
-        page.slideAngle = before;
-        return;
-    }
     if (from !== 'slider') $('slide-angle').value = String(w);
     if (from !== 'text') $('slide-angle-value').value = page.core.numberText(w, 3);
+    analyse(page.edited, null);
 }
 
 function wireControls() {
