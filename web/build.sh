@@ -24,13 +24,11 @@ src=$root/src
 # The core the page needs, and nothing that draws, reads keys, touches files or links SDL, cairo
 # or NLopt: the gear solver, the record and its text, the derived quantities, the analysis layer,
 # and the text and CSV forms of its tables.
+# The whole of the kinematics and analysis folders, so that what they gain the module gains.
 sources="
-    $src/kinematics/gear.cpp $src/kinematics/utmath.cpp $src/kinematics/failure.cpp
+    $src/kinematics/*.cpp $src/analysis/*.cpp
     $src/locodata/locodata.cpp $src/locodata/records.cpp
-    $src/design/quantities.cpp
-    $src/diagrams/events.cpp
-    $src/analysis/analysis.cpp $src/analysis/cutoff_solve.cpp $src/analysis/exhaust.cpp
-    $src/analysis/gear_pose.cpp $src/analysis/imbalance.cpp $src/analysis/revolution.cpp
+    $src/design/quantities.cpp $src/diagrams/events.cpp
     $src/cli/analysis_tables.cpp $src/cli/figures_text.cpp
     $src/platform/formatted.cpp
     $root/web/module/core_module.cpp $root/web/module/endings.cpp"

@@ -103,6 +103,10 @@ function saveDesign() {
         $('save-state').textContent = problem;
         return;
     }
+    if (JSON.stringify(page.edited) !== JSON.stringify(page.good.design)) {
+        $('save-state').textContent = 'the design in the fields fails (see beside its field): it is not saved';
+        return;
+    }
     const design = Object.assign({}, page.good.design);
     if (title) design.name = title;
     const file = page.file || { name: 'zovkdat', text: '' };
