@@ -27,16 +27,16 @@ namespace {
 
 // The design record as the page holds it: the title as text, the slide kind, the fifteen
 // dimensions by their names.
-struct Design {
+struct PageDesign {
     std::string name;
     int slide = -1;
     double ab = 0, cb = 0, fg = 0, af = 0, lap = 0, pw = 0, aq = 0, pn = 0, at = 0, dg = 0, gh = 0, mh = 0,
            mn = 0, rs = 0, cd = 0;
 };
 
-Design design_of(const locodata& record)
+PageDesign design_of(const locodata& record)
 {
-    Design d;
+    PageDesign d;
     d.name.assign(record.name, strnlen(record.name, sizeof record.name));
     d.slide = record.slide;
     d.ab = record.ab, d.cb = record.cb, d.fg = record.fg, d.af = record.af, d.lap = record.lap, d.pw = record.pw;
@@ -45,7 +45,7 @@ Design design_of(const locodata& record)
     return d;
 }
 
-locodata record_of(const Design& d)
+locodata record_of(const PageDesign& d)
 {
     locodata record{};
     std::strncpy(record.name, d.name.c_str(), title_length);
@@ -58,7 +58,7 @@ locodata record_of(const Design& d)
 }
 
 // Why a design cannot be analysed at all, as the command line's --set refuses it; empty when it can.
-std::string refusal(const Design& d)
+std::string refusal(const PageDesign& d)
 {
     if (d.slide != 1 && d.slide != -1)
         return formatted("the slide is 1 (straight) or -1 (curved), not %d", d.slide);
@@ -134,7 +134,7 @@ val refused(const std::string& why)
 
 // ---- the record and the data file's text ----
 
-Design default_design_value() { return design_of(default_design()); }
+PageDesign default_design_value() { return design_of(default_design()); }
 
 // The record's field table: name and meaning, in the order of the data file.
 val field_table()
@@ -166,10 +166,10 @@ val read_data_text(const std::string& text)
     return out;
 }
 
-std::string record_text(const Design& d) { return format_record(record_of(d)); }
+std::string record_text(const PageDesign& d) { return format_record(record_of(d)); }
 
 // The data file's text with the design saved into it as the program saves it.
-val save_into_text(const std::string& text, const Design& d)
+val save_into_text(const std::string& text, const PageDesign& d)
 {
     const PlacedRecord placed = place_record(text, format_record(record_of(d)));
     val out = val::object();
@@ -179,12 +179,12 @@ val save_into_text(const std::string& text, const Design& d)
 }
 
 // The title as the program shows it, its control characters as '?'.
-std::string title_shown(const Design& d) { return shown_title(record_of(d).name); }
+std::string title_shown(const PageDesign& d) { return shown_title(record_of(d).name); }
 
 // ---- what the design gives ----
 
 // The mid-gear angle, the lever's lead, the three angle checks and the dialogue's computed zeros.
-val derived(const Design& d)
+val derived(const PageDesign& d)
 {
     const std::string why = refusal(d);
     if (!why.empty())
@@ -218,7 +218,7 @@ val derived(const Design& d)
 // A dimension entered as zero, computed as the design dialogue computes it: "fg" by its formula,
 // "rs" as the slide radius, "lap" from the port opening, lead and cut-off (per cent) wanted.
 // {value} or {refused: the requirement that is not met}.
-val computed_zero(const Design& d, const std::string& name, double opening, double lead_wanted, double cut_off)
+val computed_zero(const PageDesign& d, const std::string& name, double opening, double lead_wanted, double cut_off)
 {
     const locodata record = record_of(d);
     val out = val::object();
@@ -288,7 +288,7 @@ val events_value(const std::vector<SlideAngleResult>& results)
 
 // The events of each slide angle (degrees), with the exhaust lap (design units): the text table's
 // headings and cells as `zovkcal events` prints them, its CSV, and the figures as numbers.
-val events(const Design& d, const val& angles, double exhaust_lap)
+val events(const PageDesign& d, const val& angles, double exhaust_lap)
 {
     const std::string why = refusal(d);
     if (!why.empty())
@@ -301,7 +301,7 @@ val events(const Design& d, const val& angles, double exhaust_lap)
 }
 
 // The default slide angles of `zovkcal events`: mid gear, then -25 to 25 by 5.
-val default_angles(const Design& d)
+val default_angles(const PageDesign& d)
 {
     DesignInUse in_use(record_of(d));
     val list = val::array();
@@ -320,7 +320,7 @@ val default_cutoff_targets_value()
 
 // The cut-off table for the targets (per cent) within `limit` degrees of mid gear, with each row's
 // imbalances as the report flags them.
-val cutoffs(const Design& d, const val& targets, double limit)
+val cutoffs(const PageDesign& d, const val& targets, double limit)
 {
     const std::string why = refusal(d);
     if (!why.empty())
@@ -357,7 +357,7 @@ val float64_array(const double* values, std::size_t count)
 // from the mean and crosshead position, by the angle turned through) and the poses of the whole
 // linkage at every degree, flattened: pose k holds the joints a b c d f g h m n p j as x, y pairs
 // at 22 k.
-val slide_angle(const Design& d, double w, double exhaust_lap)
+val slide_angle(const PageDesign& d, double w, double exhaust_lap)
 {
     const std::string why = refusal(d);
     if (!why.empty())
@@ -393,24 +393,24 @@ std::string number_text(double value, int decimals) { return text_number(value, 
 EMSCRIPTEN_BINDINGS(zovk_core)
 {
     using namespace emscripten;
-    value_object<Design>("Design")
-        .field("name", &Design::name)
-        .field("slide", &Design::slide)
-        .field("ab", &Design::ab)
-        .field("cb", &Design::cb)
-        .field("fg", &Design::fg)
-        .field("af", &Design::af)
-        .field("lap", &Design::lap)
-        .field("pw", &Design::pw)
-        .field("aq", &Design::aq)
-        .field("pn", &Design::pn)
-        .field("at", &Design::at)
-        .field("dg", &Design::dg)
-        .field("gh", &Design::gh)
-        .field("mh", &Design::mh)
-        .field("mn", &Design::mn)
-        .field("rs", &Design::rs)
-        .field("cd", &Design::cd);
+    value_object<PageDesign>("Design")
+        .field("name", &PageDesign::name)
+        .field("slide", &PageDesign::slide)
+        .field("ab", &PageDesign::ab)
+        .field("cb", &PageDesign::cb)
+        .field("fg", &PageDesign::fg)
+        .field("af", &PageDesign::af)
+        .field("lap", &PageDesign::lap)
+        .field("pw", &PageDesign::pw)
+        .field("aq", &PageDesign::aq)
+        .field("pn", &PageDesign::pn)
+        .field("at", &PageDesign::at)
+        .field("dg", &PageDesign::dg)
+        .field("gh", &PageDesign::gh)
+        .field("mh", &PageDesign::mh)
+        .field("mn", &PageDesign::mn)
+        .field("rs", &PageDesign::rs)
+        .field("cd", &PageDesign::cd);
     function("defaultDesign", &default_design_value);
     function("fieldTable", &field_table);
     function("readDataText", &read_data_text);
