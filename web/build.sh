@@ -22,13 +22,15 @@ export NODE_PATH
 
 src=$root/src
 # The core the page needs, and nothing that draws, reads keys, touches files or links SDL, cairo
-# or NLopt: the gear solver, the record and its text, the derived quantities, the analysis layer,
-# and the text and CSV forms of its tables.
+# or NLopt: the gear solver, the record and its text, the derived quantities, the analysis layer
+# with the sensitivity of the design assistant (its tuner needs NLopt and stays native), and the
+# text and CSV forms of their tables.
 # The whole of the kinematics and analysis folders, so that what they gain the module gains.
 sources="
     $src/kinematics/*.cpp $src/analysis/*.cpp
     $src/locodata/locodata.cpp $src/locodata/records.cpp
     $src/design/quantities.cpp $src/diagrams/events.cpp
+    $src/assistant/sensitivity.cpp $src/assistant/dimensions.cpp
     $src/cli/analysis_tables.cpp $src/cli/figures_text.cpp
     $src/platform/formatted.cpp
     $root/web/module/core_module.cpp $root/web/module/endings.cpp"

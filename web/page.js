@@ -1,6 +1,6 @@
 // The page: the designs (built-in, examples, a data file opened from this computer), the design's
 // fields, the gear drawn to scale and moving, the oval diagram and valve travel, the events row, the
-// notching and cut-off tables and a second design to compare. Every figure comes from the core's
+// notching, cut-off and sensitivity tables and a second design to compare. Every figure comes from the core's
 // module, already formatted as the command line prints it; this script lays the figures out and
 // draws the module's joints and tables, and solves nothing itself.
 'use strict';
@@ -363,6 +363,8 @@ function updateTables() {
         ...(f.cutoff ? [cols.frontCutoff, cols.backCutoff, cols.imbalance] : []),
         ...(f.lead ? [cols.frontLead, cols.backLead] : []),
     ]));
+    const sensitivity = page.core.sensitivity(design, [page.good.angle]);
+    if (sensitivity.table) fillTable($('sensitivity'), sensitivity.table, null);
     const list = $('cutoff-words');
     list.textContent = '';
     for (const f of cut.imbalance)

@@ -1,4 +1,5 @@
-// The text and CSV tables of the events and cut-off subcommands, shared with the report and the page.
+// The text and CSV tables of the events, cut-off and sensitivity subcommands, shared with the report
+// and the page.
 #include "cli/analysis_tables.h"
 
 #include <string>
@@ -10,6 +11,15 @@ const char* const end_figure_names[end_figure_count] = {"lead", "port", "cutoff"
 namespace {
 
 const int figure_decimals[end_figure_count] = {3, 3, 1, 1, 1};
+
+// A change per unit with four decimals; one that rounds to zero shows no sign.
+std::string change_text(std::optional<double> change)
+{
+    std::string text = text_number(change, 4);
+    if (text == "-0.0000")
+        text.erase(0, 1);
+    return text;
+}
 
 }  // namespace
 
@@ -93,5 +103,37 @@ std::string cutoff_csv(const std::vector<CutoffRow>& rows)
                          csv_number(row.back_angle), csv_number(row.mean_angle), csv_number(row.front_cutoff),
                          csv_number(row.back_cutoff), csv_number(row.front_lead), csv_number(row.back_lead),
                          csv_number(row.imbalance), row.note});
+    return out;
+}
+
+TextTable sensitivity_table(const std::vector<SensitivityRow>& rows)
+{
+    TextTable table({{"slide", "angle"}, {"", "dimension"}, {"", "value"}});
+    for (const char* end : {"front", "back"})
+        for (const char* figure : {"lead", "port", "cut-off"})
+            table.add_column(end, figure);
+    table.add_column("", "imbalance");
+    table.add_column("", "note");
+    for (const SensitivityRow& row : rows) {
+        std::vector<std::string> cells{formatted("%.3f", row.slide_angle), row.dimension, formatted("%.6f", row.value)};
+        for (EventFigure figure : sensitivity_figures)
+            cells.push_back(change_text(row.of(figure)));
+        cells.push_back(row.note);
+        table.add_row(cells);
+    }
+    return table;
+}
+
+std::string sensitivity_csv(const std::vector<SensitivityRow>& rows)
+{
+    std::string out = "slide_angle,dimension,value,d_front_lead,d_front_port,d_front_cutoff,d_back_lead,d_back_port,"
+                      "d_back_cutoff,d_imbalance,note\n";
+    for (const SensitivityRow& row : rows) {
+        std::vector<std::string> fields{csv_number(row.slide_angle), row.dimension, csv_number(row.value)};
+        for (EventFigure figure : sensitivity_figures)
+            fields.push_back(csv_number(row.of(figure)));
+        fields.push_back(row.note);
+        out += csv_line(fields);
+    }
     return out;
 }

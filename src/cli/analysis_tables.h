@@ -1,6 +1,6 @@
-// The events and cut-off tables as a person reads them and as CSV, built in one place for `zovkcal
-// events` and `zovkcal cutoff`, the printed report and the browser page's module, so that every one
-// of them shows the same figures to the same decimals.
+// The events, cut-off and sensitivity tables as a person reads them and as CSV, built in one place
+// for `zovkcal events`, `cutoff` and `sensitivity`, the printed report and the browser page's module,
+// so that every one of them shows the same figures to the same decimals.
 #pragma once
 
 #include <optional>
@@ -9,6 +9,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
+#include "assistant/sensitivity.h"
 #include "cli/figures_text.h"
 
 // The five figures of one cylinder end in the order of the events columns: lead, port opening,
@@ -38,3 +39,13 @@ inline constexpr int front_cutoff = 5, back_cutoff = 6, front_lead = 7, back_lea
 }
 TextTable cutoff_table(const std::vector<CutoffRow>& rows);
 std::string cutoff_csv(const std::vector<CutoffRow>& rows);
+
+// The figures of a sensitivity row in the order of its columns.
+inline constexpr EventFigure sensitivity_figures[] = {EventFigure::front_lead, EventFigure::front_port,
+                                              EventFigure::front_cutoff, EventFigure::back_lead,
+                                              EventFigure::back_port, EventFigure::back_cutoff,
+                                              EventFigure::imbalance};
+// Columns: slide angle, dimension, value, the changes of the seven figures per unit change of the
+// dimension (four decimals), note.
+TextTable sensitivity_table(const std::vector<SensitivityRow>& rows);
+std::string sensitivity_csv(const std::vector<SensitivityRow>& rows);

@@ -1,7 +1,7 @@
-// The page's module under node against the native program of the same build: the events and
-// cut-off CSV of every design of the example designs and of the test fixture, the events at mid
-// gear and -25 to 25 by 5 and a notching table from -30 to 30 by 0.5 degree, must equal the
-// native CSV to the last printed digit. A figure may differ by one unit of its last digit only where
+// The page's module under node against the native program of the same build: the events, cut-off
+// and sensitivity CSV of every design of the example designs and of the test fixtures (the events
+// at mid gear and -25 to 25 by 5 and a notching table from -30 to 30 by 0.5 degree, the sensitivity
+// at 10 and -10 degrees) must equal the native CSV to the last printed digit. A figure may differ by one unit of its last digit only where
 // the native figure, as its JSON gives it in full, sits on the rounding boundary; each such figure
 // is listed. A data file read and written back by the module is byte for byte the file, and a
 // design saved into a file with an unreadable tail lands where the native program's save puts it.
@@ -71,6 +71,11 @@ function exactEvents(json) {
         return fields;
     });
 }
+function exactSensitivity(json) {
+    return JSON.parse(json).rows.map(r => [r.slide_angle, r.dimension, r.value, r.d_front_lead, r.d_front_port,
+                                           r.d_front_cutoff, r.d_back_lead, r.d_back_port, r.d_back_cutoff,
+                                           r.d_imbalance, r.note]);
+}
 function exactCutoffs(json) {
     return JSON.parse(json).rows.map(r => Object.values(r));
 }
@@ -101,6 +106,11 @@ ZovkCore().then(core => {
                            exactEvents(native(['events', ...base, ...args, '--format', 'json'])));
                 ++compared;
             }
+            const sens = core.sensitivity(design, [10, -10]);
+            compareCsv(`${what} sensitivity`, sens.csv,
+                       native(['sensitivity', ...base, '--angles', '10,-10', '--format', 'csv']),
+                       exactSensitivity(native(['sensitivity', ...base, '--angles', '10,-10', '--format', 'json'])));
+            ++compared;
             const cut = core.cutoffs(design, core.defaultCutoffTargets(), 30);
             compareCsv(`${what} cutoff`, cut.csv, native(['cutoff', ...base, '--format', 'csv']),
                        exactCutoffs(native(['cutoff', ...base, '--format', 'json'])));

@@ -1,6 +1,6 @@
 // The program's core for the browser page: the gear solver, the design record and the data file's
 // text, and the analysis layer (events with release and compression, the cut-off solve, the
-// imbalances, the revolution's tables and poses), behind a small typed interface. Every figure the
+// imbalances, sensitivity, the revolution's tables and poses), behind a small typed interface. Every figure the
 // page shows is computed and formatted here, by the same code as the command line's; the page
 // only lays it out and draws it.
 #include <emscripten/bind.h>
@@ -15,6 +15,7 @@
 #include "analysis/cutoff_solve.h"
 #include "analysis/gear_pose.h"
 #include "analysis/imbalance.h"
+#include "assistant/sensitivity.h"
 #include "cli/analysis_tables.h"
 #include "design/quantities.h"
 #include "locodata/locodata.h"
@@ -346,6 +347,20 @@ val cutoffs(const PageDesign& d, const val& targets, double limit)
     return out;
 }
 
+// Which dimension moves which event at each slide angle: the sensitivity table and its CSV, as
+// `zovkcal sensitivity --angles` gives them.
+val sensitivity_value(const PageDesign& d, const val& angles)
+{
+    const std::string why = refusal(d);
+    if (!why.empty())
+        return refused(why);
+    const std::vector<SensitivityRow> rows = sensitivity(record_of(d), doubles_of(angles));
+    val out = val::object();
+    out.set("table", table_value(sensitivity_table(rows)));
+    out.set("csv", sensitivity_csv(rows));
+    return out;
+}
+
 val float64_array(const double* values, std::size_t count)
 {
     val array = val::global("Float64Array").new_(count);
@@ -424,5 +439,6 @@ EMSCRIPTEN_BINDINGS(zovk_core)
     function("cutoffs", &cutoffs);
     function("defaultCutoffTargets", &default_cutoff_targets_value);
     function("slideAngle", &slide_angle);
+    function("sensitivity", &sensitivity_value);
     function("numberText", &number_text);
 }
