@@ -504,10 +504,18 @@ function diagramBox(width, height, x0, x1, ymax) {
     return box;
 }
 
+// The valve displacement the diagrams span: the design's travel and port, and the compared
+// design's travel when it is of a like size (a design in other units is overlaid as it is, clipped).
 function valveRange() {
     const { design, result } = page.good;
     let ymax = Math.abs(design.lap) + Math.abs(design.pw);
     for (const v of result.valtrav) ymax = Math.max(ymax, Math.abs(v));
+    const other = page.compare && page.compare.result && page.compare.result.valtrav;
+    if (other) {
+        let otherMax = 0;
+        for (const v of other) otherMax = Math.max(otherMax, Math.abs(v));
+        if (otherMax <= 3 * ymax) ymax = Math.max(ymax, otherMax);
+    }
     return ymax * 1.08;
 }
 
@@ -526,6 +534,10 @@ function lapLines(g, box, design, x0, x1) {
 }
 
 function curve(g, box, xs, ys, colour) {
+    g.save();
+    g.beginPath();
+    g.rect(box.left, box.top, box.right - box.left, box.bottom - box.top);
+    g.clip();
     g.strokeStyle = colour;
     g.lineWidth = 1.6;
     g.beginPath();
@@ -534,6 +546,7 @@ function curve(g, box, xs, ys, colour) {
         if (k === 0) g.moveTo(sx, sy); else g.lineTo(sx, sy);
     }
     g.stroke();
+    g.restore();
 }
 
 function drawOval() {
