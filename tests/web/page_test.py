@@ -1,7 +1,7 @@
 """The page in headless Chromium, driven through chromedriver as a user would: opened from disk,
 example 3 chosen, the slide angle moved to 25 degrees with the arrow keys, cd changed by 1 %, and
 the events row read off the page must be the native program's `events --set cd=... --angles 25`
-row, cell for cell. A data file opened with the file input and downloaded again comes back byte
+row, cell for cell, and the notching table's CSV the native one. A data file opened with the file input and downloaded again comes back byte
 for byte. The page makes no request beyond its own files. Screenshots at 1280 x 800 and at a
 phone's 390 x 844 go into the scratch directory, to be looked at.
 
@@ -112,6 +112,19 @@ def main():
         fg_field.send_keys(native_fg, Keys.TAB)
         assert driver.find_element(By.ID, "error-fg").text == ""
         assert row_cells(driver, "events-row") == page_row
+
+        # The notching table follows the change; its CSV download is the native CSV byte for byte.
+        wait_for(driver, lambda d: len(d.find_elements(By.CSS_SELECTOR, "#notching tbody tr")) == 61 and
+                 d.execute_script("return page.notching && page.notching.table.rows[30][0]") == "0.000",
+                 "the notching table")
+        driver.find_element(By.ID, "notch-csv").click()
+        notching = os.path.join(downloads, "notching.csv")
+        wait_for(driver, lambda d: os.path.exists(notching) and not os.path.exists(notching + ".crdownload"),
+                 "the notching CSV")
+        with open(notching, encoding="latin-1") as csv:
+            assert csv.read() == native("events", "--file", os.path.join(source_dir, "examples", "zovkdat"),
+                                        "--design", "3", "--set", "cd=" + typed, "--range", "-30:30:1",
+                                        "--format", "csv"), "the notching CSV differs from the native one"
 
         # Screenshots of the page's top: the wide screen, then a phone's.
         for width, height, mobile in ((1280, 800, False), (390, 844, True)):
