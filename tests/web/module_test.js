@@ -138,6 +138,20 @@ ZovkCore().then(core => {
     const whole = fs.readFileSync(designFiles[0], 'latin1').replace(/\n$/, '');
     assert.strictEqual(core.saveIntoText(whole, saved).text, whole + '\n' + core.recordText(saved));
 
+    // What the command line refuses, the module refuses with the same reason, and computes nothing.
+    const builtIn = core.defaultDesign();
+    for (const [what, answer, reason] of [
+        ['slide kind 2', core.events(Object.assign({}, builtIn, { slide: 2 }), [10], 0),
+         'the slide is 1 (straight) or -1 (curved), not 2'],
+        ['a dimension not a number', core.slideAngle(Object.assign({}, builtIn, { cd: NaN }), 10, 0), 'cd is not a finite number'],
+        ['a slide angle not a number', core.events(builtIn, [10, NaN], 0), 'slide angles must be finite numbers'],
+        ['a target of 0', core.cutoffs(builtIn, [25, 0], 30), 'a target cut-off is above 0 and at most 100 per cent, not 0'],
+        ['a limit of 91', core.cutoffs(builtIn, [25], 91), 'the limit must be above 0 and at most 90 degrees'],
+    ]) {
+        assert.strictEqual(answer.refused, reason, what);
+        assert.strictEqual(answer.csv, undefined, what);
+    }
+
     for (const line of boundary) console.log('on a rounding boundary: ' + line);
     console.log(`${compared} tables equal to the native program's, ${boundary.length} figures on a rounding boundary`);
 }).catch(e => {

@@ -115,6 +115,15 @@ std::vector<double> doubles_of(const val& list)
     return values;
 }
 
+// Why slide angles cannot be analysed, as the command line refuses them; empty when they can.
+std::string angles_refusal(const std::vector<double>& angles)
+{
+    for (double w : angles)
+        if (!std::isfinite(w))
+            return "slide angles must be finite numbers";
+    return {};
+}
+
 val failure_value(const std::optional<AnalysisFailure>& failure)
 {
     if (!failure)
@@ -294,9 +303,15 @@ val events(const PageDesign& d, const val& angles, double exhaust_lap)
     const std::string why = refusal(d);
     if (!why.empty())
         return refused(why);
+    const std::vector<double> slide_angles = doubles_of(angles);
+    const std::string bad_angles = angles_refusal(slide_angles);
+    if (!bad_angles.empty())
+        return refused(bad_angles);
+    if (!std::isfinite(exhaust_lap))
+        return refused("the exhaust lap must be a finite number");
     DesignInUse in_use(record_of(d));
     std::vector<SlideAngleResult> results;
-    for (double w : doubles_of(angles))
+    for (double w : slide_angles)
         results.push_back(analyse_slide_angle(w, exhaust_lap));
     return events_value(results);
 }
@@ -326,8 +341,14 @@ val cutoffs(const PageDesign& d, const val& targets, double limit)
     const std::string why = refusal(d);
     if (!why.empty())
         return refused(why);
+    const std::vector<double> cutoff_targets = doubles_of(targets);
+    for (double target : cutoff_targets)
+        if (!std::isfinite(target) || target <= 0 || target > 100)
+            return refused(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
+    if (!std::isfinite(limit) || limit <= 0 || limit > 90)
+        return refused("the limit must be above 0 and at most 90 degrees");
     DesignInUse in_use(record_of(d));
-    const std::vector<CutoffRow> rows = solve_cutoffs(doubles_of(targets), limit);
+    const std::vector<CutoffRow> rows = solve_cutoffs(cutoff_targets, limit);
     val out = val::object();
     out.set("table", table_value(cutoff_table(rows)));
     out.set("csv", cutoff_csv(rows));
@@ -354,7 +375,11 @@ val sensitivity_value(const PageDesign& d, const val& angles)
     const std::string why = refusal(d);
     if (!why.empty())
         return refused(why);
-    const std::vector<SensitivityRow> rows = sensitivity(record_of(d), doubles_of(angles));
+    const std::vector<double> slide_angles = doubles_of(angles);
+    const std::string bad_angles = angles_refusal(slide_angles);
+    if (!bad_angles.empty())
+        return refused(bad_angles);
+    const std::vector<SensitivityRow> rows = sensitivity(record_of(d), slide_angles);
     val out = val::object();
     out.set("table", table_value(sensitivity_table(rows)));
     out.set("csv", sensitivity_csv(rows));
@@ -377,6 +402,8 @@ val slide_angle(const PageDesign& d, double w, double exhaust_lap)
     const std::string why = refusal(d);
     if (!why.empty())
         return refused(why);
+    if (!std::isfinite(w) || !std::isfinite(exhaust_lap))
+        return refused("the slide angle and the exhaust lap must be finite numbers");
     DesignInUse in_use(record_of(d));
     const SlideAngleResult result = analyse_slide_angle(w, exhaust_lap);
     val out = events_value({result});
