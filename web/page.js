@@ -605,8 +605,57 @@ function drawTravel() {
     g.fillText('degrees turned', box.right - 90, box.top + 10);
 }
 
+// The slide valve over the port face, as the moving picture shows it at its own scale: two ports
+// of the port width, 4 port widths apart, and the valve (faces of port width plus lap, a cavity
+// of 4 port widths) displaced by the module's valve travel at this crank angle, to the right for a
+// positive displacement.
+function drawValve() {
+    const { g, width, height } = setupCanvas($('valve'));
+    if (!page.good) return;
+    const { design, result } = page.good;
+    const pw = design.pw, lap = design.lap;
+    const k = Math.min(page.crank, 360);
+    const v = result.valtrav[k];
+    const half = Math.max(6 * pw, 3 * pw + Math.abs(lap) + Math.abs(v)) * 1.05;
+    const scale = width / (2 * half);
+    const X = u => width / 2 + u * scale;
+    const face = height - 22, portDepth = 14, valveTop = 12;
+    g.lineWidth = 1.5;
+    // Port face with its two ports, shown by their walls.
+    g.strokeStyle = colours.gear;
+    g.beginPath();
+    g.moveTo(X(-6 * pw), face);
+    for (const [from, to] of [[-3 * pw, -2 * pw], [2 * pw, 3 * pw]]) {
+        g.lineTo(X(from), face);
+        g.lineTo(X(from), face + portDepth);
+        g.moveTo(X(to), face + portDepth);
+        g.lineTo(X(to), face);
+    }
+    g.lineTo(X(6 * pw), face);
+    g.stroke();
+    // The valve: outline over the face, the cavity between its two faces.
+    const left = v - (3 * pw + lap), right = v + (3 * pw + lap);
+    g.fillStyle = 'rgba(27, 63, 160, 0.12)';
+    g.beginPath();
+    g.moveTo(X(left), face - 2);
+    g.lineTo(X(left), valveTop);
+    g.lineTo(X(right), valveTop);
+    g.lineTo(X(right), face - 2);
+    g.lineTo(X(v + 2 * pw), face - 2);
+    g.lineTo(X(v + 2 * pw), valveTop + (face - valveTop) * 0.45);
+    g.lineTo(X(v - 2 * pw), valveTop + (face - valveTop) * 0.45);
+    g.lineTo(X(v - 2 * pw), face - 2);
+    g.closePath();
+    g.fill();
+    g.stroke();
+    g.fillStyle = colours.text;
+    g.font = '11px sans-serif';
+    g.fillText(`valve ${page.core.numberText(v, 3)} from its centre`, 4, 12);
+}
+
 function drawAll() {
     drawGear();
+    drawValve();
     drawOval();
     drawTravel();
 }
