@@ -619,7 +619,7 @@ function drawValve() {
     const half = Math.max(6 * pw, 3 * pw + Math.abs(lap) + Math.abs(v)) * 1.05;
     const scale = width / (2 * half);
     const X = u => width / 2 + u * scale;
-    const face = height - 22, portDepth = 14, valveTop = 12;
+    const face = height - 20, portDepth = 14, valveTop = 18;
     g.lineWidth = 1.5;
     // Port face with its two ports, shown by their walls.
     g.strokeStyle = colours.gear;
