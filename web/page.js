@@ -14,6 +14,7 @@ const page = {
     edited: null,            // the design as the fields hold it
     good: null,              // the last design that analysed: {design, derived, angle}
     slideAngle: 0,
+    exhaustLap: 0,           // design units, negative for exhaust clearance
     crank: 0,                // index into the poses: degrees turned from crank 0
     playing: true,
     speed: 2,                // degrees turned per frame
@@ -239,7 +240,7 @@ function takeDesign(design) {
 function analyse(design, source) {
     const started = performance.now();
     const derived = page.core.derived(design);
-    const result = derived.refused === undefined ? page.core.slideAngle(design, page.slideAngle, 0) : null;
+    const result = derived.refused === undefined ? page.core.slideAngle(design, page.slideAngle, page.exhaustLap) : null;
     const failure = derived.refused !== undefined ? derived.refused
         : result.refused !== undefined ? result.refused
         : result.failure ? result.failure.text
@@ -271,7 +272,7 @@ function analyse(design, source) {
 
 // The second design at the slide angle of the one drawn.
 function compareResult(design) {
-    const result = page.core.slideAngle(design, page.good ? page.good.angle : page.slideAngle, 0);
+    const result = page.core.slideAngle(design, page.good ? page.good.angle : page.slideAngle, page.exhaustLap);
     return result.refused === undefined ? result : { failure: { text: result.refused } };
 }
 
@@ -348,16 +349,33 @@ function notchingAngles() {
     return { angles };
 }
 
+// The target cut-offs (per cent, separated by blanks or commas) and the search limit (degrees).
+function cutoffTargets() {
+    const words = $('cutoff-targets').value.split(/[\s,]+/).filter(w => w);
+    const values = words.map(parseDecimal);
+    const limit = parseDecimal($('cutoff-limit').value);
+    if (!values.length || values.some(v => v === null) || limit === null)
+        return { error: 'the targets and the limit are numbers' };
+    return { values, limit };
+}
+
 function updateTables() {
     if (!page.good) return;
     const design = page.good.design;
     const notch = notchingAngles();
     $('notch-error').textContent = notch.error || '';
     if (notch.angles) {
-        page.notching = page.core.events(design, notch.angles, 0);
+        page.notching = page.core.events(design, notch.angles, page.exhaustLap);
         fillTable($('notching'), page.notching.table, eventMarks(page.notching));
     }
-    const cut = page.core.cutoffs(design, page.core.defaultCutoffTargets(), 30);
+    const targets = cutoffTargets();
+    $('cutoff-error').textContent = targets.error || '';
+    if (!targets.values) return;
+    const cut = page.core.cutoffs(design, targets.values, targets.limit);
+    if (cut.refused !== undefined) {
+        $('cutoff-error').textContent = cut.refused;
+        return;
+    }
     const cols = cut.columns;
     fillTable($('cutoffs'), cut.table, cut.imbalance.map(f => [
         ...(f.cutoff ? [cols.frontCutoff, cols.backCutoff, cols.imbalance] : []),
@@ -736,6 +754,18 @@ function wireControls() {
         drawAll();
     });
     $('speed').addEventListener('input', e => { page.speed = Number(e.target.value); });
+    $('exhaust-lap').addEventListener('change', e => {
+        const value = parseDecimal(e.target.value);
+        if (value === null) {
+            $('exhaust-lap-error').textContent = 'not a number';
+            return;
+        }
+        $('exhaust-lap-error').textContent = '';
+        const before = page.exhaustLap;
+        page.exhaustLap = value;
+        if (!analyse(page.edited, null)) page.exhaustLap = before;
+    });
+    for (const id of ['cutoff-targets', 'cutoff-limit']) $(id).addEventListener('change', updateTables);
     for (const id of ['notch-from', 'notch-to', 'notch-step']) $(id).addEventListener('change', updateTables);
     $('notch-copy').addEventListener('click', copyNotching);
     $('notch-csv').addEventListener('click', () => { if (page.notching) download('notching.csv', page.notching.csv, 'text/csv'); });
@@ -760,6 +790,7 @@ ZovkCore().then(core => {
     fillChoices('builtin');
     wireControls();
     $('slide-angle-value').value = core.numberText(0, 3);
+    $('cutoff-targets').value = core.defaultCutoffTargets().join(' ');
     takeDesign(page.builtIn);
     requestAnimationFrame(frame);
     document.body.dataset.ready = 'yes';
