@@ -29,7 +29,6 @@ src=$root/src
 sources="
     $src/kinematics/*.cpp $src/analysis/*.cpp
     $src/locodata/locodata.cpp $src/locodata/records.cpp
-    $src/design/quantities.cpp $src/diagrams/events.cpp
     $src/assistant/sensitivity.cpp $src/assistant/dimensions.cpp
     $src/cli/analysis_tables.cpp $src/cli/figures_text.cpp
     $src/platform/formatted.cpp

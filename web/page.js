@@ -315,12 +315,13 @@ function fillTable(table, data, marks) {
     });
 }
 
+// The cells flagged in each row: the module's columns for the kinds of imbalance found.
+function marksOf(marked, imbalances) {
+    return imbalances.map(f => [...(f.cutoff ? marked.cutoff : []), ...(f.lead ? marked.lead : [])]);
+}
+
 function eventMarks(result) {
-    const cols = result.columns;
-    return result.rows.map(r => [
-        ...(r.imbalance.cutoff ? [cols.frontCutoff, cols.backCutoff] : []),
-        ...(r.imbalance.lead ? [cols.frontLead, cols.backLead] : []),
-    ]);
+    return marksOf(result.marked, result.rows.map(r => r.imbalance));
 }
 
 function showEventsRow(table, result, words) {
@@ -376,11 +377,7 @@ function updateTables() {
         $('cutoff-error').textContent = cut.refused;
         return;
     }
-    const cols = cut.columns;
-    fillTable($('cutoffs'), cut.table, cut.imbalance.map(f => [
-        ...(f.cutoff ? [cols.frontCutoff, cols.backCutoff, cols.imbalance] : []),
-        ...(f.lead ? [cols.frontLead, cols.backLead] : []),
-    ]));
+    fillTable($('cutoffs'), cut.table, marksOf(cut.marked, cut.imbalance));
     const sensitivity = page.core.sensitivity(design, [page.good.angle]);
     if (sensitivity.table) fillTable($('sensitivity'), sensitivity.table, null);
     const list = $('cutoff-words');

@@ -1,67 +1,61 @@
-// Solves of the gear read back out of the solver's joints: at crank 0, or at every degree of a
-// revolution.
+// Solves of the gear taken as poses: at crank 0, or at every degree of a revolution.
 #include "analysis/gear_pose.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-#include "analysis/revolution.h"
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
 
 namespace {
 
-// The joints the solver has just placed for (w, crank), with the valve spindle joint at xp.
-GearPose pose_from_joints(double w, std::int16_t crank, double xp)
+// The joints of one solve as the pose of `design` at slide angle w and crank angle `crank`.
+GearPose pose_of(const Design& design, double w, std::int16_t crank, const GearJoints& joints)
 {
+    const locodata& d = design.record();
     GearPose pose;
     pose.slide_angle = w;
-    pose.forwards = runs_forwards(w);
+    pose.forwards = design.runs_forwards(w);
     pose.crank = crank;
-    pose.a = {x->cb, 0};
-    pose.b = {xb, yb};
-    pose.c = {posn_c[std::abs(crank)], 0};
-    pose.d = {xd, yd};
-    pose.f = {xf, yf};
-    pose.g = {xg, yg};
-    pose.h = {xh, yh};
-    // m lies mh beyond h on the line from g through h, as the solver places it before n.
-    pose.m = {xh + x->mh * (xh - xg) / x->gh, yh + x->mh * (yh - yg) / x->gh};
-    pose.n = {xn, yn};
-    pose.p = {xp, x->aq};
-    pose.j = {x->cd, x->at};
+    pose.a = {d.cb, 0};
+    pose.b = {joints.xb, joints.yb};
+    pose.c = {joints.xc, 0};
+    pose.d = {joints.xd, joints.yd};
+    pose.f = {joints.xf, joints.yf};
+    pose.g = {joints.xg, joints.yg};
+    pose.h = {joints.xh, joints.yh};
+    pose.m = {joints.xm, joints.ym};
+    pose.n = {joints.xn, joints.yn};
+    pose.p = {joints.xp, d.aq};
+    pose.j = {d.cd, d.at};
     return pose;
 }
 
 }  // namespace
 
-PoseResult pose_at_dead_centre(double w)
+PoseResult pose_at_dead_centre(const Design& design, double w)
 {
     FailuresAsValues values;
     PoseResult result;
-    double maxdie = 0;
-    double xp = 0;
+    GearJoints joints;
     try {
-        xp = calculate(w, 0, &maxdie);
+        joints = solve_gear(design.record(), w, 0);
     } catch (const GearFailure& failure) {
         result.failure = AnalysisFailure{failure.reason(), 0.0, false};
         return result;
     }
-    result.pose = pose_from_joints(w, 0, xp);
+    result.pose = pose_of(design, w, 0, joints);
     return result;
 }
 
-RevolutionPoses revolution_poses(double w)
+RevolutionPoses revolution_poses(const Design& design, double w)
 {
     FailuresAsValues values;
     RevolutionPoses result;
-    result.poses.reserve(revolution_samples);
-    const int step = runs_forwards(w) ? 1 : -1;
-    double maxdie = 0;
+    result.poses.reserve(361);
+    const int step = design.runs_forwards(w) ? 1 : -1;
     for (std::int16_t crank = 0; std::abs(crank) <= 360; crank = static_cast<std::int16_t>(crank + step)) {
         try {
-            const double xp = calculate(w, crank, &maxdie);
-            result.poses.push_back(pose_from_joints(w, crank, xp));
+            result.poses.push_back(pose_of(design, w, crank, solve_gear(design.record(), w, crank)));
         } catch (const GearFailure& failure) {
             result.failure = AnalysisFailure{failure.reason(), static_cast<double>(crank), false};
             break;

@@ -20,21 +20,20 @@ struct GearPose {
     Point j;                  // slide centre (cd, at)
 };
 
-// The pose at crank 0 (the dead centre nearest the cylinder) for slide angle w on the design in use
-// (DesignInUse); the failure instead when the linkage cannot be placed there. Leaves the solver's
-// joints at that pose.
+// The pose at crank 0 (the dead centre nearest the cylinder) for slide angle w of `design`; the
+// failure instead when the linkage cannot be placed there.
 struct PoseResult {
     std::optional<GearPose> pose;
     std::optional<AnalysisFailure> failure;
 };
-PoseResult pose_at_dead_centre(double w);
+PoseResult pose_at_dead_centre(const Design& design, double w);
 
-// The poses of one revolution at slide angle w, as the moving picture turns the crank: every whole
-// degree turned from crank 0, forwards from mid gear up and backwards below it (pose k at crank k
-// or -k), 361 of them. Where the linkage cannot be placed the poses stop there and the failure says
-// at which crank angle.
+// The poses of one revolution at slide angle w of `design`, as the moving picture turns the crank:
+// every whole degree turned from crank 0, forwards from mid gear up and backwards below it (pose k
+// at crank k or -k), 361 of them. Where the linkage cannot be placed the poses stop there and the
+// failure says at which crank angle.
 struct RevolutionPoses {
     std::vector<GearPose> poses;
     std::optional<AnalysisFailure> failure;
 };
-RevolutionPoses revolution_poses(double w);
+RevolutionPoses revolution_poses(const Design& design, double w);

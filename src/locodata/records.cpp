@@ -1,4 +1,4 @@
-// Writing a design as the data file's seventeen lines and reading such lines back.
+// Writing a design as the data file's lines, one a field, and reading such lines back.
 #include "locodata/records.h"
 
 #include "locodata/int16.h"
@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -87,24 +86,20 @@ std::string stored_title(const locodata& record)
 
 std::string format_record(const locodata& record)
 {
-    const std::string title = stored_title(record);
-    return formatted("%s\n%d\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n", title.c_str(),
-                     static_cast<int>(record.slide), record.ab, record.cb, record.fg, record.af, record.lap,
-                     record.pw, record.aq, record.pn, record.at, record.dg, record.gh, record.mh, record.mn,
-                     record.rs, record.cd);
+    std::string text = formatted("%s\n%d\n", stored_title(record).c_str(), static_cast<int>(record.slide));
+    for (const DimensionField& field : dimension_fields)
+        text += formatted(dimension_file_form, record.*field.member);
+    return text;
 }
 
 bool scan_record(const std::string& text, std::size_t& pos, locodata& out)
 {
     locodata record{};
     std::size_t at = pos;
-    double* const dimensions[] = {&record.ab, &record.cb, &record.fg, &record.af, &record.lap,
-                                  &record.pw, &record.aq, &record.pn, &record.at, &record.dg,
-                                  &record.gh, &record.mh, &record.mn, &record.rs, &record.cd};
     if (!scan_title(text, at, record.name) || !scan_slide(text, at, record.slide))
         return false;
-    for (double* dimension : dimensions)
-        if (!scan_real(text, at, *dimension))
+    for (const DimensionField& field : dimension_fields)
+        if (!scan_real(text, at, record.*field.member))
             return false;
     out = record;
     pos = at;
@@ -162,6 +157,24 @@ std::string unread_rest(const std::string& text, std::size_t rest)
     return text.substr(start);
 }
 
+const DimensionField* dimension_field(const std::string& name)
+{
+    for (const DimensionField& field : dimension_fields)
+        if (name == field.name)
+            return &field;
+    return nullptr;
+}
+
+std::string settable_names()
+{
+    std::string names = "slide";
+    for (const DimensionField& field : dimension_fields) {
+        names += ' ';
+        names += field.name;
+    }
+    return names;
+}
+
 std::string shown_title(const char* name)
 {
     std::string shown(name, strnlen(name, title_length + 1));
@@ -171,23 +184,6 @@ std::string shown_title(const char* name)
             c = '?';
     }
     return shown;
-}
-
-const char* dimension_meaning(const std::string& name)
-{
-    static const std::pair<const char*, const char*> meanings[] = {
-        {"ab", "crank radius, a to b"},        {"cb", "connecting rod, c to b"},
-        {"fg", "anchor link, f to g"},         {"af", "anchor radius about a"},
-        {"lap", "lap of the valve"},           {"pw", "port width"},
-        {"aq", "valve spindle line height"},   {"pn", "valve rod, n to p"},
-        {"at", "slide centre height"},         {"dg", "link, d to g"},
-        {"gh", "vibrating lever, g to h"},     {"mh", "lever beyond h, h to m"},
-        {"mn", "offset of n from m"},          {"rs", "radius of the slide arc"},
-        {"cd", "crosshead to d along the rod"},
-    };
-    for (const auto& [key, meaning] : meanings)
-        if (name == key) return meaning;
-    return "";
 }
 
 PlacedRecord place_record(const std::string& text, const std::string& record)

@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "analysis/analysis.h"
+#include "analysis/design_value.h"
 #include "analysis/gear_pose.h"
+#include "analysis/revolution.h"
 #include "locodata/locodata.h"
 
 namespace {
@@ -16,11 +18,11 @@ double distance(Point p, Point q) { return std::hypot(p.x - q.x, p.y - q.y); }
 
 TEST(RevolutionPoses, FollowTheRevolutionAndKeepTheLinkLengthsInBothGears)
 {
-    DesignInUse in_use(default_design());
-    const locodata& d = in_use.design();
+    const Design design(default_design());
+    const locodata& d = design.record();
     for (double w : {25.0, -10.0}) {
-        const Revolution revolution = revolve(w);
-        const RevolutionPoses poses = revolution_poses(w);
+        const Revolution revolution = revolve(design, w);
+        const RevolutionPoses poses = revolution_poses(design, w);
         ASSERT_FALSE(poses.failure) << w;
         ASSERT_EQ(poses.poses.size(), revolution_samples) << w;
         for (std::size_t k = 0; k < revolution_samples; ++k) {
@@ -41,10 +43,9 @@ TEST(RevolutionPoses, FollowTheRevolutionAndKeepTheLinkLengthsInBothGears)
 
 TEST(RevolutionPoses, StopWithTheCrankAngleWhereTheLinkageCannotClose)
 {
-    locodata design = default_design();
-    design.fg = 15;   // too short to reach from f to g over part of the turn
-    DesignInUse in_use(design);
-    const RevolutionPoses poses = revolution_poses(25);
+    locodata record = default_design();
+    record.fg = 15;   // too short to reach from f to g over part of the turn
+    const RevolutionPoses poses = revolution_poses(Design(record), 25);
     ASSERT_TRUE(poses.failure);
     ASSERT_TRUE(poses.failure->crank);
     EXPECT_EQ(poses.poses.size(), static_cast<std::size_t>(std::abs(*poses.failure->crank)));

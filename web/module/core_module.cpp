@@ -13,11 +13,12 @@
 
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
+#include "analysis/design_value.h"
 #include "analysis/gear_pose.h"
 #include "analysis/imbalance.h"
+#include "analysis/quantities.h"
 #include "assistant/sensitivity.h"
 #include "cli/analysis_tables.h"
-#include "design/quantities.h"
 #include "locodata/locodata.h"
 #include "locodata/records.h"
 #include "platform/formatted.h"
@@ -157,7 +158,7 @@ val field_table()
     for (const DimensionField& field : dimension_fields) {
         val entry = val::object();
         entry.set("name", std::string(field.name));
-        entry.set("meaning", std::string(dimension_meaning(field.name)));
+        entry.set("meaning", std::string(field.meaning));
         list.call<void>("push", entry);
     }
     return list;
@@ -273,26 +274,35 @@ val events_value(const std::vector<SlideAngleResult>& results)
         val figures = val::object();
         for (const auto& [end_name, end] : {std::pair{"front", &r.front}, std::pair{"back", &r.back}}) {
             val figures_of_end = val::object();
-            for (int f = 0; f < end_figure_count; ++f)
-                figures_of_end.set(end_figure_names[f], number_or_null(end_figure(r, *end, f)));
+            for (const EndColumn& column : end_columns)
+                figures_of_end.set(column.name, number_or_null(end_figure(r, *end, column)));
             figures.set(end_name, figures_of_end);
         }
         row.set("figures", figures);
         row.set("maxdie", r.ok() ? val(r.maxdie) : val::null());
-        const auto cut_of = [&r](const EndFigures& end) { return end_figure(r, end, 2); };
-        const auto lead_of = [&r](const EndFigures& end) { return end_figure(r, end, 0); };
+        const auto cut_of = [&r](const EndFigures& end) {
+            return r.ok() && end.steam.cut_found ? std::optional(end.steam.cut) : std::nullopt;
+        };
+        const auto lead_of = [&r](const EndFigures& end) {
+            return r.ok() ? std::optional(end.steam.lead) : std::nullopt;
+        };
         row.set("imbalance", imbalance_value(find_imbalance(cut_of(r.front), cut_of(r.back), lead_of(r.front),
                                                             lead_of(r.back),
                                                             formatted("slide angle %.3f", r.slide_angle))));
         rows.call<void>("push", row);
     }
     out.set("rows", rows);
-    val columns = val::object();
-    columns.set("frontLead", events_column::front_lead);
-    columns.set("frontCutoff", events_column::front_cutoff);
-    columns.set("backLead", events_column::back_lead);
-    columns.set("backCutoff", events_column::back_cutoff);
-    out.set("columns", columns);
+    // The columns, both ends, marked for each kind of imbalance, as the report marks them.
+    val marked = val::object();
+    for (const auto& [kind, mark] : {std::pair{"cutoff", ImbalanceMark::cutoff}, std::pair{"lead", ImbalanceMark::lead}}) {
+        val indices = val::array();
+        for (bool back : {false, true})
+            for (const EndColumn& column : end_columns)
+                if (column.mark == mark)
+                    indices.call<void>("push", end_column_index(back, column));
+        marked.set(kind, indices);
+    }
+    out.set("marked", marked);
     return out;
 }
 
@@ -309,19 +319,18 @@ val events(const PageDesign& d, const val& angles, double exhaust_lap)
         return refused(bad_angles);
     if (!std::isfinite(exhaust_lap))
         return refused("the exhaust lap must be a finite number");
-    DesignInUse in_use(record_of(d));
+    const Design design(record_of(d));
     std::vector<SlideAngleResult> results;
     for (double w : slide_angles)
-        results.push_back(analyse_slide_angle(w, exhaust_lap));
+        results.push_back(analyse_slide_angle(design, w, exhaust_lap));
     return events_value(results);
 }
 
 // The default slide angles of `zovkcal events`: mid gear, then -25 to 25 by 5.
 val default_angles(const PageDesign& d)
 {
-    DesignInUse in_use(record_of(d));
     val list = val::array();
-    for (double w : default_event_angles())
+    for (double w : default_event_angles(Design(record_of(d))))
         list.call<void>("push", w);
     return list;
 }
@@ -347,8 +356,7 @@ val cutoffs(const PageDesign& d, const val& targets, double limit)
             return refused(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
     if (!std::isfinite(limit) || limit <= 0 || limit > 90)
         return refused("the limit must be above 0 and at most 90 degrees");
-    DesignInUse in_use(record_of(d));
-    const std::vector<CutoffRow> rows = solve_cutoffs(cutoff_targets, limit);
+    const std::vector<CutoffRow> rows = solve_cutoffs(Design(record_of(d)), cutoff_targets, limit);
     val out = val::object();
     out.set("table", table_value(cutoff_table(rows)));
     out.set("csv", cutoff_csv(rows));
@@ -358,13 +366,15 @@ val cutoffs(const PageDesign& d, const val& targets, double limit)
                                                                 row.back_lead,
                                                                 formatted("%g %% %s", row.target, gear_name(row.gear)))));
     out.set("imbalance", flags);
-    val columns = val::object();
-    columns.set("frontCutoff", cutoff_column::front_cutoff);
-    columns.set("backCutoff", cutoff_column::back_cutoff);
-    columns.set("frontLead", cutoff_column::front_lead);
-    columns.set("backLead", cutoff_column::back_lead);
-    columns.set("imbalance", cutoff_column::imbalance);
-    out.set("columns", columns);
+    val marked = val::object();
+    val cutoff_marks = val::array(), lead_marks = val::array();
+    for (int c : {cutoff_column::front_cutoff, cutoff_column::back_cutoff, cutoff_column::imbalance})
+        cutoff_marks.call<void>("push", c);
+    for (int c : {cutoff_column::front_lead, cutoff_column::back_lead})
+        lead_marks.call<void>("push", c);
+    marked.set("cutoff", cutoff_marks);
+    marked.set("lead", lead_marks);
+    out.set("marked", marked);
     return out;
 }
 
@@ -379,7 +389,7 @@ val sensitivity_value(const PageDesign& d, const val& angles)
     const std::string bad_angles = angles_refusal(slide_angles);
     if (!bad_angles.empty())
         return refused(bad_angles);
-    const std::vector<SensitivityRow> rows = sensitivity(record_of(d), slide_angles);
+    const std::vector<SensitivityRow> rows = sensitivity(Design(record_of(d)), slide_angles);
     val out = val::object();
     out.set("table", table_value(sensitivity_table(rows)));
     out.set("csv", sensitivity_csv(rows));
@@ -404,8 +414,8 @@ val slide_angle(const PageDesign& d, double w, double exhaust_lap)
         return refused(why);
     if (!std::isfinite(w) || !std::isfinite(exhaust_lap))
         return refused("the slide angle and the exhaust lap must be finite numbers");
-    DesignInUse in_use(record_of(d));
-    const SlideAngleResult result = analyse_slide_angle(w, exhaust_lap);
+    const Design design(record_of(d));
+    const SlideAngleResult result = analyse_slide_angle(design, w, exhaust_lap);
     val out = events_value({result});
     out.set("failure", failure_value(result.failure));
     out.set("forwards", result.forwards);
@@ -413,7 +423,7 @@ val slide_angle(const PageDesign& d, double w, double exhaust_lap)
         out.set("valtrav", float64_array(result.revolution.valtrav.data(), revolution_samples));
         out.set("pistrav", float64_array(result.revolution.pistrav.data(), revolution_samples));
     }
-    const RevolutionPoses poses = revolution_poses(w);
+    const RevolutionPoses poses = revolution_poses(design, w);
     std::vector<double> joints;
     joints.reserve(poses.poses.size() * 22);
     for (const GearPose& pose : poses.poses)

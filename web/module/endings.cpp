@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "flow/exits.h"
+#include "platform/exits.h"
 
 namespace {
 
@@ -19,3 +19,5 @@ namespace {
 void end_fatally_on_console(const char* message) { unexpected_ending(message); }
 void end_fatally_on_screen(const char* message) { unexpected_ending(message); }
 void end_program(ExitStatus) { unexpected_ending("end of the program"); }
+void end_process(ExitStatus) { unexpected_ending("end of the program"); }
+void end_process_at_once(int) { unexpected_ending("end of the program"); }
