@@ -50,7 +50,7 @@ std::vector<double> default_event_angles(const Design& design)
     return angles;
 }
 
-TextTable events_table(const std::vector<SlideAngleResult>& results)
+TextTable events_table_heading()
 {
     TextTable table({{"slide", "angle"}, {"", "direction"}});
     for (const char* end : {"front", "back"})
@@ -58,30 +58,44 @@ TextTable events_table(const std::vector<SlideAngleResult>& results)
             table.add_column(end, column.name);
     table.add_column("max", "die");
     table.add_column("", "failure");
-    for (const SlideAngleResult& r : results) {
-        std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
-        for (const EndFigures* end : {&r.front, &r.back})
-            for (const EndColumn& column : end_columns)
-                cells.push_back(text_number(end_figure(r, *end, column), column.decimals));
-        cells.push_back(text_number(r.ok() ? std::optional(r.maxdie) : std::nullopt, 3));
-        cells.push_back(r.failure ? r.failure->text() : "");
-        table.add_row(cells);
-    }
     return table;
+}
+
+std::vector<std::string> events_text_cells(const SlideAngleResult& r)
+{
+    std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
+    for (const EndFigures* end : {&r.front, &r.back})
+        for (const EndColumn& column : end_columns)
+            cells.push_back(text_number(end_figure(r, *end, column), column.decimals));
+    cells.push_back(text_number(r.ok() ? std::optional(r.maxdie) : std::nullopt, 3));
+    cells.push_back(r.failure ? r.failure->text() : "");
+    return cells;
+}
+
+TextTable events_table(const std::vector<SlideAngleResult>& results)
+{
+    TextTable table = events_table_heading();
+    for (const SlideAngleResult& r : results)
+        table.add_row(events_text_cells(r));
+    return table;
+}
+
+std::vector<std::string> events_csv_fields(const SlideAngleResult& r)
+{
+    std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
+    for (const EndFigures* end : {&r.front, &r.back})
+        for (const EndColumn& column : end_columns)
+            fields.push_back(csv_number(end_figure(r, *end, column)));
+    fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
+    fields.push_back(r.failure ? r.failure->text() : "");
+    return fields;
 }
 
 std::string events_csv(const std::vector<SlideAngleResult>& results)
 {
     std::string out = events_csv_header();
-    for (const SlideAngleResult& r : results) {
-        std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
-        for (const EndFigures* end : {&r.front, &r.back})
-            for (const EndColumn& column : end_columns)
-                fields.push_back(csv_number(end_figure(r, *end, column)));
-        fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
-        fields.push_back(r.failure ? r.failure->text() : "");
-        out += csv_line(fields);
-    }
+    for (const SlideAngleResult& r : results)
+        out += csv_line(events_csv_fields(r));
     return out;
 }
 

@@ -42,8 +42,13 @@ int end_column_index(bool back_end, const EndColumn& column);
 // -25 to 25 degrees by 5.
 std::vector<double> default_event_angles(const Design& design);
 TextTable events_table(const std::vector<SlideAngleResult>& results);
-// The same rows as CSV under their fixed header, each figure with six decimals.
+// The events table's headings alone, and one row's cells: a table built a row at a time.
+TextTable events_table_heading();
+std::vector<std::string> events_text_cells(const SlideAngleResult& result);
+// The same rows as CSV under their fixed header, each figure with six decimals, and one row's
+// fields.
 std::string events_csv(const std::vector<SlideAngleResult>& results);
+std::vector<std::string> events_csv_fields(const SlideAngleResult& result);
 
 // Columns of the cut-off table: target, gear, the three slide angles, both cut-offs, both leads,
 // imbalance, note.
