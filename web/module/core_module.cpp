@@ -177,7 +177,7 @@ val read_data_text(const std::string& text)
     return out;
 }
 
-std::string record_text(const PageDesign& d) { return format_record(record_of(d)); }
+std::string text_of_record(const PageDesign& d) { return format_record(record_of(d)); }
 
 // The data file's text with the design saved into it as the program saves it.
 val save_into_text(const std::string& text, const PageDesign& d)
@@ -466,7 +466,7 @@ EMSCRIPTEN_BINDINGS(zovk_core)
     function("defaultDesign", &default_design_value);
     function("fieldTable", &field_table);
     function("readDataText", &read_data_text);
-    function("recordText", &record_text);
+    function("recordText", &text_of_record);
     function("saveIntoText", &save_into_text);
     function("titleShown", &title_shown);
     function("derived", &derived);
