@@ -25,29 +25,59 @@ std::optional<double> end_figure(const SlideAngleResult& result, const EndFigure
     }
 }
 
-std::vector<double> default_event_angles()
+std::vector<double> default_event_angles(std::optional<double> mid_gear)
 {
-    std::vector<double> angles{w_mid};
+    std::vector<double> angles;
+    if (mid_gear)
+        angles.push_back(*mid_gear);
     for (int w = -25; w <= 25; w += 5)
-        angles.push_back(w);
+        if (!mid_gear || w != *mid_gear)
+            angles.push_back(w);
     return angles;
 }
 
-TextTable events_table(const std::vector<SlideAngleResult>& results)
+std::string row_note(const SlideAngleResult& result, std::optional<double> mid_gear)
+{
+    std::string note;
+    auto add = [&note](const char* words) { note += (note.empty() ? "" : "; ") + std::string(words); };
+    if (mid_gear && result.slide_angle == *mid_gear)
+        add("mid gear");
+    if (result.ok()) {
+        if (result.front.steam.never_opens)
+            add("front port never opens");
+        if (result.back.steam.never_opens)
+            add("back port never opens");
+    }
+    return note;
+}
+
+std::vector<std::string> slide_angle_texts(const std::vector<SlideAngleResult>& results, int decimals)
+{
+    std::vector<double> angles;
+    for (const SlideAngleResult& r : results)
+        angles.push_back(r.slide_angle);
+    return told_apart(angles, decimals);
+}
+
+TextTable events_table(const std::vector<SlideAngleResult>& results, std::optional<double> mid_gear)
 {
     TextTable table({{"slide", "angle"}, {"", "direction"}});
     for (const char* end : {"front", "back"})
         for (const char* figure : end_figure_names)
             table.add_column(end, figure);
     table.add_column("max", "die");
-    table.add_column("", "failure");
-    for (const SlideAngleResult& r : results) {
-        std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
+    table.add_column("", "failure", true);
+    table.add_column("", "note", true);
+    const std::vector<std::string> angles = slide_angle_texts(results, 3);
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const SlideAngleResult& r = results[k];
+        std::vector<std::string> cells{angles[k], r.forwards ? "forward" : "backward"};
         for (const EndFigures* end : {&r.front, &r.back})
             for (int f = 0; f < end_figure_count; ++f)
                 cells.push_back(text_number(end_figure(r, *end, f), figure_decimals[f]));
         cells.push_back(text_number(r.ok() ? std::optional(r.maxdie) : std::nullopt, 3));
         cells.push_back(r.failure ? r.failure->text() : "");
+        cells.push_back(row_note(r, mid_gear));
         table.add_row(cells);
     }
     return table;

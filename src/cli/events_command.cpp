@@ -46,25 +46,32 @@ std::vector<double> range_angles(const std::string& range)
     return angles;
 }
 
-void print_text(const std::vector<SlideAngleResult>& rows) { std::fputs(events_table(rows).render().c_str(), stdout); }
+void print_text(const std::vector<SlideAngleResult>& rows, std::optional<double> mid_gear)
+{
+    std::fputs(events_table(rows, mid_gear).render().c_str(), stdout);
+}
 
-void print_csv(const std::vector<SlideAngleResult>& rows)
+void print_csv(const std::vector<SlideAngleResult>& rows, std::optional<double> mid_gear)
 {
     std::string out = "slide_angle,direction,front_lead,front_port,front_cutoff,front_release,front_compression,"
-                      "back_lead,back_port,back_cutoff,back_release,back_compression,max_die,failure\n";
-    for (const SlideAngleResult& r : rows) {
-        std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
+                      "back_lead,back_port,back_cutoff,back_release,back_compression,max_die,failure,note\n";
+    const std::vector<std::string> angles = slide_angle_texts(rows, 6);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const SlideAngleResult& r = rows[k];
+        std::vector<std::string> fields{angles[k], r.forwards ? "forward" : "backward"};
         for (const EndFigures* end : {&r.front, &r.back})
             for (int f = 0; f < end_figure_count; ++f)
                 fields.push_back(csv_number(end_figure(r, *end, f)));
         fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
         fields.push_back(r.failure ? r.failure->text() : "");
+        fields.push_back(row_note(r, mid_gear));
         out += csv_line(fields);
     }
     std::fputs(out.c_str(), stdout);
 }
 
-void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& loaded, double exhaust_lap)
+void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& loaded, double exhaust_lap,
+                std::optional<double> mid_gear)
 {
     nlohmann::json answer = design_answer(loaded);
     answer["exhaust_lap"] = exhaust_lap;
@@ -85,6 +92,7 @@ void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& l
         } else {
             j["failure"] = nullptr;
         }
+        j["note"] = row_note(r, mid_gear);
         answer["rows"].push_back(j);
     }
     std::fputs(json_text(answer).c_str(), stdout);
@@ -102,8 +110,9 @@ int run_events(const EventsOptions& options)
         const std::vector<double> more = range_angles(options.range);
         angles.insert(angles.end(), more.begin(), more.end());
     }
+    const std::optional<double> mid_gear = in_use.mid_gear_known() ? std::optional(w_mid) : std::nullopt;
     if (angles.empty())
-        angles = default_event_angles();
+        angles = default_event_angles(mid_gear);
     for (double w : angles)
         if (!std::isfinite(w))
             throw CommandError("slide angles must be finite numbers");
@@ -115,9 +124,9 @@ int run_events(const EventsOptions& options)
         any_failed = any_failed || !rows.back().ok();
     }
     switch (options.format) {
-    case Format::text: print_text(rows); break;
-    case Format::csv: print_csv(rows); break;
-    case Format::json: print_json(rows, loaded, options.exhaust_lap); break;
+    case Format::text: print_text(rows, mid_gear); break;
+    case Format::csv: print_csv(rows, mid_gear); break;
+    case Format::json: print_json(rows, loaded, options.exhaust_lap, mid_gear); break;
     }
     return exit_code(any_failed ? ExitStatus::failure : ExitStatus::ok);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -69,9 +70,56 @@ std::string text_number(std::optional<double> value, int decimals)
     return formatted("%.*f", decimals, *value);
 }
 
+namespace {
+
+// -0.0 anywhere in the answer becomes 0, which JSON writes as 0.0 instead of -0.0.
+void without_negative_zero(nlohmann::json& value)
+{
+    if (value.is_number_float()) {
+        if (value.get<double>() == 0)
+            value = 0.0;
+    } else if (value.is_structured()) {
+        for (nlohmann::json& element : value)
+            without_negative_zero(element);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> told_apart(const std::vector<double>& values, int decimals)
+{
+    constexpr int most_decimals = 17;
+    std::vector<int> places(values.size(), decimals);
+    std::vector<std::string> texts(values.size());
+    for (std::size_t k = 0; k < values.size(); ++k)
+        texts[k] = text_number(values[k], decimals);
+    // Each pass gives one more decimal to every inexact value that reads as the same number as
+    // another value ("0.0000" reads as "0.000" does).
+    for (bool widened = true; widened;) {
+        widened = false;
+        std::map<double, std::vector<std::size_t>> sharing;
+        for (std::size_t k = 0; k < values.size(); ++k)
+            sharing[std::strtod(texts[k].c_str(), nullptr)].push_back(k);
+        for (const auto& [read, rows] : sharing) {
+            const bool all_alike = std::all_of(rows.begin(), rows.end(),
+                                               [&](std::size_t k) { return values[k] == values[rows[0]]; });
+            if (all_alike)
+                continue;
+            for (std::size_t k : rows)
+                if (places[k] < most_decimals && read != values[k]) {
+                    texts[k] = text_number(values[k], ++places[k]);
+                    widened = true;
+                }
+        }
+    }
+    return texts;
+}
+
 std::string json_text(const nlohmann::json& answer)
 {
-    return answer.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    nlohmann::json shown = answer;
+    without_negative_zero(shown);
+    return shown.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 nlohmann::json json_number(std::optional<double> value)
@@ -102,10 +150,11 @@ nlohmann::json design_answer(const LoadedDesign& loaded)
     return answer;
 }
 
-void TextTable::add_column(const std::string& upper, const std::string& lower)
+void TextTable::add_column(const std::string& upper, const std::string& lower, bool left)
 {
     upper_.push_back(upper);
     lower_.push_back(lower);
+    left_.push_back(left);
 }
 
 void TextTable::add_row(std::vector<std::string> cells)
@@ -130,7 +179,7 @@ std::string TextTable::render() const
             const std::string pad(width[c] - cell.size(), ' ');
             if (c > 0)
                 text += "  ";
-            text += c + 1 == columns ? cell : pad + cell;
+            text += left_aligned(c) ? cell + pad : pad + cell;
         }
         while (!text.empty() && text.back() == ' ')
             text.pop_back();

@@ -29,10 +29,17 @@ std::string csv_number(std::optional<double> value);
 // A figure with `decimals` decimals, or "---" as the screen shows an event not found.
 std::string text_number(std::optional<double> value, int decimals);
 
+// Each value with `decimals` decimals, or with as many more (up to 17) as it takes to read
+// differently from every other value of the list that differs from it: a mid-gear angle of
+// -0.0000003 beside 0 prints as "-0.0000003", the 0 as "0.000". A value that its text already
+// gives exactly keeps the decimals asked for.
+std::vector<std::string> told_apart(const std::vector<double>& values, int decimals);
+
 // A figure, or null for one not found.
 nlohmann::json json_number(std::optional<double> value);
-// A JSON answer as printed, indented by two, with a line end. Bytes of a title that are not UTF-8
-// (a file edited in another encoding) come out as U+FFFD instead of stopping the program.
+// A JSON answer as printed, indented by two, with a line end; -0.0 is written as 0.0. Bytes of a
+// title that are not UTF-8 (a file edited in another encoding) come out as U+FFFD instead of
+// stopping the program.
 std::string json_text(const nlohmann::json& answer);
 
 // The design's title and its seventeen fields, as the data file holds them.
@@ -41,28 +48,33 @@ nlohmann::json design_json(const locodata& design);
 // from) and "changes" (the --set changes, by name).
 nlohmann::json design_answer(const LoadedDesign& loaded);
 
-// Aligned columns under a heading of one or two lines; every column but the last right-aligned.
+// Aligned columns under a heading of one or two lines; figures right-aligned, words (a column
+// marked left, and always the last) left-aligned.
 class TextTable {
 public:
     // A column's heading: the upper line (may be empty) and the lower line.
     struct Heading {
         std::string upper, lower;
+        bool left = false;   // a column of words, left-aligned
     };
     TextTable() = default;
     explicit TextTable(std::vector<Heading> headings)
     {
         for (const Heading& heading : headings)
-            add_column(heading.upper, heading.lower);
+            add_column(heading.upper, heading.lower, heading.left);
     }
-    void add_column(const std::string& upper, const std::string& lower);
+    void add_column(const std::string& upper, const std::string& lower, bool left = false);
     void add_row(std::vector<std::string> cells);
     std::string render() const;
     // The headings and cells as added, for a page that lays the columns out itself.
     const std::vector<std::string>& upper() const { return upper_; }
     const std::vector<std::string>& lower() const { return lower_; }
+    // Whether column c is left-aligned: marked so, or the last.
+    bool left_aligned(std::size_t c) const { return left_[c] || c + 1 == lower_.size(); }
     const std::vector<std::vector<std::string>>& rows() const { return rows_; }
 
 private:
     std::vector<std::string> upper_, lower_;
+    std::vector<bool> left_;
     std::vector<std::vector<std::string>> rows_;
 };

@@ -68,6 +68,8 @@ ReportTable report_table(const std::string& heading, const TextTable& text)
     table.upper = text.upper();
     table.lower = text.lower();
     table.rows = text.rows();
+    for (std::size_t c = 0; c < table.lower.size(); ++c)
+        table.left.push_back(text.left_aligned(c));
     table.marked.assign(table.rows.size(), std::vector<bool>(table.lower.size(), false));
     return table;
 }
@@ -92,9 +94,10 @@ std::optional<double> lead_of(const SlideAngleResult& r, const EndFigures& end)
     return r.ok() ? std::optional(end.steam.lead) : std::nullopt;
 }
 
-ReportTable events_report_table(const std::vector<SlideAngleResult>& results, std::vector<std::string>& words)
+ReportTable events_report_table(const std::vector<SlideAngleResult>& results, std::optional<double> mid_gear,
+                                std::vector<std::string>& words)
 {
-    ReportTable table = report_table("Valve events", events_table(results));
+    ReportTable table = report_table("Valve events", events_table(results, mid_gear));
     for (std::size_t k = 0; k < results.size(); ++k) {
         const SlideAngleResult& r = results[k];
         const Imbalance found = find_imbalance(cut_of(r, r.front), cut_of(r, r.back), lead_of(r, r.front),
@@ -146,7 +149,8 @@ int run_report(const ReportOptions& options)
     content.dimensions = dimensions_of(d, in_use.mid_gear_known());
     content.checks = angle_checks(d, lever_lead(d));
 
-    const std::vector<double> angles = options.angles.empty() ? default_event_angles() : options.angles;
+    const std::optional<double> mid_gear = in_use.mid_gear_known() ? std::optional(w_mid) : std::nullopt;
+    const std::vector<double> angles = options.angles.empty() ? default_event_angles(mid_gear) : options.angles;
     std::vector<SlideAngleResult> results;
     bool failed = false;
     for (double w : angles) {
@@ -166,7 +170,7 @@ int run_report(const ReportOptions& options)
         const PoseResult pose = pose_at_dead_centre(content.curves.front().slide_angle);
         content.pose = pose.pose;
         if (pose.failure) content.failure = pose.failure->text();
-        content.tables.push_back(events_report_table(results, content.imbalances));
+        content.tables.push_back(events_report_table(results, mid_gear, content.imbalances));
         const std::vector<CutoffRow> rows = solve_cutoffs(targets, cutoff_limit);
         content.tables.push_back(cutoff_report_table(rows, content.imbalances));
         for (const CutoffRow& row : rows)

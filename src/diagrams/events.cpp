@@ -3,7 +3,8 @@
 #include "diagrams/events.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "platform/formatted.h"
 
 namespace {
 
@@ -13,12 +14,10 @@ constexpr int last_index = 360;
 // table of solved positions never holds inf or NaN, but the row must never show one).
 void append_column(std::string& row, bool found, double value, int decimals)
 {
-    char column[400];   // a double printed with %f has at most 309 digits before the point
     if (found && std::isfinite(value))
-        std::snprintf(column, sizeof column, "%9.*f", decimals, value);
+        row += formatted("%9.*f", decimals, value);
     else
-        std::snprintf(column, sizeof column, "%9s", event_missing_mark);
-    row += column;
+        row += formatted("%9s", event_missing_mark);
 }
 
 }  // namespace
@@ -42,6 +41,12 @@ EndEvents end_events(const double* pistrav, const double* valtrav, double os, do
     events.port = std::fabs(valtrav[i - 1]) - lap;
     events.port_found = true;
     events.peak_index = i - 1;
+    // A peak at or inside the lap: the port never opens, so there is no closing point to find
+    // (the fall would stop at once, and its interpolation would extrapolate through the peak).
+    if (events.port <= 0) {
+        events.never_opens = true;
+        return events;
+    }
 
     // Fall to the lap: the first sample at most the lap closes the port (equal counts as closed).
     while (i <= last_index && std::fabs(valtrav[i]) > lap)

@@ -86,7 +86,7 @@ std::string stored_title(const locodata& record)
 std::string format_record(const locodata& record)
 {
     const std::string title = stored_title(record);
-    return formatted("%s\n%d\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n", title.c_str(),
+    return formatted_as_printf("%s\n%d\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n", title.c_str(),
                      static_cast<int>(record.slide), record.ab, record.cb, record.fg, record.af, record.lap,
                      record.pw, record.aq, record.pn, record.at, record.dg, record.gh, record.mh, record.mn,
                      record.rs, record.cd);

@@ -20,11 +20,12 @@ public:
     explicit ReportError(const std::string& what) : std::runtime_error(what) {}
 };
 
-// A table with headings of one or two lines, every column but the last right-aligned; a marked
-// cell is printed in red.
+// A table with headings of one or two lines, figures right-aligned and words (a column marked
+// left, and always the last) left-aligned; a marked cell is printed in red.
 struct ReportTable {
     std::string heading;                        // "Valve events"
     std::vector<std::string> upper, lower;      // one entry per column
+    std::vector<bool> left;                     // columns of words; missing entries are figures
     std::vector<std::vector<std::string>> rows;
     std::vector<std::vector<bool>> marked;      // like rows; missing entries are not marked
 };
