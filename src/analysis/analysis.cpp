@@ -6,14 +6,17 @@
 #include "kinematics/failure.h"
 #include "platform/formatted.h"
 
+DesignInUse* DesignInUse::innermost_ = nullptr;
+
 DesignInUse::DesignInUse(const locodata& design)
-    : design_(design), saved_x_(x), saved_w_mid_(w_mid), saved_lead_(lead)
+    : design_(design), saved_x_(x), saved_w_mid_(w_mid), saved_lead_(lead), outer_(innermost_)
 {
     x = &design_;
     double angle = 0;
     mid_gear_known_ = mid_gear_angle(design_, &angle) == MidGearFault::none;
     w_mid = mid_gear_known_ ? angle : 0;
     lead = lever_lead(design_);
+    innermost_ = this;
 }
 
 DesignInUse::~DesignInUse()
@@ -21,6 +24,14 @@ DesignInUse::~DesignInUse()
     x = saved_x_;
     w_mid = saved_w_mid_;
     lead = saved_lead_;
+    innermost_ = outer_;
+}
+
+std::optional<double> DesignInUse::mid_gear()
+{
+    if (innermost_ && !innermost_->mid_gear_known_)
+        return std::nullopt;
+    return w_mid;
 }
 
 std::string AnalysisFailure::text() const

@@ -26,6 +26,9 @@ public:
     // False when the mid-gear formula has no answer for this design: w_mid is then 0, as in a
     // program that starts with such a design.
     bool mid_gear_known() const { return mid_gear_known_; }
+    // The mid-gear angle of the innermost design in use, none when its formula has no answer (w_mid
+    // then stands at 0 and is no mid gear); w_mid itself outside any, as the program has it.
+    static std::optional<double> mid_gear();
 
 private:
     locodata design_;
@@ -33,6 +36,8 @@ private:
     double saved_w_mid_, saved_lead_;
     bool mid_gear_known_ = false;
     FailuresAsValues values_;
+    DesignInUse* outer_;
+    static DesignInUse* innermost_;
 };
 
 // Why the gear could not be solved: the message as the program words it and the crank angle

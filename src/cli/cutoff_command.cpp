@@ -42,7 +42,7 @@ void print_csv(const std::vector<CutoffRow>& rows)
 void print_json(const std::vector<CutoffRow>& rows, const LoadedDesign& loaded, double limit)
 {
     nlohmann::json answer = design_answer(loaded);
-    answer["w_mid"] = w_mid;
+    answer["w_mid"] = json_number(DesignInUse::mid_gear());
     answer["limit"] = limit;
     answer["rows"] = cutoff_json_rows(rows);
     std::fputs(json_text(answer).c_str(), stdout);
