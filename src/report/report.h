@@ -35,6 +35,8 @@ struct ReportCurve {
     double slide_angle = 0;
     bool forwards = true;
     RevolutionTable pistrav{}, valtrav{};
+    std::string label;       // the legend's words; empty: the slide angle and the running direction
+    bool mid_gear = false;   // the curve of the mid-gear angle
 };
 
 struct ReportDimension {
@@ -47,7 +49,8 @@ struct ReportContent {
     std::string version;                // the program's version
     std::vector<std::string> changes;   // the --set changes, "lap = 0.4"
     locodata design{};
-    std::optional<GearPose> pose;       // the gear at crank 0 and the first slide angle that works
+    std::optional<GearPose> pose;       // the gear at crank 0 and the first slide angle beside mid gear
+    std::string pose_words;             // why the gear is drawn at that slide angle, when it is not the first
     std::vector<ReportCurve> curves;
     std::vector<std::string> left_out;  // slide angles whose sweep failed, with the reason
     std::optional<std::string> failure; // the design cannot be placed at all: why
