@@ -77,7 +77,8 @@ Command add_cutoff_command(CLI::App& app)
 {
     auto options = std::make_shared<CutoffOptions>();
     CLI::App* command = app.add_subcommand(
-        "cutoff", "The slide angle for each target cut-off, front, back and mean, in forward and backward gear");
+        "cutoff", "The slide angle for each target cut-off, front, back and mean, in forward and backward gear; "
+                  "a port that stays shut counts as not reached");
     add_design_options(*command, options->design);
     command->add_option("targets", options->targets, "target cut-offs in per cent (default 10 15 20 25 30 40 50 60 70 75)")
         ->type_name("TARGET");

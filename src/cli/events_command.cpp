@@ -138,7 +138,8 @@ Command add_events_command(CLI::App& app)
     auto options = std::make_shared<EventsOptions>();
     CLI::App* command = app.add_subcommand(
         "events", "Valve events for each slide angle: lead, port opening, cut-off, release and compression of "
-                  "both cylinder ends and the largest die displacement");
+                  "both cylinder ends and the largest die displacement, with a note on the mid-gear row and where "
+                  "a port never opens");
     add_design_options(*command, options->design);
     command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then -25 to 25 by 5)")
         ->delimiter(',')

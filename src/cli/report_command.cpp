@@ -240,8 +240,9 @@ Command add_report_command(CLI::App& app)
 {
     auto options = std::make_shared<ReportOptions>();
     CLI::App* command = app.add_subcommand(
-        "report", "A printable A4 page of the design: the gear to scale, oval diagrams, valve travel, the events "
-                  "and cut-off tables, dimensions and angle checks, as PDF, SVG or PNG");
+        "report", "A printable A4 page of the design (two at most for the default angles and cut-offs): the gear "
+                  "to scale, oval diagrams, valve travel, the events and cut-off tables, dimensions and angle checks, "
+                  "as PDF, SVG or PNG");
     add_design_options(*command, options->design);
     command->add_option("-o,--output", options->output, "the report's file: FILE.pdf, FILE.svg or FILE.png")->required();
     command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then -25 to 25 by 5)")
