@@ -100,9 +100,12 @@ std::vector<std::string> told_apart(const std::vector<double>& values, int decim
         std::map<double, std::vector<std::size_t>> sharing;
         for (std::size_t k = 0; k < values.size(); ++k)
             sharing[std::strtod(texts[k].c_str(), nullptr)].push_back(k);
-        for (const auto& [read, rows] : sharing) {
-            const bool all_alike = std::all_of(rows.begin(), rows.end(),
-                                               [&](std::size_t k) { return values[k] == values[rows[0]]; });
+        for (const auto& group : sharing) {
+            const double read = group.first;
+            const std::vector<std::size_t>& rows = group.second;
+            const double first = values[rows[0]];
+            const bool all_alike =
+                std::all_of(rows.begin(), rows.end(), [&](std::size_t k) { return values[k] == first; });
             if (all_alike)
                 continue;
             for (std::size_t k : rows)
