@@ -244,6 +244,12 @@ Search search(Revolutions& revolutions, Steps& steps, Gear gear, Which which, do
             // the cut-off never passes through the target.
             result.note = formatted("%s first cuts off at %.1f %%", which_name(which), outer_cut);
             result.shut = shut_words(revolutions, steps, k + 1, which);
+            // Shut only between mid gear and the first backward step: the stretch is the bracket's.
+            const bool within_bracket = result.shut.empty();
+            for (Which end : {Which::front, Which::back})
+                if (within_bracket && (which == Which::mean || which == end) && short_side.shut(end))
+                    result.shut.push_back(formatted("%s port stays shut from %.3f to %.3f degrees", which_name(end),
+                                                    std::fmin(inner, step_from), std::fmax(inner, step_from)));
             return result;
         }
         // A port that opened within the last step is never a jump: the cut-off rises from the
