@@ -27,6 +27,13 @@ command -v python3 >/dev/null || { echo "python3 is missing (scripts/setup.sh te
 "$zovkcal" events --format json >default.json
 "$zovkcal" events --format json --set af=11.9 >no-mid-gear.json || [ $? -eq 1 ]
 "$zovkcal" cutoff --format json --set af=11.9 25 >no-mid-gear-cutoff.json
+# The default slide angles of each example design (the third has its mid gear at -0.0000003) and of
+# the design without a mid gear, as a person reads them.
+examples="$here/../../examples/zovkdat"
+for n in 1 2 3 4; do
+    "$zovkcal" events --file "$examples" --design $n >"example$n-events.txt"
+done
+"$zovkcal" events --set af=11.9 >no-mid-gear-events.txt || [ $? -eq 1 ]
 
 python3 - <<'PY'
 import csv, json
@@ -97,5 +104,12 @@ assert all(r["note"] == "" for r in no_mid["rows"]), no_mid["rows"]
 no_mid_cutoff = json.load(open("no-mid-gear-cutoff.json"))
 assert no_mid_cutoff["w_mid"] is None, no_mid_cutoff["w_mid"]
 assert all("mid gear" not in r["note"] for r in no_mid_cutoff["rows"]), no_mid_cutoff["rows"]
+# No two rows of a default list print the same slide angle; the mid-gear row is marked.
+for name in ["example1", "example2", "example3", "example4", "no-mid-gear"]:
+    rows = [line.split() for line in open(f"{name}-events.txt").read().splitlines()[2:]]
+    angles = [row[0] for row in rows]
+    assert len(set(float(a) for a in angles)) == len(angles), (name, angles)
+    marked = [row[0] for row in rows if row[-2:] == ["mid", "gear"]]
+    assert marked == ([] if name == "no-mid-gear" else [angles[0]]), (name, marked)
 print("CSV and JSON read back")
 PY
