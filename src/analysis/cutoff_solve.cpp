@@ -6,7 +6,6 @@
 #include <map>
 
 #include "analysis/analysis.h"
-#include "locodata/locodata.h"
 #include "platform/formatted.h"
 
 namespace {
@@ -42,12 +41,15 @@ struct Sample {
 
 class Revolutions {
 public:
+    explicit Revolutions(const Design& design) : design_(design) {}
+    double w_mid() const { return design_.w_mid(); }
+    bool mid_gear_known() const { return design_.mid_gear_known(); }
     const Sample& at(double w)
     {
         auto found = cache_.find(w);
         if (found != cache_.end())
             return found->second;
-        const SlideAngleResult result = analyse_slide_angle(w);
+        const SlideAngleResult result = analyse_slide_angle(design_, w);
         Sample sample;
         if (result.failure) {
             sample.failure = result.failure->text();
@@ -64,6 +66,7 @@ public:
     }
 
 private:
+    const Design& design_;
     std::map<double, Sample> cache_;
 };
 
@@ -76,7 +79,10 @@ bool reaches(const Sample& sample, Which which, double target)
 
 // What the notes call the mid-gear angle: "mid gear", or the slide angle 0 that stands in for it
 // when the design has none.
-std::string mid_gear_words() { return DesignInUse::mid_gear() ? "mid gear" : "slide angle 0"; }
+std::string mid_gear_words(const Revolutions& revolutions)
+{
+    return revolutions.mid_gear_known() ? "mid gear" : "slide angle 0";
+}
 
 // Two slide angles with 6 decimals, or with as many more as it takes to print them apart.
 std::pair<std::string, std::string> angles_apart(double a, double b)
@@ -107,7 +113,7 @@ public:
                 ended_ = true;
                 break;
             }
-            const double w = w_mid + sign_ * next_ * cutoff_step;
+            const double w = revolutions_.w_mid() + sign_ * next_ * cutoff_step;
             ++next_;
             const Sample& sample = revolutions_.at(w);
             if (sample.failure) {
@@ -192,7 +198,7 @@ Search search(Revolutions& revolutions, Steps& steps, Gear gear, Which which, do
 {
     Search result;
     double largest = -INFINITY;
-    const std::string mid = mid_gear_words();
+    const std::string mid = mid_gear_words(revolutions);
     for (std::size_t k = 0; steps.has(k); ++k) {
         const double w = steps[k];
         const Sample& sample = revolutions.at(w);
@@ -205,7 +211,7 @@ Search search(Revolutions& revolutions, Steps& steps, Gear gear, Which which, do
         if (k > 0) {
             inner = steps[k - 1];
         } else if (gear == Gear::backward) {
-            inner = w_mid - cutoff_tolerance;
+            inner = revolutions.w_mid() - cutoff_tolerance;
             const Sample& below = revolutions.at(inner);
             if (!below.failure && reaches(below, which, target)) {
                 result.note = formatted("%s already cuts off at %.1f %% just below %s", which_name(which),
@@ -217,7 +223,7 @@ Search search(Revolutions& revolutions, Steps& steps, Gear gear, Which which, do
                 result.angle = w;
             else
                 result.note = formatted("%s already cuts off at %.1f %% %s %s", which_name(which), *sample.cut(which),
-                                        DesignInUse::mid_gear() ? "in" : "at", mid.c_str());
+                                        revolutions.mid_gear_known() ? "in" : "at", mid.c_str());
             return result;
         }
         const double step_from = inner;
@@ -291,10 +297,10 @@ Search search(Revolutions& revolutions, Steps& steps, Gear gear, Which which, do
 
 const char* gear_name(Gear gear) { return gear == Gear::forward ? "forward" : "backward"; }
 
-std::vector<CutoffRow> solve_cutoffs(const std::vector<double>& targets, double limit,
+std::vector<CutoffRow> solve_cutoffs(const Design& design, const std::vector<double>& targets, double limit,
                                      const std::vector<Gear>& gears, CutoffSearch searches)
 {
-    Revolutions revolutions;
+    Revolutions revolutions(design);
     std::vector<CutoffRow> rows;
     for (Gear gear : gears) {
         Steps steps(revolutions, gear, limit);
@@ -321,7 +327,7 @@ std::vector<CutoffRow> solve_cutoffs(const std::vector<double>& targets, double 
                 // A search short of its target walked every step, so how the steps ended is known.
                 if (found.short_of_target)
                     clause += steps.stopped_by() ? " before " + *steps.stopped_by()
-                                                 : formatted(" within %g degrees of %s", limit, mid_gear_words().c_str());
+                                                 : formatted(" within %g degrees of %s", limit, mid_gear_words(revolutions).c_str());
                 add(clause);
                 shut.insert(shut.end(), found.shut.begin(), found.shut.end());
                 row.gear_failed = row.gear_failed || found.gear_failed ||

@@ -5,28 +5,36 @@
 
 #include "platform/formatted.h"
 
-const char* const end_figure_names[end_figure_count] = {"lead", "port", "cutoff", "release", "compression"};
-
 namespace {
 
-const int figure_decimals[end_figure_count] = {3, 3, 1, 1, 1};
+constexpr int columns_before_ends = 2;   // slide angle, direction
 
 }  // namespace
 
-std::optional<double> end_figure(const SlideAngleResult& result, const EndFigures& end, int which)
+std::optional<double> end_figure(const SlideAngleResult& result, const EndFigures& end, const EndColumn& column)
 {
     if (!result.ok()) return std::nullopt;
-    switch (which) {
-    case 0: return end.steam.lead;
-    case 1: return end.steam.port_found ? std::optional(end.steam.port) : std::nullopt;
-    case 2: return end.steam.cut_found ? std::optional(end.steam.cut) : std::nullopt;
-    case 3: return end.exhaust.release;
-    default: return end.exhaust.compression;
-    }
+    return column.value(end);
 }
 
-std::vector<double> default_event_angles(std::optional<double> mid_gear)
+std::string events_csv_header()
 {
+    std::string header = "slide_angle,direction,";
+    for (const char* end : {"front", "back"})
+        for (const EndColumn& column : end_columns)
+            header += std::string(end) + "_" + column.name + ",";
+    return header + "max_die,failure,note\n";
+}
+
+int end_column_index(bool back_end, const EndColumn& column)
+{
+    return columns_before_ends + (back_end ? static_cast<int>(std::size(end_columns)) : 0) +
+           static_cast<int>(&column - end_columns);
+}
+
+std::vector<double> default_event_angles(const Design& design)
+{
+    const std::optional<double> mid_gear = design.mid_gear();
     std::vector<double> angles;
     if (mid_gear)
         angles.push_back(*mid_gear);
@@ -36,11 +44,11 @@ std::vector<double> default_event_angles(std::optional<double> mid_gear)
     return angles;
 }
 
-std::string row_note(const SlideAngleResult& result, std::optional<double> mid_gear)
+std::string row_note(const SlideAngleResult& result, const Design& design)
 {
     std::string note;
     auto add = [&note](const char* words) { note += (note.empty() ? "" : "; ") + std::string(words); };
-    if (mid_gear && result.slide_angle == *mid_gear)
+    if (design.mid_gear() && result.slide_angle == *design.mid_gear())
         add("mid gear");
     if (result.ok()) {
         if (result.front.steam.never_opens)
@@ -59,12 +67,12 @@ std::vector<std::string> slide_angle_texts(const std::vector<SlideAngleResult>& 
     return told_apart(angles, decimals);
 }
 
-TextTable events_table(const std::vector<SlideAngleResult>& results, std::optional<double> mid_gear)
+TextTable events_table(const std::vector<SlideAngleResult>& results, const Design& design)
 {
     TextTable table({{"slide", "angle"}, {"", "direction"}});
     for (const char* end : {"front", "back"})
-        for (const char* figure : end_figure_names)
-            table.add_column(end, figure);
+        for (const EndColumn& column : end_columns)
+            table.add_column(end, column.name);
     table.add_column("max", "die");
     table.add_column("", "failure", true);
     table.add_column("", "note", true);
@@ -73,11 +81,11 @@ TextTable events_table(const std::vector<SlideAngleResult>& results, std::option
         const SlideAngleResult& r = results[k];
         std::vector<std::string> cells{angles[k], r.forwards ? "forward" : "backward"};
         for (const EndFigures* end : {&r.front, &r.back})
-            for (int f = 0; f < end_figure_count; ++f)
-                cells.push_back(text_number(end_figure(r, *end, f), figure_decimals[f]));
+            for (const EndColumn& column : end_columns)
+                cells.push_back(text_number(end_figure(r, *end, column), column.decimals));
         cells.push_back(text_number(r.ok() ? std::optional(r.maxdie) : std::nullopt, 3));
         cells.push_back(r.failure ? r.failure->text() : "");
-        cells.push_back(row_note(r, mid_gear));
+        cells.push_back(row_note(r, design));
         table.add_row(cells);
     }
     return table;

@@ -11,28 +11,43 @@
 #include "analysis/cutoff_solve.h"
 #include "cli/output.h"
 
-// The five figures of one cylinder end in the order of the events columns: lead, port opening,
-// cut-off, release, compression; none after a failure or for an event not found.
-inline constexpr int end_figure_count = 5;
-extern const char* const end_figure_names[end_figure_count];   // "lead", "port", "cutoff", ...
-std::optional<double> end_figure(const SlideAngleResult& result, const EndFigures& end, int which);
+// The figures of one cylinder end in the events table, in their column order: the one list the text
+// headings, the CSV header, the JSON keys and the report's marked columns are made from. A new
+// event column is its figure in the analysis layer's EndFigures and one line of this list.
+enum class ImbalanceMark { none, cutoff, lead };   // which imbalance the report marks the column for
+struct EndColumn {
+    const char* name;   // the heading under the end's name, the JSON key, the CSV name after "front_"
+    int decimals;       // in the text table
+    std::optional<double> (*value)(const EndFigures& end);   // none for an event not found
+    ImbalanceMark mark;
+};
+inline constexpr EndColumn end_columns[] = {
+    {"lead", 3, [](const EndFigures& e) { return std::optional(e.steam.lead); }, ImbalanceMark::lead},
+    {"port", 3, [](const EndFigures& e) { return e.steam.port_found ? std::optional(e.steam.port) : std::nullopt; },
+     ImbalanceMark::none},
+    {"cutoff", 1, [](const EndFigures& e) { return e.steam.cut_found ? std::optional(e.steam.cut) : std::nullopt; },
+     ImbalanceMark::cutoff},
+    {"release", 1, [](const EndFigures& e) { return e.exhaust.release; }, ImbalanceMark::none},
+    {"compression", 1, [](const EndFigures& e) { return e.exhaust.compression; }, ImbalanceMark::none},
+};
+// The figure of `column` at one end; none after a failure.
+std::optional<double> end_figure(const SlideAngleResult& result, const EndFigures& end, const EndColumn& column);
 
-// Columns of the events table: slide angle, direction, the front end's five figures, the back end's
-// five, max die, failure, note.
-namespace events_column {
-inline constexpr int slide_angle = 0, front_lead = 2, front_cutoff = 4, back_lead = 7, back_cutoff = 9;
-}
-// The slide angles of the events table when none are given: `mid_gear` (the mid-gear angle of the
-// design in use; none when its formula has no answer), then -25 to 25 degrees by 5, without a
-// second row of the mid-gear angle itself.
-std::vector<double> default_event_angles(std::optional<double> mid_gear);
+// The events table's columns: slide angle, direction, the front end's figures, the back end's, max
+// die, failure, note. The CSV header names them all; `end_column_index` finds a figure's place.
+std::string events_csv_header();
+int end_column_index(bool back_end, const EndColumn& column);
+// The slide angles of the events table when none are given: the design's mid gear, then -25 to 25
+// degrees by 5, without a second row of the mid-gear angle itself; without a mid gear (its formula
+// has no answer) -25 to 25 alone.
+std::vector<double> default_event_angles(const Design& design);
 // What a row's figures cannot say, in words, joined by "; ": "mid gear" on the mid-gear angle,
 // "front port never opens" and "back port never opens" for an end whose valve stays within the
 // lap (the end then has no cut-off, release or compression). Empty for a row with none.
-std::string row_note(const SlideAngleResult& result, std::optional<double> mid_gear);
-// The slide angles of the rows with three decimals, or more where two rows would read alike.
+std::string row_note(const SlideAngleResult& result, const Design& design);
+// The slide angles of the rows with `decimals` decimals, or more where two rows would read alike.
 std::vector<std::string> slide_angle_texts(const std::vector<SlideAngleResult>& results, int decimals);
-TextTable events_table(const std::vector<SlideAngleResult>& results, std::optional<double> mid_gear);
+TextTable events_table(const std::vector<SlideAngleResult>& results, const Design& design);
 
 // Columns of the cut-off table: target, gear, the three slide angles, both cut-offs, both leads,
 // imbalance, note.

@@ -11,6 +11,7 @@
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
+#include "cli/option_checks.h"
 #include "cli/output.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -46,32 +47,31 @@ std::vector<double> range_angles(const std::string& range)
     return angles;
 }
 
-void print_text(const std::vector<SlideAngleResult>& rows, std::optional<double> mid_gear)
+void print_text(const std::vector<SlideAngleResult>& rows, const Design& design)
 {
-    std::fputs(events_table(rows, mid_gear).render().c_str(), stdout);
+    std::fputs(events_table(rows, design).render().c_str(), stdout);
 }
 
-void print_csv(const std::vector<SlideAngleResult>& rows, std::optional<double> mid_gear)
+void print_csv(const std::vector<SlideAngleResult>& rows, const Design& design)
 {
-    std::string out = "slide_angle,direction,front_lead,front_port,front_cutoff,front_release,front_compression,"
-                      "back_lead,back_port,back_cutoff,back_release,back_compression,max_die,failure,note\n";
+    std::string out = events_csv_header();
     const std::vector<std::string> angles = slide_angle_texts(rows, 6);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const SlideAngleResult& r = rows[k];
         std::vector<std::string> fields{angles[k], r.forwards ? "forward" : "backward"};
         for (const EndFigures* end : {&r.front, &r.back})
-            for (int f = 0; f < end_figure_count; ++f)
-                fields.push_back(csv_number(end_figure(r, *end, f)));
+            for (const EndColumn& column : end_columns)
+                fields.push_back(csv_number(end_figure(r, *end, column)));
         fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
         fields.push_back(r.failure ? r.failure->text() : "");
-        fields.push_back(row_note(r, mid_gear));
+        fields.push_back(row_note(r, design));
         out += csv_line(fields);
     }
     std::fputs(out.c_str(), stdout);
 }
 
 void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& loaded, double exhaust_lap,
-                std::optional<double> mid_gear)
+                const Design& design)
 {
     nlohmann::json answer = design_answer(loaded);
     answer["exhaust_lap"] = exhaust_lap;
@@ -81,8 +81,8 @@ void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& l
         j["slide_angle"] = r.slide_angle;
         j["direction"] = r.forwards ? "forward" : "backward";
         for (const auto& [name, end] : {std::pair{"front", &r.front}, std::pair{"back", &r.back}})
-            for (int f = 0; f < end_figure_count; ++f)
-                j[name][end_figure_names[f]] = json_number(end_figure(r, *end, f));
+            for (const EndColumn& column : end_columns)
+                j[name][column.name] = json_number(end_figure(r, *end, column));
         j["max_die"] = json_number(r.ok() ? std::optional(r.maxdie) : std::nullopt);
         if (r.failure) {
             j["failure"] = {{"reason", r.failure->reason},
@@ -92,7 +92,7 @@ void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& l
         } else {
             j["failure"] = nullptr;
         }
-        j["note"] = row_note(r, mid_gear);
+        j["note"] = row_note(r, design);
         answer["rows"].push_back(j);
     }
     std::fputs(json_text(answer).c_str(), stdout);
@@ -103,30 +103,27 @@ int run_events(const EventsOptions& options)
     const LoadedDesign loaded = load_design(options.design);
     if (!std::isfinite(options.exhaust_lap))
         throw CommandError("--exhaust-lap must be a finite number");
-    DesignInUse in_use(loaded.record);
+    const Design design(loaded.record);
 
     std::vector<double> angles = options.angles;
     if (!options.range.empty()) {
         const std::vector<double> more = range_angles(options.range);
         angles.insert(angles.end(), more.begin(), more.end());
     }
-    const std::optional<double> mid_gear = in_use.mid_gear_known() ? std::optional(w_mid) : std::nullopt;
     if (angles.empty())
-        angles = default_event_angles(mid_gear);
-    for (double w : angles)
-        if (!std::isfinite(w))
-            throw CommandError("slide angles must be finite numbers");
+        angles = default_event_angles(design);
+    check_slide_angles(angles);
 
     std::vector<SlideAngleResult> rows;
     bool any_failed = false;
     for (double w : angles) {
-        rows.push_back(analyse_slide_angle(w, options.exhaust_lap));
+        rows.push_back(analyse_slide_angle(design, w, options.exhaust_lap));
         any_failed = any_failed || !rows.back().ok();
     }
     switch (options.format) {
-    case Format::text: print_text(rows, mid_gear); break;
-    case Format::csv: print_csv(rows, mid_gear); break;
-    case Format::json: print_json(rows, loaded, options.exhaust_lap, mid_gear); break;
+    case Format::text: print_text(rows, design); break;
+    case Format::csv: print_csv(rows, design); break;
+    case Format::json: print_json(rows, loaded, options.exhaust_lap, design); break;
     }
     return exit_code(any_failed ? ExitStatus::failure : ExitStatus::ok);
 }

@@ -11,6 +11,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
+#include "analysis/design_value.h"
 #include "locodata/locodata.h"
 
 namespace {
@@ -35,10 +36,10 @@ int count_of(const std::string& text, const std::string& words)
 // some degrees, and open cutting off at about 19 and 21 % at once.
 TEST(CutoffSolve, AShutPortIsNotReachedAndTheNoteSaysWhereItStaysShut)
 {
-    locodata design = default_design();
-    design.lap = 1;
-    DesignInUse in_use(design);
-    const std::vector<CutoffRow> rows = solve_cutoffs({10, 25}, 30, {Gear::forward});
+    locodata record = default_design();
+    record.lap = 1;
+    const Design design(record);
+    const std::vector<CutoffRow> rows = solve_cutoffs(design, {10, 25}, 30, {Gear::forward});
     ASSERT_EQ(rows.size(), 2u);
 
     const CutoffRow& low = rows[0];
@@ -48,8 +49,8 @@ TEST(CutoffSolve, AShutPortIsNotReachedAndTheNoteSaysWhereItStaysShut)
     const double opens = figure_after(low.note, "front port stays shut from 3.103 to ");
     const double first_cut = figure_after(low.note, "front first cuts off at ");
     // Shut to the printed thousandth, open just past it, and cutting off there as the note says.
-    EXPECT_TRUE(analyse_slide_angle(opens - 0.001).front.steam.never_opens);
-    const SlideAngleResult open = analyse_slide_angle(opens + 0.001);
+    EXPECT_TRUE(analyse_slide_angle(design, opens - 0.001).front.steam.never_opens);
+    const SlideAngleResult open = analyse_slide_angle(design, opens + 0.001);
     EXPECT_FALSE(open.front.steam.never_opens);
     ASSERT_TRUE(open.front.steam.cut_found);
     EXPECT_NEAR(open.front.steam.cut, first_cut, 1.0);
@@ -60,8 +61,8 @@ TEST(CutoffSolve, AShutPortIsNotReachedAndTheNoteSaysWhereItStaysShut)
     const CutoffRow& high = rows[1];
     ASSERT_TRUE(high.front_angle && high.back_angle) << high.note;
     EXPECT_GT(*high.front_angle, opens);
-    EXPECT_NEAR(analyse_slide_angle(*high.front_angle).front.steam.cut, 25, 1e-3);
-    EXPECT_NEAR(analyse_slide_angle(*high.back_angle).back.steam.cut, 25, 1e-3);
+    EXPECT_NEAR(analyse_slide_angle(design, *high.front_angle).front.steam.cut, 25, 1e-3);
+    EXPECT_NEAR(analyse_slide_angle(design, *high.back_angle).back.steam.cut, 25, 1e-3);
 }
 
 // A large engine with a long lap whose back port opens at about 11.006 degrees forward, cutting
@@ -69,15 +70,15 @@ TEST(CutoffSolve, AShutPortIsNotReachedAndTheNoteSaysWhereItStaysShut)
 // opening, continuously, so the solve gives the angle rather than a jump.
 TEST(CutoffSolve, ASteepRiseFromAnOpeningPortGivesTheAngle)
 {
-    locodata design = default_design();
-    design.ab = 12, design.cb = 78, design.fg = 39.183519, design.af = 8.037997, design.lap = 1.726373;
-    design.pw = 1.5, design.aq = 20, design.pn = 66, design.at = 16.801192, design.dg = 6;
-    design.gh = 22.874280, design.mh = 3.221518, design.mn = 0, design.rs = 77.228058, design.cd = 39;
-    DesignInUse in_use(design);
-    const std::vector<CutoffRow> rows = solve_cutoffs({25}, 30, {Gear::forward});
+    locodata record = default_design();
+    record.ab = 12, record.cb = 78, record.fg = 39.183519, record.af = 8.037997, record.lap = 1.726373;
+    record.pw = 1.5, record.aq = 20, record.pn = 66, record.at = 16.801192, record.dg = 6;
+    record.gh = 22.874280, record.mh = 3.221518, record.mn = 0, record.rs = 77.228058, record.cd = 39;
+    const Design design(record);
+    const std::vector<CutoffRow> rows = solve_cutoffs(design, {25}, 30, {Gear::forward});
     ASSERT_EQ(rows.size(), 1u);
     ASSERT_TRUE(rows[0].mean_angle) << rows[0].note;
-    const SlideAngleResult at_mean = analyse_slide_angle(*rows[0].mean_angle);
+    const SlideAngleResult at_mean = analyse_slide_angle(design, *rows[0].mean_angle);
     ASSERT_TRUE(at_mean.mean_cutoff());
     EXPECT_NEAR(*at_mean.mean_cutoff(), 25, 0.01);
     EXPECT_NEAR(*rows[0].mean_angle, 11.006, 0.001);
@@ -89,11 +90,11 @@ TEST(CutoffSolve, ASteepRiseFromAnOpeningPortGivesTheAngle)
 // moves its cut-off from under 6 % to over 83 %: a jump, named by two ends that print apart.
 TEST(CutoffSolve, ARealJumpIsNamedByTwoEndsThatPrintApart)
 {
-    locodata design = default_design();
-    design.lap = 0.733904, design.af = 5.185227, design.gh = 13.549659, design.fg = 23.006150;
-    design.aq = 11.815696, design.mn = -0.203862;
-    DesignInUse in_use(design);
-    const std::vector<CutoffRow> rows = solve_cutoffs({50}, 30, {Gear::backward});
+    locodata record = default_design();
+    record.lap = 0.733904, record.af = 5.185227, record.gh = 13.549659, record.fg = 23.006150;
+    record.aq = 11.815696, record.mn = -0.203862;
+    const Design design(record);
+    const std::vector<CutoffRow> rows = solve_cutoffs(design, {50}, 30, {Gear::backward});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_FALSE(rows[0].back_angle);
     const std::string words = "back cut-off jumps past 50 % between slide angles ";
@@ -105,8 +106,8 @@ TEST(CutoffSolve, ARealJumpIsNamedByTwoEndsThatPrintApart)
     const double inner = std::strtod(from, nullptr), outer = std::strtod(to, nullptr);
     EXPECT_LT(std::abs(inner - outer), 2e-6);
     // A micro-degree either side, the two cut-offs far apart across the target.
-    const SlideAngleResult short_side = analyse_slide_angle(std::max(inner, outer) + 1e-6);
-    const SlideAngleResult long_side = analyse_slide_angle(std::min(inner, outer) - 1e-6);
+    const SlideAngleResult short_side = analyse_slide_angle(design, std::max(inner, outer) + 1e-6);
+    const SlideAngleResult long_side = analyse_slide_angle(design, std::min(inner, outer) - 1e-6);
     ASSERT_TRUE(short_side.back.steam.cut_found && long_side.back.steam.cut_found);
     EXPECT_LT(short_side.back.steam.cut, 10);
     EXPECT_GT(long_side.back.steam.cut, 80);
@@ -117,18 +118,18 @@ TEST(CutoffSolve, ARealJumpIsNamedByTwoEndsThatPrintApart)
 TEST(CutoffSolve, NotesSayHowFarEachShortSearchWentAndNameOnlyARealMidGear)
 {
     {
-        DesignInUse in_use(default_design());
-        for (const CutoffRow& row : solve_cutoffs({99.9}, 30)) {
+        const Design design(default_design());
+        for (const CutoffRow& row : solve_cutoffs(design, {99.9}, 30)) {
             EXPECT_EQ(count_of(row.note, "reaches at most"), 3) << row.note;
             EXPECT_EQ(count_of(row.note, "% within 30 degrees of mid gear"), 3) << row.note;
             EXPECT_EQ(row.note.find("-0.0"), std::string::npos) << row.note;
         }
     }
-    locodata design = default_design();
-    design.af = 11.9;   // no mid gear: w_mid stands at 0
-    DesignInUse in_use(design);
-    EXPECT_FALSE(DesignInUse::mid_gear());
-    const std::vector<CutoffRow> rows = solve_cutoffs({10, 99.9}, 30);
+    locodata record = default_design();
+    record.af = 11.9;   // no mid gear: w_mid stands at 0
+    const Design design(record);
+    EXPECT_FALSE(design.mid_gear());
+    const std::vector<CutoffRow> rows = solve_cutoffs(design, {10, 99.9}, 30);
     for (const CutoffRow& row : rows)
         EXPECT_EQ(row.note.find("mid gear"), std::string::npos) << row.note;
     EXPECT_NE(rows[0].note.find("front already cuts off at 28.7 % at slide angle 0"), std::string::npos)
