@@ -17,14 +17,14 @@ namespace {
 
 // One conversion, its `*` widths and precisions already taken from the arguments.
 template <typename Value>
-std::string piece(const char* spec, int stars, const int* star, Value value)
+std::string piece(const char* directive, int stars, const int* star, Value value)
 {
     char small[128];
     auto print = [&](char* to, std::size_t size) {
         switch (stars) {
-        case 0: return std::snprintf(to, size, spec, value);
-        case 1: return std::snprintf(to, size, spec, star[0], value);
-        default: return std::snprintf(to, size, spec, star[0], star[1], value);
+        case 0: return std::snprintf(to, size, directive, value);
+        case 1: return std::snprintf(to, size, directive, star[0], value);
+        default: return std::snprintf(to, size, directive, star[0], star[1], value);
         }
     };
     const int length = print(small, sizeof small);
@@ -55,11 +55,11 @@ bool reads_as_zero(const std::string& text, bool hexadecimal)
 }
 
 template <typename Floating>
-std::string floating_piece(const char* spec, int stars, const int* star, Floating value, bool hexadecimal)
+std::string floating_piece(const char* directive, int stars, const int* star, Floating value, bool hexadecimal)
 {
-    std::string text = piece(spec, stars, star, value);
+    std::string text = piece(directive, stars, star, value);
     if (std::isfinite(value) && std::signbit(value) && reads_as_zero(text, hexadecimal))
-        text = piece(spec, stars, star, Floating{0});
+        text = piece(directive, stars, star, Floating{0});
     return text;
 }
 
@@ -83,35 +83,35 @@ std::string vformatted(const char* format, va_list args)
             continue;
         }
         // %[flags][width][.precision][length]conversion, each `*` taken from the arguments.
-        std::string spec(1, *p++);
+        std::string directive(1, *p++);
         int star[2] = {0, 0};
         int stars = 0;
         while (*p && std::strchr("-+ #0'", *p))
-            spec += *p++;
+            directive += *p++;
         auto number_or_star = [&] {
             if (*p == '*') {
                 star[stars++] = va_arg(args, int);
-                spec += *p++;
+                directive += *p++;
             }
             while (std::isdigit(static_cast<unsigned char>(*p)))
-                spec += *p++;
+                directive += *p++;
         };
         number_or_star();
         if (*p == '.') {
-            spec += *p++;
+            directive += *p++;
             number_or_star();
         }
         std::string length;
         while (*p && std::strchr("hlLjzt", *p))
             length += *p++;
-        spec += length;
+        directive += length;
         const char conversion = *p;
         if (conversion == '\0') {
             std::fputs("formatted: a format ends inside a conversion\n", stderr);
             std::abort();
         }
-        spec += *p++;
-        const char* s = spec.c_str();
+        directive += *p++;
+        const char* s = directive.c_str();
         switch (conversion) {
         case 'd':
         case 'i':
