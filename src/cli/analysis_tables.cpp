@@ -67,7 +67,7 @@ std::vector<std::string> slide_angle_texts(const std::vector<SlideAngleResult>& 
     return told_apart(angles, decimals);
 }
 
-TextTable events_table(const std::vector<SlideAngleResult>& results, const Design& design)
+TextTable events_table_heading()
 {
     TextTable table({{"slide", "angle"}, {"", "direction"}});
     for (const char* end : {"front", "back"})
@@ -76,18 +76,27 @@ TextTable events_table(const std::vector<SlideAngleResult>& results, const Desig
     table.add_column("max", "die");
     table.add_column("", "failure", true);
     table.add_column("", "note", true);
+    return table;
+}
+
+std::vector<std::string> events_text_cells(const SlideAngleResult& r, const std::string& angle, const Design& design)
+{
+    std::vector<std::string> cells{angle, r.forwards ? "forward" : "backward"};
+    for (const EndFigures* end : {&r.front, &r.back})
+        for (const EndColumn& column : end_columns)
+            cells.push_back(text_number(end_figure(r, *end, column), column.decimals));
+    cells.push_back(text_number(r.ok() ? std::optional(r.maxdie) : std::nullopt, 3));
+    cells.push_back(r.failure ? r.failure->text() : "");
+    cells.push_back(row_note(r, design));
+    return cells;
+}
+
+TextTable events_table(const std::vector<SlideAngleResult>& results, const Design& design)
+{
+    TextTable table = events_table_heading();
     const std::vector<std::string> angles = slide_angle_texts(results, 3);
-    for (std::size_t k = 0; k < results.size(); ++k) {
-        const SlideAngleResult& r = results[k];
-        std::vector<std::string> cells{angles[k], r.forwards ? "forward" : "backward"};
-        for (const EndFigures* end : {&r.front, &r.back})
-            for (const EndColumn& column : end_columns)
-                cells.push_back(text_number(end_figure(r, *end, column), column.decimals));
-        cells.push_back(text_number(r.ok() ? std::optional(r.maxdie) : std::nullopt, 3));
-        cells.push_back(r.failure ? r.failure->text() : "");
-        cells.push_back(row_note(r, design));
-        table.add_row(cells);
-    }
+    for (std::size_t k = 0; k < results.size(); ++k)
+        table.add_row(events_text_cells(results[k], angles[k], design));
     return table;
 }
 

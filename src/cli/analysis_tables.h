@@ -48,6 +48,11 @@ std::string row_note(const SlideAngleResult& result, const Design& design);
 // The slide angles of the rows with `decimals` decimals, or more where two rows would read alike.
 std::vector<std::string> slide_angle_texts(const std::vector<SlideAngleResult>& results, int decimals);
 TextTable events_table(const std::vector<SlideAngleResult>& results, const Design& design);
+// The events table's headings alone, and one row's cells with its slide angle as `angle` (one of
+// told_apart's texts of the table's angles): a table built a row at a time.
+TextTable events_table_heading();
+std::vector<std::string> events_text_cells(const SlideAngleResult& result, const std::string& angle,
+                                           const Design& design);
 
 // Columns of the cut-off table: target, gear, the three slide angles, both cut-offs, both leads,
 // imbalance, note.
