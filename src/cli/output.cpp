@@ -91,28 +91,37 @@ std::vector<std::string> told_apart(const std::vector<double>& values, int decim
     constexpr int most_decimals = 17;
     std::vector<int> places(values.size(), decimals);
     std::vector<std::string> texts(values.size());
-    for (std::size_t k = 0; k < values.size(); ++k)
+    std::vector<double> reads(values.size());
+    for (std::size_t k = 0; k < values.size(); ++k) {
         texts[k] = text_number(values[k], decimals);
-    // Each pass gives one more decimal to every inexact value that reads as the same number as
-    // another value ("0.0000" reads as "0.000" does).
+        reads[k] = std::strtod(texts[k].c_str(), nullptr);
+    }
+    // The rows in the order of the numbers their texts read as, so that rows that read alike
+    // ("0.0000" reads as "0.000" does) stand together; a list of indices, not a copy of the texts.
+    std::vector<std::size_t> order(values.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    // Each pass gives one more decimal to every inexact value that reads as another value does.
     for (bool widened = true; widened;) {
         widened = false;
-        std::map<double, std::vector<std::size_t>> sharing;
-        for (std::size_t k = 0; k < values.size(); ++k)
-            sharing[std::strtod(texts[k].c_str(), nullptr)].push_back(k);
-        for (const auto& group : sharing) {
-            const double read = group.first;
-            const std::vector<std::size_t>& rows = group.second;
-            const double first = values[rows[0]];
-            const bool all_alike =
-                std::all_of(rows.begin(), rows.end(), [&](std::size_t k) { return values[k] == first; });
-            if (all_alike)
-                continue;
-            for (std::size_t k : rows)
-                if (places[k] < most_decimals && read != values[k]) {
-                    texts[k] = text_number(values[k], ++places[k]);
-                    widened = true;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return reads[a] < reads[b]; });
+        for (std::size_t first = 0; first < order.size();) {
+            std::size_t last = first;
+            bool all_alike = true;
+            while (last + 1 < order.size() && reads[order[last + 1]] == reads[order[first]]) {
+                ++last;
+                all_alike = all_alike && values[order[last]] == values[order[first]];
+            }
+            if (!all_alike)
+                for (std::size_t j = first; j <= last; ++j) {
+                    const std::size_t k = order[j];
+                    if (places[k] < most_decimals && reads[k] != values[k]) {
+                        texts[k] = text_number(values[k], ++places[k]);
+                        reads[k] = std::strtod(texts[k].c_str(), nullptr);
+                        widened = true;
+                    }
                 }
+            first = last + 1;
         }
     }
     return texts;
