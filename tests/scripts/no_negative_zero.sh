@@ -21,13 +21,17 @@ fail() {
     exit 1
 }
 
-# Every answer goes to its own file; a status of 1 (a slide angle that fails) is an answer too.
+# Every answer goes to its own file; a status of 1 (a slide angle that fails) is an answer too, and
+# for the tuner, which does not take a design without a mid gear, a refusal (2) in one line.
 answer() {
     file=$1
     shift
     "$zovkcal" "$@" >"$file.out" 2>"$file.err"
     status=$?
-    [ "$status" -le 1 ] || fail "$* ended with status $status: $(cat "$file.err")"
+    most=1
+    [ "$1" = tune ] && most=2
+    [ "$status" -le "$most" ] || fail "$* ended with status $status: $(cat "$file.err")"
+    cp "$file.err" "$file-err.out"
 }
 
 count=$("$zovkcal" designs --file "$examples" --format csv | tail -n +2 | wc -l)
