@@ -62,7 +62,7 @@ public:
     {
         switch (format_) {
         case Format::text: table_.add_row(events_text_cells(r, angle_texts_[rows_], design_)); break;
-        case Format::csv: std::fputs(csv_line(csv_fields(r, angle_texts_[rows_], design_)).c_str(), stdout); break;
+        case Format::csv: std::fputs(csv_line(events_csv_fields(r, angle_texts_[rows_], design_)).c_str(), stdout); break;
         case Format::json: {
             // Indented as an element of the answer's "rows" list, two levels down.
             std::string text = json_text(json_row(r, design_));
@@ -89,18 +89,6 @@ public:
     }
 
 private:
-    static std::vector<std::string> csv_fields(const SlideAngleResult& r, const std::string& angle, const Design& design)
-    {
-        std::vector<std::string> fields{angle, r.forwards ? "forward" : "backward"};
-        for (const EndFigures* end : {&r.front, &r.back})
-            for (const EndColumn& column : end_columns)
-                fields.push_back(csv_number(end_figure(r, *end, column)));
-        fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
-        fields.push_back(r.failure ? r.failure->text() : "");
-        fields.push_back(row_note(r, design));
-        return fields;
-    }
-
     static nlohmann::json json_row(const SlideAngleResult& r, const Design& design)
     {
         nlohmann::json j;
