@@ -230,7 +230,7 @@ TEST(Events, ANotchingTableGivesARowForEveryAngleAndFailsWhereTheGearDoes)
     const ProgramRun csv = zovkcal({"events", "--file", fixture, "--design", "3", "--angles", "-27", "--format", "csv"},
                                    "notching-csv");
     EXPECT_EQ(csv.status, 1);
-    EXPECT_NE(csv.out.find(",set points too far apart in SEEKER at crank -229\n"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find(",set points too far apart in SEEKER at crank -229,\n"), std::string::npos) << csv.out;
 }
 
 TEST(Events, ADesignThatCannotCloseAtDeadCentreFailsEveryRow)
@@ -349,7 +349,11 @@ TEST(Design, MeasuredCutoffAnglesAndMidGearLeadsAreThoseOfCutoffAndEvents)
         };
         const nlohmann::json answer = json_of(zovkcal(with({"design", "--format", "json"}), "design"));
         const nlohmann::json cutoff = json_of(zovkcal(with({"cutoff", "75", "--format", "json"}), "cutoff"));
-        const nlohmann::json events = json_of(zovkcal(with({"events", "--format", "json"}), "events"));
+        // The events row of mid gear comes first in its default list; without a mid gear, slide angle 0.
+        const nlohmann::json events = json_of(zovkcal(
+            with(answer["w_mid"].is_null() ? std::vector<std::string>{"events", "--format", "json", "--angles", "0"}
+                                           : std::vector<std::string>{"events", "--format", "json"}),
+            "events"));
         ASSERT_EQ(cutoff["rows"].size(), 2u) << what;
         ASSERT_EQ(answer["checks"].size(), 5u) << what;
         for (std::size_t i = 0; i < 2; ++i) {
@@ -360,7 +364,6 @@ TEST(Design, MeasuredCutoffAnglesAndMidGearLeadsAreThoseOfCutoffAndEvents)
             EXPECT_EQ(check["value"], mean) << what << " " << gear;
             EXPECT_EQ(check["passes"], !mean.is_null() && std::fabs(mean.get<double>()) <= 20) << what << " " << gear;
         }
-        // The events row of mid gear comes first in its default list.
         const nlohmann::json& mid = events["rows"][0];
         EXPECT_EQ(answer["mid_gear_lead"]["slide_angle"], mid["slide_angle"]) << what;
         EXPECT_EQ(answer["mid_gear_lead"]["front"], mid["front"]["lead"]) << what;
