@@ -63,9 +63,13 @@ SlideAngleResult analyse_slide_angle(double w, double exhaust_lap)
     const double os = x->ab, lap = x->lap;
     const ValveEvents events = valve_events(revolution.pistrav.data(), revolution.valtrav.data(), os, lap);
     result.front = {events.front, exhaust_events(revolution.pistrav.data(), revolution.valtrav.data(), os,
-                                                 events.front, CylinderEnd::front, exhaust_lap)};
+                                                 events.front, CylinderEnd::front, exhaust_lap),
+                    overtravel(events.front, x->pw)};
     result.back = {events.back, exhaust_events(revolution.pistrav.data(), revolution.valtrav.data(), os,
-                                               events.back, CylinderEnd::back, exhaust_lap)};
+                                               events.back, CylinderEnd::back, exhaust_lap),
+                   overtravel(events.back, x->pw)};
     result.maxdie = revolution.maxdie;
+    result.die = die_travel(revolution.die);
+    result.travel = valve_travel(revolution.valtrav);
     return result;
 }

@@ -28,9 +28,10 @@ double mean_valve_position();
 bool runs_forwards(double w);
 
 // One sweep at slide angle w: valtrav[k] = valve position - mean_valve after k degrees turned in the
-// running direction; the solver fills posn_c alongside, and raises maxdie. When failures are values,
-// a failure carries the crank angle (signed, whole degrees) at which the solver met it.
-void sweep(double w, double mean_valve, double* valtrav, double& maxdie);
+// running direction; the solver fills posn_c alongside, and raises maxdie. With `die`, die[k] is the
+// die block's distance along the slide from the slide centre (die_along_slide). When failures are
+// values, a failure carries the crank angle (signed, whole degrees) at which the solver met it.
+void sweep(double w, double mean_valve, double* valtrav, double& maxdie, double* die = nullptr);
 
 // A whole revolution at slide angle w on the current design: the dead-centre pair, then the sweep
 // with the largest die displacement counted afresh.
@@ -40,6 +41,7 @@ struct Revolution {
     double mean_valve = 0;
     RevolutionTable valtrav{};   // valve displacement from the mean, by the angle turned through
     RevolutionTable pistrav{};   // crosshead position, -ab at index 0, +ab at 180 (posn_c)
+    RevolutionTable die{};       // die block along the slide from its centre, + up (design units)
     double maxdie = 0;
 };
 Revolution revolve(double w);

@@ -7,6 +7,9 @@
 
 const char* const end_figure_names[end_figure_count] = {"lead", "port", "cutoff", "release", "compression"};
 
+const char* const travel_figure_names[travel_figure_count] = {"max_die", "die_up", "die_down",
+                                                               "travel", "front_overtravel", "back_overtravel"};
+
 namespace {
 
 const int figure_decimals[end_figure_count] = {3, 3, 1, 1, 1};
@@ -25,6 +28,19 @@ std::optional<double> end_figure(const SlideAngleResult& result, const EndFigure
     }
 }
 
+std::optional<double> travel_figure(const SlideAngleResult& result, int which)
+{
+    if (!result.ok()) return std::nullopt;
+    switch (which) {
+    case 0: return result.maxdie;
+    case 1: return result.die.up;
+    case 2: return result.die.down;
+    case 3: return result.travel;
+    case 4: return result.front.overtravel;
+    default: return result.back.overtravel;
+    }
+}
+
 std::vector<double> default_event_angles()
 {
     std::vector<double> angles{w_mid};
@@ -33,21 +49,48 @@ std::vector<double> default_event_angles()
     return angles;
 }
 
-TextTable events_table(const std::vector<SlideAngleResult>& results)
+TextTable events_table(const std::vector<SlideAngleResult>& results, bool travel)
 {
     TextTable table({{"slide", "angle"}, {"", "direction"}});
     for (const char* end : {"front", "back"})
         for (const char* figure : end_figure_names)
             table.add_column(end, figure);
     table.add_column("max", "die");
+    if (travel)
+        for (const TextTable::Heading& heading : std::vector<TextTable::Heading>{
+                 {"die", "up"}, {"die", "down"}, {"valve", "travel"}, {"front", "overtravel"}, {"back", "overtravel"}})
+            table.add_column(heading.upper, heading.lower);
     table.add_column("", "failure");
     for (const SlideAngleResult& r : results) {
         std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
         for (const EndFigures* end : {&r.front, &r.back})
             for (int f = 0; f < end_figure_count; ++f)
                 cells.push_back(text_number(end_figure(r, *end, f), figure_decimals[f]));
-        cells.push_back(text_number(r.ok() ? std::optional(r.maxdie) : std::nullopt, 3));
+        for (int f = 0; f < (travel ? travel_figure_count : 1); ++f) {
+            // Over-travel is shown only where there is some; a failed row shows every figure missing.
+            const std::optional<double> figure = travel_figure(r, f);
+            cells.push_back(f >= 4 && r.ok() && !figure ? "" : text_number(figure, 3));
+        }
         cells.push_back(r.failure ? r.failure->text() : "");
+        table.add_row(cells);
+    }
+    return table;
+}
+
+TextTable travel_table(const std::vector<SlideAngleResult>& results)
+{
+    TextTable table({{"slide", "angle"}, {"", "direction"}, {"max", "die"}, {"die", "up"}, {"die", "down"},
+                     {"die", "balance"}, {"valve", "travel"}, {"front", "overtravel"}, {"back", "overtravel"}});
+    for (const SlideAngleResult& r : results) {
+        std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
+        for (int f = 0; f < 3; ++f)
+            cells.push_back(text_number(travel_figure(r, f), 3));
+        cells.push_back(text_number(r.ok() ? std::optional(r.die.balance()) : std::nullopt, 3));
+        cells.push_back(text_number(travel_figure(r, 3), 3));
+        for (int f = 4; f < travel_figure_count; ++f) {
+            const std::optional<double> figure = travel_figure(r, f);
+            cells.push_back(r.ok() && !figure ? "" : text_number(figure, 3));
+        }
         table.add_row(cells);
     }
     return table;

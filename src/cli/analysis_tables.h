@@ -16,15 +16,32 @@ inline constexpr int end_figure_count = 5;
 extern const char* const end_figure_names[end_figure_count];   // "lead", "port", "cutoff", ...
 std::optional<double> end_figure(const SlideAngleResult& result, const EndFigures& end, int which);
 
+// The figures after the two ends' in the order of the events columns: the largest die
+// displacement, the die block's extremes up and down the slide, the valve's travel and each end's
+// over-travel; none after a failure or where there is no over-travel.
+inline constexpr int travel_figure_count = 6;
+extern const char* const travel_figure_names[travel_figure_count];   // "max_die", "die_up", ...
+std::optional<double> travel_figure(const SlideAngleResult& result, int which);
+
 // Columns of the events table: slide angle, direction, the front end's five figures, the back end's
-// five, max die, failure.
+// five, max die, die up, die down, valve travel, front and back over-travel, failure.
 namespace events_column {
 inline constexpr int front_lead = 2, front_cutoff = 4, back_lead = 7, back_cutoff = 9;
 }
 // The slide angles of the events table when none are given: mid gear of the design in use, then
 // -25 to 25 degrees by 5.
 std::vector<double> default_event_angles();
-TextTable events_table(const std::vector<SlideAngleResult>& results);
+// With `travel`, the die, travel and over-travel columns stand between max die and failure, as in
+// `zovkcal events`; without, the table stops at max die and failure (the report gives them a
+// table of their own, travel_table).
+TextTable events_table(const std::vector<SlideAngleResult>& results, bool travel = true);
+
+// The die block's and the valve's travel for each slide angle: slide angle, direction, max die,
+// die up, die down, die balance (up + down), valve travel, front and back over-travel.
+namespace travel_column {
+inline constexpr int die_up = 3, die_down = 4, die_balance = 5, front_overtravel = 7, back_overtravel = 8;
+}
+TextTable travel_table(const std::vector<SlideAngleResult>& results);
 
 // Columns of the cut-off table: target, gear, the three slide angles, both cut-offs, both leads,
 // imbalance, note.

@@ -51,13 +51,15 @@ void print_text(const std::vector<SlideAngleResult>& rows) { std::fputs(events_t
 void print_csv(const std::vector<SlideAngleResult>& rows)
 {
     std::string out = "slide_angle,direction,front_lead,front_port,front_cutoff,front_release,front_compression,"
-                      "back_lead,back_port,back_cutoff,back_release,back_compression,max_die,failure\n";
+                      "back_lead,back_port,back_cutoff,back_release,back_compression,max_die,die_up,die_down,travel,"
+                      "front_overtravel,back_overtravel,failure\n";
     for (const SlideAngleResult& r : rows) {
         std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
         for (const EndFigures* end : {&r.front, &r.back})
             for (int f = 0; f < end_figure_count; ++f)
                 fields.push_back(csv_number(end_figure(r, *end, f)));
-        fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
+        for (int f = 0; f < travel_figure_count; ++f)
+            fields.push_back(csv_number(travel_figure(r, f)));
         fields.push_back(r.failure ? r.failure->text() : "");
         out += csv_line(fields);
     }
@@ -76,7 +78,12 @@ void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& l
         for (const auto& [name, end] : {std::pair{"front", &r.front}, std::pair{"back", &r.back}})
             for (int f = 0; f < end_figure_count; ++f)
                 j[name][end_figure_names[f]] = json_number(end_figure(r, *end, f));
-        j["max_die"] = json_number(r.ok() ? std::optional(r.maxdie) : std::nullopt);
+        j["max_die"] = json_number(travel_figure(r, 0));
+        j["die_up"] = json_number(travel_figure(r, 1));
+        j["die_down"] = json_number(travel_figure(r, 2));
+        j["travel"] = json_number(travel_figure(r, 3));
+        j["front"]["overtravel"] = json_number(travel_figure(r, 4));
+        j["back"]["overtravel"] = json_number(travel_figure(r, 5));
         if (r.failure) {
             j["failure"] = {{"reason", r.failure->reason},
                             {"crank", json_number(r.failure->crank)},
@@ -129,7 +136,8 @@ Command add_events_command(CLI::App& app)
     auto options = std::make_shared<EventsOptions>();
     CLI::App* command = app.add_subcommand(
         "events", "Valve events for each slide angle: lead, port opening, cut-off, release and compression of "
-                  "both cylinder ends and the largest die displacement");
+                  "both cylinder ends, the largest die displacement, the die block's extremes up and down "
+                  "the slide, the valve travel and each port's over-travel");
     add_design_options(*command, options->design);
     command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then -25 to 25 by 5)")
         ->delimiter(',')

@@ -4,6 +4,7 @@
 // the same table code as `zovkcal events` and `zovkcal cutoff`.
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -94,13 +95,47 @@ std::optional<double> lead_of(const SlideAngleResult& r, const EndFigures& end)
 
 ReportTable events_report_table(const std::vector<SlideAngleResult>& results, std::vector<std::string>& words)
 {
-    ReportTable table = report_table("Valve events", events_table(results));
+    ReportTable table = report_table("Valve events", events_table(results, false));
     for (std::size_t k = 0; k < results.size(); ++k) {
         const SlideAngleResult& r = results[k];
         const Imbalance found = find_imbalance(cut_of(r, r.front), cut_of(r, r.back), lead_of(r, r.front),
                                                lead_of(r, r.back), formatted("slide angle %.3f", r.slide_angle));
         mark(table, k, found, {events_column::front_cutoff, events_column::back_cutoff},
              {events_column::front_lead, events_column::back_lead}, words);
+    }
+    return table;
+}
+
+// The die block's and valve's travel, with an unbalanced die block (up and down apart by more than
+// 10 % of its travel) and a port opening beyond the port width marked and said in words.
+ReportTable travel_report_table(const std::vector<SlideAngleResult>& results, double pw, std::vector<std::string>& words)
+{
+    ReportTable table = report_table("Die block and valve travel (die along the slide from its centre, + up)",
+                                     travel_table(results));
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const SlideAngleResult& r = results[k];
+        if (!r.ok()) continue;
+        if (r.die.unbalanced()) {
+            for (int c : {travel_column::die_up, travel_column::die_down, travel_column::die_balance})
+                table.marked[k][c] = true;
+            words.push_back(formatted("die block rides %.3f farther %s than %s at slide angle %.3f: up %.3f, down "
+                                      "%.3f, %.1f %% of its travel %.3f",
+                                      std::fabs(r.die.balance()), r.die.balance() > 0 ? "up" : "down",
+                                      r.die.balance() > 0 ? "down" : "up", r.slide_angle, r.die.up, r.die.down,
+                                      100 * std::fabs(r.die.balance()) / r.die.total(), r.die.total()));
+        }
+        // Both ports of one slide angle in one sentence.
+        std::string over;
+        for (const auto& [name, end, column] : {std::tuple{"front", &r.front, travel_column::front_overtravel},
+                                                std::tuple{"back", &r.back, travel_column::back_overtravel}}) {
+            if (!end->overtravel) continue;
+            table.marked[k][column] = true;
+            over += formatted("%s%s port by %.3f (opened %.3f)", over.empty() ? "" : ", ", name, *end->overtravel,
+                              end->steam.port);
+        }
+        if (!over.empty())
+            words.push_back(formatted("valve over-travels the %.3f ports at slide angle %.3f: ", pw, r.slide_angle) +
+                            over);
     }
     return table;
 }
@@ -167,6 +202,7 @@ int run_report(const ReportOptions& options)
         content.pose = pose.pose;
         if (pose.failure) content.failure = pose.failure->text();
         content.tables.push_back(events_report_table(results, content.imbalances));
+        content.tables.push_back(travel_report_table(results, d.pw, content.travel_notes));
         const std::vector<CutoffRow> rows = solve_cutoffs(targets, cutoff_limit);
         content.tables.push_back(cutoff_report_table(rows, content.imbalances));
         for (const CutoffRow& row : rows)

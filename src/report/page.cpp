@@ -76,10 +76,29 @@ ReportTable checks_table(const ReportContent& content)
     return table;
 }
 
-std::vector<std::string> imbalance_lines(const ReportContent& content)
+// The marked cells in words, under the tables: the ends' imbalances, then the die block's balance
+// and the ports' over-travel; "none: ..." in black where nothing is marked.
+struct TextBlock {
+    std::string heading;
+    std::vector<std::string> lines;
+    Rgb colour;
+};
+std::vector<TextBlock> text_blocks(const ReportContent& content)
 {
-    if (!content.imbalances.empty()) return content.imbalances;
-    return {"none: the ends cut off within 3 % of the stroke of each other, and their leads within 10 %"};
+    std::vector<TextBlock> blocks;
+    blocks.push_back({"Imbalances between the cylinder ends",
+                      content.imbalances.empty()
+                          ? std::vector<std::string>{"none: the ends cut off within 3 % of the stroke of each other, "
+                                                     "and their leads within 10 %"}
+                          : content.imbalances,
+                      content.imbalances.empty() ? black : red});
+    blocks.push_back({"Die block balance and port over-travel",
+                      content.travel_notes.empty()
+                          ? std::vector<std::string>{"none: the die block rides as far up the slide as down within "
+                                                     "10 % of its travel, and no port opening exceeds the port width"}
+                          : content.travel_notes,
+                      content.travel_notes.empty() ? black : red});
+    return blocks;
 }
 
 void draw_title_block(Canvas& canvas, const ReportContent& content, std::size_t page, std::size_t pages)
@@ -164,20 +183,20 @@ void plan_tables(Canvas& measure, const ReportContent& content, double size, Flo
             first += rows;
         } while (first < table.rows.size());
     }
-    const std::vector<std::string> lines = imbalance_lines(content);
     if (content.tables.empty()) return;
-    if (flow.y + text_block_height(lines.size(), list_size) > flow.bottom) {
-        flow.pages.emplace_back();
-        flow.page = flow.pages.size() - 1;
-        flow.x = margin;
-        flow.y = content_top;
+    for (const TextBlock& block : text_blocks(content)) {
+        if (flow.y + text_block_height(block.lines.size(), list_size) > flow.bottom) {
+            flow.pages.emplace_back();
+            flow.page = flow.pages.size() - 1;
+            flow.x = margin;
+            flow.y = content_top;
+        }
+        const double x = flow.x, y = flow.y;
+        flow.pages[flow.page].push_back([block, x, y](Canvas& c) {
+            draw_text_block(c, block.heading, block.lines, list_size, x, y, block.colour);
+        });
+        flow.y += text_block_height(block.lines.size(), list_size) + 6;
     }
-    const double x = flow.x, y = flow.y;
-    const Rgb colour = content.imbalances.empty() ? black : red;
-    flow.pages[flow.page].push_back([lines, x, y, colour](Canvas& c) {
-        draw_text_block(c, "Imbalances between the cylinder ends", lines, list_size, x, y, colour);
-    });
-    flow.y += text_block_height(lines.size(), list_size) + 6;
 }
 
 double tables_height(const ReportContent& content, double size)
@@ -185,7 +204,9 @@ double tables_height(const ReportContent& content, double size)
     double height = 0;
     for (const ReportTable& table : content.tables)
         height += table_height(table, size, table.rows.size()) + 6;
-    if (!content.tables.empty()) height += text_block_height(imbalance_lines(content).size(), list_size) + 6;
+    if (!content.tables.empty())
+        for (const TextBlock& block : text_blocks(content))
+            height += text_block_height(block.lines.size(), list_size) + 6;
     return height;
 }
 

@@ -50,8 +50,9 @@ struct ReportContent {
     std::vector<ReportCurve> curves;
     std::vector<std::string> left_out;  // slide angles whose sweep failed, with the reason
     std::optional<std::string> failure; // the design cannot be placed at all: why
-    std::vector<ReportTable> tables;    // events, cut-off
-    std::vector<std::string> imbalances;   // the marked cells in words
+    std::vector<ReportTable> tables;    // events, travel, cut-off
+    std::vector<std::string> imbalances;   // the marked cells of the events and cut-off tables in words
+    std::vector<std::string> travel_notes; // the marked cells of the travel table in words
     std::vector<ReportDimension> dimensions;
     std::vector<AngleCheck> checks;
 };

@@ -29,17 +29,22 @@ with open("events.csv", newline="") as f:
     rows = list(csv.reader(f))
 assert rows[0] == ["slide_angle", "direction", "front_lead", "front_port", "front_cutoff", "front_release",
                    "front_compression", "back_lead", "back_port", "back_cutoff", "back_release",
-                   "back_compression", "max_die", "failure"], rows[0]
+                   "back_compression", "max_die", "die_up", "die_down", "travel", "front_overtravel",
+                   "back_overtravel", "failure"], rows[0]
 assert len(rows) == 62, len(rows)
 for row in rows[1:]:
-    assert len(row) == 14, row
+    assert len(row) == 19, row
     angle = float(row[0])
     if angle <= -26:
-        assert row[13].startswith("set points too far apart in SEEKER at crank "), row
-        assert row[2] == "" and row[4] == "", row
+        assert row[18].startswith("set points too far apart in SEEKER at crank "), row
+        assert row[2] == "" and row[4] == "" and row[13:18] == [""] * 5, row
     else:
-        assert row[13] == "", row
-        float(row[2]); float(row[4]); float(row[12])
+        assert row[18] == "", row
+        float(row[2]); float(row[4]); float(row[12]); float(row[13]); float(row[14]); float(row[15])
+        # Over-travel, where there is some, is the port opening less the port width 0.875.
+        for port, over in ((row[3], row[16]), (row[8], row[17])):
+            assert (over == "") == (float(port) <= 0.875), row
+            assert over == "" or abs(float(over) - (float(port) - 0.875)) < 2e-6, row
 
 with open("cutoff.csv", newline="") as f:
     rows = list(csv.reader(f))

@@ -19,7 +19,7 @@ command -v pdftotext >/dev/null || { echo "pdftotext is missing (scripts/setup.s
 
 "$zovkcal" report -o default.pdf
 "$zovkcal" report -o default.svg
-"$zovkcal" events >events.txt
+"$zovkcal" events --format json >events.json
 "$zovkcal" cutoff >cutoff.txt
 "$zovkcal" cutoff --format json >cutoff.json
 "$zovkcal" design --format json >design.json
@@ -29,7 +29,7 @@ status=0
 "$zovkcal" report -o failing.pdf --file "$designs" --design 3 --angles 10,-10,-28 || status=$?
 [ "$status" -eq 1 ] || { echo "a failing slide angle gave status $status, not 1"; exit 1; }
 "$zovkcal" report -o failing.svg --file "$designs" --design 3 --angles 10,-10,-28 || true
-"$zovkcal" events --file "$designs" --design 3 --angles 10,-10,-28 >failing-events.txt || true
+"$zovkcal" events --file "$designs" --design 3 --angles 10,-10,-28 --format json >failing-events.json || true
 pdftotext -layout failing.pdf failing.txt
 
 status=0
@@ -59,6 +59,38 @@ def expect_table(lines, table_path, where):
     for text in open(table_path, encoding="utf-8").read().splitlines():
         assert holds(lines, text.split()), f"{where}: no line holds {text!r}"
 
+def number(value, decimals):
+    return "---" if value is None else "%.*f" % (decimals, value)
+
+def expect_events(lines, events_path, where):
+    # Each row of `zovkcal events` in the report's two tables: the events with max die and the
+    # failure, then the die block's and the valve's travel, the die balance (up + down) and the
+    # over-travel where there is some.
+    for row in json.load(open(events_path))["rows"]:
+        head = ["%.3f" % row["slide_angle"], row["direction"]]
+        figures = [number(row[end][f], d) for end in ("front", "back")
+                   for f, d in (("lead", 3), ("port", 3), ("cutoff", 1), ("release", 1), ("compression", 1))]
+        failure = row["failure"]["text"].split() if row["failure"] else []
+        events = head + figures + [number(row["max_die"], 3)] + failure
+        assert holds(lines, events), f"{where}: no line holds {events}"
+        if failure:
+            continue
+        travel = head + [number(row[k], 3) for k in ("max_die", "die_up", "die_down")]
+        travel += [number(row["die_up"] + row["die_down"], 3), number(row["travel"], 3)]
+        travel += [number(row[end]["overtravel"], 3) for end in ("front", "back") if row[end]["overtravel"] is not None]
+        assert holds(lines, travel), f"{where}: no line holds {travel}"
+        # Over-travel and an unbalanced die block are said in words too.
+        said = [" ".join(line) for line in lines if "over-travels" in line]
+        angle = "at slide angle %.3f:" % row["slide_angle"]
+        over = [end for end in ("front", "back") if row[end]["overtravel"] is not None]
+        matching = [line for line in said if angle in line]
+        assert len(matching) == (1 if over else 0), (where, row["slide_angle"], matching)
+        for end in over:
+            assert "%s port by %.3f (opened %.3f)" % (end, row[end]["overtravel"], row[end]["port"]) in matching[0], matching
+        total = row["die_up"] - row["die_down"]
+        rides = [" ".join(line) for line in lines if "rides" in line and angle in " ".join(line)]
+        assert len(rides) == (1 if abs(row["die_up"] + row["die_down"]) > 0.1 * total else 0), (where, rides)
+
 design = json.load(open("design.json"))
 cutoff = json.load(open("cutoff.json"))
 for where, lines in (("pdf", pdf_lines("default.txt")), ("svg", svg_lines("default.svg"))):
@@ -68,7 +100,7 @@ for where, lines in (("pdf", pdf_lines("default.txt")), ("svg", svg_lines("defau
     for name in ("ab", "cb", "fg", "af", "lap", "pw", "aq", "pn", "at", "dg", "gh", "mh", "mn", "rs", "cd"):
         assert holds(lines, [name, "%.6f" % design["design"][name]]), (where, name)
     assert holds(lines, ["w_mid", "%.6f" % design["w_mid"]]), where
-    expect_table(lines, "events.txt", where)
+    expect_events(lines, "events.json", where)
     expect_table(lines, "cutoff.txt", where)
     for check in design["checks"]:
         assert holds(lines, check["check"].split() + check["measure"].split() +
@@ -90,7 +122,7 @@ for where, lines in (("pdf", pdf_lines("default.txt")), ("svg", svg_lines("defau
 lines = pdf_lines("failing.txt")
 assert holds(lines, "Left out of the diagrams, the gear failing:".split())
 assert holds(lines, "slide angle -28.000: set points too far apart in SEEKER at crank -224".split())
-expect_table(lines, "failing-events.txt", "failing pdf")
+expect_events(lines, "failing-events.json", "failing pdf")
 legend = svg_lines("failing.svg")
 assert holds(legend, ["10.000\u00b0", "forward"]) and holds(legend, ["-10.000\u00b0", "backward"])
 assert not holds(legend, ["-28.000\u00b0", "backward"])

@@ -1,0 +1,128 @@
+// The die block's travel along the slide, both ways, the valve's travel and the ports' over-travel:
+// the arc length on points placed by hand, then the built-in design, balanced by its anchor link,
+// against the same design with the slide centre raised, and with the port width halved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/analysis.h"
+#include "analysis/travel.h"
+#include "kinematics/angles.h"
+#include "locodata/locodata.h"
+
+namespace {
+
+// A point of the slide arc of `design` at slide angle w, turned `turn` degrees about the arc's
+// centre from the slide centre j (counter-clockwise on the page).
+void point_on_arc(const locodata& design, double w, double turn, double& xh, double& yh)
+{
+    const double cx = design.cd - design.rs * std::cos(w * pi / 180);
+    const double cy = design.at - design.rs * std::sin(w * pi / 180);
+    const double from_centre = std::atan2(design.at - cy, design.cd - cx) + turn * pi / 180;
+    xh = cx + std::fabs(design.rs) * std::cos(from_centre);
+    yh = cy + std::fabs(design.rs) * std::sin(from_centre);
+}
+
+TEST(DieAlongSlide, ArcLengthFromTheSlideCentreSignedUpTheSlide)
+{
+    struct Case {
+        double rs, w, turn;   // a turn counter-clockwise about the centre
+        double along;         // expected: + up the slide
+    } cases[] = {
+        {40, 0, 5, 40 * 5 * pi / 180},       // upright slide, centre on the cylinder side: up
+        {40, 0, -5, -40 * 5 * pi / 180},
+        {40, 25, 3, 40 * 3 * pi / 180},      // leaning: still measured along the arc
+        {40, -25, -7, -40 * 7 * pi / 180},
+        {-40, 0, 5, -40 * 5 * pi / 180},     // centre on the crank side: counter-clockwise is down
+        {1000, 10, 0.2, 1000 * 0.2 * pi / 180},
+        {40, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        locodata design = default_design();
+        design.rs = c.rs;
+        double xh = 0, yh = 0;
+        point_on_arc(design, c.w, c.turn, xh, yh);
+        EXPECT_NEAR(die_along_slide(design, c.w, xh, yh), c.along, 1e-9) << c.rs << " " << c.w << " " << c.turn;
+    }
+}
+
+SlideAngleResult analysed(const locodata& design, double w)
+{
+    DesignInUse in_use(design);
+    return analyse_slide_angle(w);
+}
+
+TEST(DieTravel, TheAnchorLinkBalancesItAndARaisedSlideCentreDoesNot)
+{
+    // The built-in design: up 4.378 and down -4.439 at 25 degrees, 3.957 and -3.942 at 0,
+    // 3.987 and -4.050 at -10 (an independent solve of the same linkage gives them to 1e-6).
+    // With the slide centre raised 5 % (at 12.6875 -> 13.3) the linkage still closes, and the die
+    // rides 3.695 up and 5.127 down at 25, 3.373 and 4.698 at -10.
+    locodata raised = default_design();
+    raised.at = 13.3;
+    struct Case {
+        const locodata design;
+        double w, up, down;
+        bool unbalanced;
+    } cases[] = {
+        {default_design(), 25, 4.377844, -4.438602, false},
+        {default_design(), 0, 3.956760, -3.941879, false},
+        {default_design(), -10, 3.987042, -4.049954, false},
+        {raised, 25, 3.695349, -5.126611, true},
+        {raised, -10, 3.372770, -4.698469, true},
+    };
+    for (const Case& c : cases) {
+        const SlideAngleResult r = analysed(c.design, c.w);
+        ASSERT_TRUE(r.ok()) << c.w;
+        EXPECT_NEAR(r.die.up, c.up, 1e-6) << c.w;
+        EXPECT_NEAR(r.die.down, c.down, 1e-6) << c.w;
+        EXPECT_EQ(r.die.unbalanced(), c.unbalanced) << c.w;
+        // Both extremes come from the same table, and the die passes the slide centre.
+        EXPECT_EQ(r.die.up, *std::max_element(r.revolution.die.begin(), r.revolution.die.end()));
+        EXPECT_EQ(r.die.down, *std::min_element(r.revolution.die.begin(), r.revolution.die.end()));
+        // The largest chord from the slide centre is a little shorter than the larger arc.
+        EXPECT_LE(r.maxdie, std::max(r.die.up, -r.die.down) + 1e-12);
+        EXPECT_GT(r.maxdie, std::max(r.die.up, -r.die.down) - 0.01);
+    }
+    // Balanced: within a few per cent of each other; raised: visibly apart.
+    const SlideAngleResult balanced = analysed(default_design(), 25), off = analysed(raised, 25);
+    EXPECT_LT(std::fabs(balanced.die.balance()) / balanced.die.total(), 0.02);
+    EXPECT_GT(std::fabs(off.die.balance()) / off.die.total(), 0.15);
+}
+
+TEST(ValveTravel, FullTravelAndOvertravelWhereThePortOpeningExceedsThePortWidth)
+{
+    // At 25 degrees the built-in design opens the ports 1.519 (front) and 1.375 (back), more than
+    // its port width 0.875; at 0 degrees 0.143 and 0.141, less even than half of it.
+    locodata halved = default_design();
+    halved.pw = default_design().pw / 2;
+    for (const locodata& design : {default_design(), halved}) {
+        for (double w : {25.0, 0.0}) {
+            const SlideAngleResult r = analysed(design, w);
+            ASSERT_TRUE(r.ok());
+            EXPECT_NEAR(r.travel, w == 25 ? 3.893145 : 1.284077, 1e-6);
+            const auto [low, high] = std::minmax_element(r.revolution.valtrav.begin(), r.revolution.valtrav.end());
+            EXPECT_EQ(r.travel, *high - *low);
+            for (const EndFigures* end : {&r.front, &r.back}) {
+                if (w == 0) {
+                    EXPECT_FALSE(end->overtravel.has_value());
+                    continue;
+                }
+                ASSERT_TRUE(end->overtravel.has_value());
+                EXPECT_EQ(*end->overtravel, end->steam.port - design.pw);
+            }
+        }
+    }
+    EXPECT_NEAR(*analysed(halved, 25).front.overtravel, 1.518558 - 0.4375, 1e-6);
+
+    // No opening found, or one exactly at the port width: no over-travel.
+    EndEvents none;
+    EXPECT_FALSE(overtravel(none, 0.5).has_value());
+    EndEvents exact;
+    exact.port_found = true;
+    exact.port = 0.5;
+    EXPECT_FALSE(overtravel(exact, 0.5).has_value());
+}
+
+}  // namespace
