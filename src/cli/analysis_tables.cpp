@@ -10,7 +10,12 @@ const char* const end_figure_names[end_figure_count] = {"lead", "port", "cutoff"
 const char* const travel_figure_names[travel_figure_count] = {"max_die", "die_up", "die_down",
                                                                "travel", "front_overtravel", "back_overtravel"};
 
+const char* const indicator_figure_names[indicator_figure_count] = {
+    "cutoff", "release", "compression", "expansion_ratio", "release_pressure", "compression_pressure", "mep", "work"};
+
 namespace {
+
+const int indicator_decimals[indicator_figure_count] = {1, 1, 1, 3, 3, 3, 3, 1};
 
 const int figure_decimals[end_figure_count] = {3, 3, 1, 1, 1};
 
@@ -106,5 +111,48 @@ TextTable cutoff_table(const std::vector<CutoffRow>& rows)
                        text_number(row.back_angle, 3), text_number(row.mean_angle, 3), text_number(row.front_cutoff, 2),
                        text_number(row.back_cutoff, 2), text_number(row.front_lead, 3), text_number(row.back_lead, 3),
                        text_number(row.imbalance, 2), row.note});
+    return table;
+}
+
+std::optional<double> indicator_figure(const IndicatorEnd& end, int which)
+{
+    switch (which) {
+    case 0: return end.cutoff;
+    case 1: return end.release;
+    case 2: return end.compression;
+    case 7: return end.work;
+    default: break;
+    }
+    if (!end.diagram) return std::nullopt;
+    switch (which) {
+    case 3: return end.diagram->expansion_ratio;
+    case 4: return end.diagram->release_pressure;
+    case 5: return end.diagram->compression_pressure;
+    default: return end.diagram->mep;
+    }
+}
+
+TextTable indicator_table(const std::vector<IndicatorNotch>& notches, bool with_wheel)
+{
+    TextTable table({{"target", "%"}, {"", "gear"}, {"slide", "angle"}});
+    const char* lower[indicator_figure_count] = {"cutoff", "release", "compression", "expansion",
+                                                 "p release", "p compressed", "mep", "work"};
+    for (const char* end : {"front", "back"})
+        for (const char* figure : lower)
+            table.add_column(end, figure);
+    table.add_column("mean", "mep");
+    if (with_wheel) table.add_column("tractive", "effort");
+    table.add_column("", "note");
+    for (const IndicatorNotch& notch : notches) {
+        std::vector<std::string> cells{notch.target ? formatted("%g", *notch.target) : "", gear_name(notch.gear),
+                                       text_number(notch.row ? std::optional(notch.row->slide_angle) : std::nullopt, 3)};
+        for (const IndicatorEnd* end : {notch.row ? &notch.row->front : nullptr, notch.row ? &notch.row->back : nullptr})
+            for (int f = 0; f < indicator_figure_count; ++f)
+                cells.push_back(text_number(end ? indicator_figure(*end, f) : std::nullopt, indicator_decimals[f]));
+        cells.push_back(text_number(notch.row ? notch.row->mean_mep : std::nullopt, 3));
+        if (with_wheel) cells.push_back(text_number(notch.row ? notch.row->tractive_effort : std::nullopt, 1));
+        cells.push_back(notch.row ? notch.row->note : notch.note);
+        table.add_row(cells);
+    }
     return table;
 }

@@ -8,6 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
+#include "analysis/indicator.h"
 #include "cli/output.h"
 
 // The five figures of one cylinder end in the order of the events columns: lead, port opening,
@@ -49,3 +50,16 @@ namespace cutoff_column {
 inline constexpr int front_cutoff = 5, back_cutoff = 6, front_lead = 7, back_lead = 8, imbalance = 9;
 }
 TextTable cutoff_table(const std::vector<CutoffRow>& rows);
+
+// The eight figures of one end's indicator diagram in the order of the indicator columns: cut-off,
+// release and compression in per cent, the ratio of expansion, the pressures at release and at the
+// end of compression, the mean effective pressure and the work per stroke; none without a diagram
+// (the events are given where they were found).
+inline constexpr int indicator_figure_count = 8;
+extern const char* const indicator_figure_names[indicator_figure_count];   // "cutoff", ..., "work"
+std::optional<double> indicator_figure(const IndicatorEnd& end, int which);
+
+// Columns of the indicator table: target, gear, slide angle, the front end's eight figures, the back
+// end's eight, the mean of the two mean effective pressures, the tractive effort (with a wheel),
+// note.
+TextTable indicator_table(const std::vector<IndicatorNotch>& notches, bool with_wheel);

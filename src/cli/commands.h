@@ -16,6 +16,7 @@ Command add_designs_command(CLI::App& app);
 Command add_design_command(CLI::App& app);
 Command add_events_command(CLI::App& app);
 Command add_cutoff_command(CLI::App& app);
+Command add_indicator_command(CLI::App& app);
 Command add_report_command(CLI::App& app);
 Command add_sensitivity_command(CLI::App& app);
 Command add_tune_command(CLI::App& app);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "cli/command_error.h"
 #include "locodata/records.h"
 #include "platform/formatted.h"
 
@@ -143,4 +144,25 @@ std::string TextTable::render() const
     for (const auto& row : rows_)
         text += line(row);
     return text;
+}
+
+std::vector<Gear> gears_named(const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return {Gear::forward, Gear::backward};
+    std::vector<Gear> list;
+    for (const std::string& name : names) {
+        Gear gear;
+        if (name == "forward")
+            gear = Gear::forward;
+        else if (name == "backward")
+            gear = Gear::backward;
+        else
+            throw CommandError("--gears: '" + name + "' is neither forward nor backward");
+        for (Gear g : list)
+            if (g == gear)
+                throw CommandError("--gears: " + name + " is named twice");
+        list.push_back(gear);
+    }
+    return list;
 }

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "analysis/cutoff_solve.h"
 #include "cli/design_source.h"
 #include "locodata/locodata.h"
 
@@ -17,6 +18,10 @@ enum class Format { text, csv, json };
 // Adds --format text|csv|json (default text) to a subcommand; text|json for an answer that does not
 // fit one table.
 void add_format_option(CLI::App& command, Format& format, bool with_csv = true);
+
+// The gears of --gears forward,backward in the order named (both when none is named); throws
+// CommandError for another name or one named twice.
+std::vector<Gear> gears_named(const std::vector<std::string>& names);
 
 // One CSV field, quoted when it holds a comma, a quote, a line break or leading/trailing blanks;
 // quotes inside doubled.

@@ -90,27 +90,6 @@ std::vector<TuneVariable> variables(const locodata& design, const TuneCommandOpt
     return vary;
 }
 
-std::vector<Gear> gears(const std::vector<std::string>& names)
-{
-    if (names.empty())
-        return {Gear::forward, Gear::backward};
-    std::vector<Gear> list;
-    for (const std::string& name : names) {
-        Gear gear;
-        if (name == "forward")
-            gear = Gear::forward;
-        else if (name == "backward")
-            gear = Gear::backward;
-        else
-            throw CommandError("--gears: '" + name + "' is neither forward nor backward");
-        for (Gear g : list)
-            if (g == gear)
-                throw CommandError("--gears: " + name + " is named twice");
-        list.push_back(gear);
-    }
-    return list;
-}
-
 // The title the saved design gets: as the design dialogue takes one, at most 19 characters.
 void check_title(const std::string& title)
 {
@@ -256,7 +235,7 @@ int run_tune(const TuneCommandOptions& options)
     for (double target : settings.cutoffs)
         if (!std::isfinite(target) || target <= 0 || target > 100)
             throw CommandError(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
-    settings.gears = gears(options.gears);
+    settings.gears = gears_named(options.gears);
     settings.keep_lead = options.keep_lead;
     if (options.max_evals < 1 || options.max_evals > most_evaluations)
         throw CommandError(formatted("--max-evals must be from 1 to %d, not %d", most_evaluations, options.max_evals));

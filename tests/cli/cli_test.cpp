@@ -246,6 +246,74 @@ TEST(Cutoff, TargetsBeyondReachAndAGearThatFailsPartWaySaySo)
     EXPECT_FALSE(rows[2]["mean_angle"].is_null()) << "50 % backward comes before the failure";
 }
 
+// The indicator's figures by the ideal diagram's formula, worked here from the figures `events`
+// gives for the same design, slide angle and exhaust lap.
+double net_work(const nlohmann::json& end, double e, double p1, double p0)
+{
+    const double c = end["cutoff"].get<double>() / 100, r = end["release"].get<double>() / 100,
+                 k = end["compression"].get<double>() / 100;
+    return p1 * c + p1 * (e + c) * std::log((e + r) / (e + c)) + p0 * (1 - r) - p0 * k -
+           p0 * (e + 1 - k) * std::log((e + 1 - k) / e);
+}
+
+// Its list of angles joined as "," + number draws GCC 12's false -Wrestrict.
+GCC12_FALSE_RESTRICT_BEGIN
+TEST(Indicator, EveryMeanEffectivePressureIsTheFormulaOnTheSameEndsEvents)
+{
+    struct Design {
+        const char* what;
+        std::vector<std::string> options;   // design options and the notches
+    } designs[] = {
+        {"built-in design by cut-off", {"--exhaust-lap", "0.05"}},
+        {"quarter scale", {"--file", fixture, "--design", "2", "--angles", "25,12,3.5,0,-10"}},
+        {"straight slide", {"--file", fixture, "--design", "4", "--angles", "20,-20", "--exhaust-lap", "-0.02"}},
+    };
+    for (const Design& d : designs) {
+        std::vector<std::string> args = {"indicator", "--format", "json", "--bore", "11.5", "--pressure", "174.7",
+                                         "--back-pressure", "17.7", "--clearance", "6", "--wheel", "33.5"};
+        args.insert(args.end(), d.options.begin(), d.options.end());
+        const ProgramRun indicator = zovkcal(args, "indicator");
+        ASSERT_EQ(indicator.status, 0) << d.what << indicator.err;
+        const nlohmann::json answer = json_of(indicator);
+        std::string angles;
+        char number[64];
+        for (const nlohmann::json& row : answer["rows"]) {
+            std::snprintf(number, sizeof number, "%.17g", row["slide_angle"].get<double>());
+            angles += (angles.empty() ? "" : ",") + std::string(number);
+        }
+        std::snprintf(number, sizeof number, "%.17g", answer["exhaust_lap"].get<double>());
+        std::vector<std::string> events_args = {"events", "--format", "json", "--angles", angles, "--exhaust-lap",
+                                                number};
+        for (std::size_t i = 0; i + 1 < d.options.size(); ++i)
+            if (d.options[i] == "--file" || d.options[i] == "--design")
+                events_args.insert(events_args.end(), {d.options[i], d.options[i + 1]});
+        const nlohmann::json rows = json_of(zovkcal(events_args, "indicator-events"))["rows"];
+        ASSERT_EQ(rows.size(), answer["rows"].size()) << d.what;
+        const double stroke = answer["stroke"].get<double>();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const nlohmann::json& row = answer["rows"][i];
+            double sum = 0;
+            for (const char* end : {"front", "back"}) {
+                const double work = net_work(rows[i][end], 0.06, 174.7, 17.7);
+                EXPECT_NEAR(row[end]["mep"].get<double>(), work, 1e-6 * std::fabs(work)) << d.what << " " << end;
+                EXPECT_NEAR(row[end]["work"].get<double>(), work * 3.141592653589793 * 11.5 * 11.5 / 4 * stroke,
+                            1e-6 * std::fabs(work) * 104 * stroke)
+                    << d.what;
+                EXPECT_EQ(row[end]["cutoff"], rows[i][end]["cutoff"]) << d.what;
+                sum += work;
+            }
+            EXPECT_NEAR(row["tractive_effort"].get<double>(), sum / 2 * 11.5 * 11.5 * stroke / 33.5,
+                        1e-6 * std::fabs(sum) * 11.5 * 11.5 * stroke / 33.5)
+                << d.what;
+            if (!row["target"].is_null()) {
+                EXPECT_NEAR((rows[i]["front"]["cutoff"].get<double>() + rows[i]["back"]["cutoff"].get<double>()) / 2,
+                            row["target"].get<double>(), 1e-4);
+            }
+        }
+    }
+}
+GCC12_FALSE_RESTRICT_END
+
 TEST(CommandLine, BadInputGivesOneLineAndStatus2AndTheFileIsNeverWritten)
 {
     const std::string before = read_text_file(fixture);
@@ -263,6 +331,16 @@ TEST(CommandLine, BadInputGivesOneLineAndStatus2AndTheFileIsNeverWritten)
         {"events", "--set", "ab"},
         {"events", "--set", "slide=2"},
         {"cutoff", "--limit", "0"},
+        {"indicator", "--pressure", "174.7", "--back-pressure", "17.7"},
+        {"indicator", "--bore", "-11.5", "--pressure", "174.7", "--back-pressure", "17.7"},
+        {"indicator", "--bore", "11.5", "--pressure", "-174.7", "--back-pressure", "17.7"},
+        {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "180"},
+        {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "-1"},
+        {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "17.7", "--clearance", "0"},
+        {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "17.7", "--wheel", "0"},
+        {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "17.7", "--angles", "5",
+         "--cutoffs", "25"},
+        {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "17.7", "--gears", "sideways"},
         {"cutoff", "150"},
         {"design", "--file", fixture, "--design", "0"},
         {"designs", "--file", std::string(ZOVK_TEST_DATA)},
