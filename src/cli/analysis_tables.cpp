@@ -156,3 +156,29 @@ TextTable indicator_table(const std::vector<IndicatorNotch>& notches, bool with_
     }
     return table;
 }
+
+TextTable setting_table(const SettingSheet& sheet)
+{
+    TextTable table({{"", "gear"}, {"slide", "angle"}, {"", "direction"}, {"valve at", "front dc"},
+                     {"valve at", "back dc"}, {"front", "lead"}, {"back", "lead"}, {"front", "port"},
+                     {"back", "port"}, {"valve", "travel"}, {"", "note"}});
+    for (const SettingRow& row : sheet.rows)
+        table.add_row({setting_gear_name(row.gear), text_number(row.slide_angle, 3),
+                       row.slide_angle ? (row.forwards ? "forward" : "backward") : "", text_number(row.valve_front, 3),
+                       text_number(row.valve_back, 3), text_number(row.front_lead, 3), text_number(row.back_lead, 3),
+                       text_number(row.front_port, 3), text_number(row.back_port, 3), text_number(row.travel, 3),
+                       row.note});
+    return table;
+}
+
+std::string lead_difference_lines(const SettingSheet& sheet, const std::string& front_strongest,
+                                  const std::string& back_strongest)
+{
+    if (!sheet.front_lead_difference)
+        return "lead difference between the gears: not known without both full gears\n";
+    return formatted("lead difference, full forward less full backward: front %.3f, back %.3f\n",
+                     *sheet.front_lead_difference, *sheet.back_lead_difference) +
+           "no setting of the valve removes it: the valve's mid position is fixed by the dead centres of slide "
+           "angle 0, where the two leads are equal\n" +
+           "the dimension moving it most: " + front_strongest + "; " + back_strongest + "\n";
+}

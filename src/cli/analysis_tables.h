@@ -9,6 +9,7 @@
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
 #include "analysis/indicator.h"
+#include "analysis/setting.h"
 #include "cli/output.h"
 
 // The five figures of one cylinder end in the order of the events columns: lead, port opening,
@@ -63,3 +64,11 @@ std::optional<double> indicator_figure(const IndicatorEnd& end, int which);
 // end's eight, the mean of the two mean effective pressures, the tractive effort (with a wheel),
 // note.
 TextTable indicator_table(const std::vector<IndicatorNotch>& notches, bool with_wheel);
+
+// The setting sheet's rows: gear, slide angle, direction, the valve at the front and the back dead
+// centre, both leads, both port openings, the valve travel, note.
+TextTable setting_table(const SettingSheet& sheet);
+// The lead difference between the gears in words, with the strongest dimension on each end's
+// (`front_strongest`, `back_strongest` already in words), one sentence a line.
+std::string lead_difference_lines(const SettingSheet& sheet, const std::string& front_strongest,
+                                  const std::string& back_strongest);

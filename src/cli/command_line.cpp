@@ -16,7 +16,7 @@ namespace {
 
 const char* const usage_line =
     "usage: zovkcal [--headless [--key-hold MS]] [--screenshot FILE.png] [--transcript FILE] [--file PATH] | "
-    "zovkcal designs|design|events|cutoff|indicator|report|sensitivity|tune [OPTIONS] | --help | --version";
+    "zovkcal designs|design|events|cutoff|indicator|setting|report|sensitivity|tune [OPTIONS] | --help | --version";
 
 void print_help()
 {
@@ -45,6 +45,7 @@ void print_help()
         "  events             valve events for each slide angle (a notching table: --range -30:30:1)\n"
         "  cutoff             the slide angle for each target cut-off, in both gears\n"
         "  indicator          ideal indicator diagrams, mean effective pressure and tractive effort\n"
+        "  setting            the valve-setting sheet at full forward, mid and full backward gear\n"
         "  report             a printable page of the design: -o FILE.pdf, FILE.svg or FILE.png\n"
         "  sensitivity        which dimension moves which event, ranked by the cut-off imbalance\n"
         "  tune               moves the dimensions named by --vary to balance the cut-offs\n"
@@ -102,7 +103,8 @@ std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int&
 
     status = exit_code(ExitStatus::ok);
     const Command commands[] = {add_designs_command(app), add_design_command(app), add_events_command(app),
-                                add_cutoff_command(app), add_indicator_command(app), add_report_command(app),
+                                add_cutoff_command(app), add_indicator_command(app), add_setting_command(app),
+                                add_report_command(app),
                                 add_sensitivity_command(app), add_tune_command(app)};
     for (const Command& command : commands)
         command.app->set_help_flag("-h,--help", "shows the options of this subcommand");

@@ -17,6 +17,7 @@ Command add_design_command(CLI::App& app);
 Command add_events_command(CLI::App& app);
 Command add_cutoff_command(CLI::App& app);
 Command add_indicator_command(CLI::App& app);
+Command add_setting_command(CLI::App& app);
 Command add_report_command(CLI::App& app);
 Command add_sensitivity_command(CLI::App& app);
 Command add_tune_command(CLI::App& app);

@@ -314,6 +314,99 @@ TEST(Indicator, EveryMeanEffectivePressureIsTheFormulaOnTheSameEndsEvents)
 }
 GCC12_FALSE_RESTRICT_END
 
+// The setting sheet against `events` at the same slide angles, `cutoff 75` for full gear and the
+// sensitivity table for the dimension strongest on the lead difference.
+TEST(Setting, TheSheetIsTheEventsAtFullAndMidGearAndNamesTheStrongestDimension)
+{
+    struct Design {
+        const char* what;
+        std::vector<std::string> options;
+    } designs[] = {
+        {"built-in design", {}},
+        {"quarter scale, full gear given", {"--file", fixture, "--design", "2", "--angles", "20,-14"}},
+    };
+    for (const Design& d : designs) {
+        std::vector<std::string> args = {"setting", "--format", "json"};
+        args.insert(args.end(), d.options.begin(), d.options.end());
+        const ProgramRun setting = zovkcal(args, "setting");
+        ASSERT_EQ(setting.status, 0) << d.what << setting.err;
+        const nlohmann::json sheet = json_of(setting);
+        const nlohmann::json& rows = sheet["rows"];
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0]["gear"], "full forward");
+        EXPECT_EQ(rows[1]["gear"], "mid gear");
+        EXPECT_EQ(rows[2]["gear"], "full backward");
+        std::vector<std::string> design;
+        for (std::size_t i = 0; i + 1 < d.options.size(); ++i)
+            if (d.options[i] == "--file" || d.options[i] == "--design")
+                design.insert(design.end(), {d.options[i], d.options[i + 1]});
+        if (d.options.empty() || d.options.back() != "20,-14") {
+            std::vector<std::string> cutoff_args = {"cutoff", "75", "--format", "json"};
+            cutoff_args.insert(cutoff_args.end(), design.begin(), design.end());
+            const nlohmann::json cut = json_of(zovkcal(cutoff_args, "setting-cutoff"))["rows"];
+            EXPECT_EQ(rows[0]["slide_angle"], cut[0]["mean_angle"]);
+            EXPECT_EQ(rows[2]["slide_angle"], cut[1]["mean_angle"]);
+        } else {
+            EXPECT_EQ(rows[0]["slide_angle"].get<double>(), 20);
+            EXPECT_EQ(rows[2]["slide_angle"].get<double>(), -14);
+        }
+        char list[128];
+        std::snprintf(list, sizeof list, "%.17g,%.17g,%.17g", rows[0]["slide_angle"].get<double>(),
+                      rows[1]["slide_angle"].get<double>(), rows[2]["slide_angle"].get<double>());
+        std::vector<std::string> events_args = {"events", "--format", "json", "--angles", list};
+        events_args.insert(events_args.end(), design.begin(), design.end());
+        const nlohmann::json events = json_of(zovkcal(events_args, "setting-events"))["rows"];
+        const double lap = sheet["design"]["lap"].get<double>();
+        for (std::size_t i = 0; i < 3; ++i) {
+            for (const char* end : {"front", "back"}) {
+                EXPECT_EQ(rows[i][std::string(end) + "_lead"], events[i][end]["lead"]) << d.what << i;
+                EXPECT_EQ(rows[i][std::string(end) + "_port"], events[i][end]["port"]) << d.what << i;
+                // At each dead centre the valve stands lap plus lead from its mid position.
+                EXPECT_NEAR(std::fabs(rows[i][std::string("valve_") + end].get<double>()),
+                            lap + events[i][end]["lead"].get<double>(), 1e-12);
+            }
+            EXPECT_EQ(rows[i]["travel"], events[i]["travel"]);
+            EXPECT_EQ(rows[i]["direction"], events[i]["direction"]);
+        }
+        // The two dead centres lie on opposite sides of the mid position.
+        EXPECT_GT(rows[1]["valve_front"].get<double>() * rows[1]["valve_back"].get<double>() * -1, 0);
+        EXPECT_EQ(sheet["crosshead"]["front"].get<double>(), -sheet["design"]["ab"].get<double>());
+        EXPECT_EQ(sheet["crosshead"]["back"].get<double>(), sheet["design"]["ab"].get<double>());
+
+        const nlohmann::json& difference = sheet["lead_difference"];
+        EXPECT_EQ(difference["front"].get<double>(),
+                  rows[0]["front_lead"].get<double>() - rows[2]["front_lead"].get<double>());
+        EXPECT_EQ(difference["back"].get<double>(),
+                  rows[0]["back_lead"].get<double>() - rows[2]["back_lead"].get<double>());
+        // The strongest dimension: the largest change of the forward lead less the backward lead in
+        // the sensitivity table at the two full-gear angles.
+        std::snprintf(list, sizeof list, "%.17g,%.17g", rows[0]["slide_angle"].get<double>(),
+                      rows[2]["slide_angle"].get<double>());
+        std::vector<std::string> sensitivity_args = {"sensitivity", "--format", "json", "--angles", list};
+        sensitivity_args.insert(sensitivity_args.end(), design.begin(), design.end());
+        const nlohmann::json table = json_of(zovkcal(sensitivity_args, "setting-sensitivity"))["rows"];
+        for (const char* end : {"front", "back"}) {
+            std::string strongest;
+            double largest = -1, rate = 0;
+            for (const nlohmann::json& f : table)
+                for (const nlohmann::json& b : table)
+                    if (f["slide_angle"] == rows[0]["slide_angle"] && b["slide_angle"] == rows[2]["slide_angle"] &&
+                        f["dimension"] == b["dimension"]) {
+                        const double change = f[std::string("d_") + end + "_lead"].get<double>() -
+                                              b[std::string("d_") + end + "_lead"].get<double>();
+                        if (std::fabs(change) > largest) {
+                            largest = std::fabs(change);
+                            rate = change;
+                            strongest = f["dimension"];
+                        }
+                    }
+            const nlohmann::json& named = difference[std::string("strongest_") + end];
+            EXPECT_EQ(named["dimension"], strongest) << d.what << end;
+            EXPECT_NEAR(named["rate"].get<double>(), rate, 1e-9) << d.what << end;
+        }
+    }
+}
+
 TEST(CommandLine, BadInputGivesOneLineAndStatus2AndTheFileIsNeverWritten)
 {
     const std::string before = read_text_file(fixture);
@@ -342,6 +435,8 @@ TEST(CommandLine, BadInputGivesOneLineAndStatus2AndTheFileIsNeverWritten)
          "--cutoffs", "25"},
         {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "17.7", "--gears", "sideways"},
         {"cutoff", "150"},
+        {"setting", "--angles", "14"},
+        {"setting", "--angles", "14,-9,3"},
         {"design", "--file", fixture, "--design", "0"},
         {"designs", "--file", std::string(ZOVK_TEST_DATA)},
         {"--headless", "events"},
