@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/design_source.h"
 #include "cli/output.h"
+#include "cli/report_sections.h"
 #include "cli/steam_options.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -27,6 +28,8 @@ struct IndicatorOptions {
     double exhaust_lap = 0;
     SteamOptions steam;
     Format format = Format::text;
+    std::string output;   // the drawings' file; empty: none
+    double png_dpi = 150;
 };
 
 std::string csv_header()
@@ -105,6 +108,7 @@ int run_indicator(const IndicatorOptions& options)
         if (!std::isfinite(target) || target <= 0 || target > 100)
             throw CommandError(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
     const std::vector<Gear> gears = gears_named(options.gears);
+    if (!options.output.empty()) check_page_target(options.output, options.png_dpi);
 
     DesignInUse in_use(loaded.record);
     const std::vector<IndicatorNotch> notches =
@@ -115,6 +119,12 @@ int run_indicator(const IndicatorOptions& options)
     case Format::text: std::fputs(indicator_table(notches, options.steam.wheel.has_value()).render().c_str(), stdout); break;
     case Format::csv: print_csv(notches); break;
     case Format::json: print_json(notches, loaded, steam, options); break;
+    }
+    if (!options.output.empty()) {
+        ReportContent content = report_head(loaded);
+        content.design_pages = false;
+        content.indicator = indicator_section(notches, steam, options.steam.wheel);
+        write_pages(content, options.output, options.png_dpi);
     }
     bool failed = false;
     for (const IndicatorNotch& notch : notches)
@@ -149,5 +159,10 @@ Command add_indicator_command(CLI::App& app)
         ->type_name("E");
     add_steam_options(*command, options->steam, true);
     add_format_option(*command, options->format);
+    command->add_option("-o,--output", options->output,
+                        "also draws the diagrams of each gear and end and the notching curve, with the table, into "
+                        "FILE.pdf, FILE.svg or FILE.png")
+        ->type_name("FILE");
+    command->add_option("--png-dpi", options->png_dpi, "resolution of a PNG drawing in dots per inch (default 150)");
     return {command, [options] { return run_indicator(*options); }};
 }

@@ -11,10 +11,14 @@
 #include "analysis/cutoff_solve.h"
 #include "analysis/gear_pose.h"
 #include "analysis/imbalance.h"
+#include "analysis/setting.h"
+#include "assistant/lead_difference.h"
 #include "cli/analysis_tables.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
+#include "cli/report_sections.h"
+#include "cli/steam_options.h"
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -28,6 +32,10 @@ struct ReportOptions {
     std::vector<double> cutoffs;
     std::string output;
     double png_dpi = 150;
+    bool indicator = false, setting = false;
+    SteamOptions steam;
+    CLI::Option* clearance = nullptr;
+    bool clearance_given() const { return clearance && clearance->count() > 0; }
 };
 
 constexpr double cutoff_limit = 30;   // degrees either side of mid gear, as `cutoff` searches
@@ -60,17 +68,6 @@ std::vector<ReportDimension> dimensions_of(const locodata& d, bool mid_gear_know
                     "mid-gear slide angle, degrees"});
     rows.push_back({"lead", formatted("%.6f", lever_lead(d)), "af * mh / gh - lap"});
     return rows;
-}
-
-ReportTable report_table(const std::string& heading, const TextTable& text)
-{
-    ReportTable table;
-    table.heading = heading;
-    table.upper = text.upper();
-    table.lower = text.lower();
-    table.rows = text.rows();
-    table.marked.assign(table.rows.size(), std::vector<bool>(table.lower.size(), false));
-    return table;
 }
 
 void mark(ReportTable& table, std::size_t row, const Imbalance& found, std::vector<int> cutoff_columns,
@@ -156,11 +153,7 @@ ReportTable cutoff_report_table(const std::vector<CutoffRow>& rows, std::vector<
 
 int run_report(const ReportOptions& options)
 {
-    const std::optional<ReportFormat> format = report_format_of(options.output);
-    if (!format)
-        throw CommandError("-o " + options.output + ": the report's file name ends in .pdf, .svg or .png");
-    if (!std::isfinite(options.png_dpi) || options.png_dpi < 30 || options.png_dpi > 600)
-        throw CommandError("--png-dpi must be from 30 to 600");
+    check_page_target(options.output, options.png_dpi);
     for (double w : options.angles)
         if (!std::isfinite(w)) throw CommandError("slide angles must be finite numbers");
     const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
@@ -168,16 +161,15 @@ int run_report(const ReportOptions& options)
         if (!std::isfinite(target) || target <= 0 || target > 100)
             throw CommandError(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
     const LoadedDesign loaded = load_design(options.design);
+    const std::optional<SteamConditions> steam =
+        options.indicator ? std::optional(steam_conditions(options.steam)) : std::nullopt;
+    if (!options.indicator && (options.steam.bore || options.steam.pressure || options.steam.back_pressure ||
+                               options.steam.wheel || options.clearance_given()))
+        throw CommandError("--bore, --pressure, --back-pressure, --clearance and --wheel go with --indicator");
 
     DesignInUse in_use(loaded.record);
     const locodata& d = in_use.design();
-    ReportContent content;
-    content.title = title_of(d);
-    content.source = loaded.source();
-    content.version = ZOVK_VERSION;
-    for (const auto& [name, value] : loaded.changes)
-        content.changes.push_back(formatted("%s = %g", name.c_str(), value));
-    content.design = d;
+    ReportContent content = report_head(loaded);
     content.dimensions = dimensions_of(d, in_use.mid_gear_known());
     content.checks = angle_checks(d, lever_lead(d));
 
@@ -209,11 +201,25 @@ int run_report(const ReportOptions& options)
             failed = failed || row.gear_failed;
     }
 
-    try {
-        write_report(content, options.output, *format, options.png_dpi);
-    } catch (const ReportError& error) {
-        throw CommandError(error.what());
+    if (steam) {
+        const std::vector<IndicatorNotch> notches = indicator_at_cutoffs(
+            targets, {Gear::forward, Gear::backward}, *steam, options.steam.wheel, 0);
+        for (const IndicatorNotch& notch : notches)
+            failed = failed || notch.gear_failed;
+        content.indicator = indicator_section(notches, *steam, options.steam.wheel);
     }
+    if (options.setting) {
+        const SettingSheet sheet = valve_setting(std::nullopt);
+        for (const SettingRow& row : sheet.rows)
+            failed = failed || row.gear_failed;
+        LeadDifferenceDimensions strongest;
+        if (sheet.front_lead_difference)
+            strongest = strongest_on_lead_difference(loaded.record, *sheet.rows.front().slide_angle,
+                                                     *sheet.rows.back().slide_angle);
+        add_setting(content, sheet, strongest);
+    }
+
+    write_pages(content, options.output, options.png_dpi);
     return exit_code(failed ? ExitStatus::failure : ExitStatus::ok);
 }
 
@@ -232,5 +238,12 @@ Command add_report_command(CLI::App& app)
     command->add_option("--cutoffs", options->cutoffs, "target cut-offs C,... in per cent (default 10,15,20,25,30,40,50,60,70,75)")
         ->delimiter(',');
     command->add_option("--png-dpi", options->png_dpi, "resolution of a PNG report in dots per inch (default 150)");
+    command->add_flag("--indicator", options->indicator,
+                      "adds a page of ideal indicator diagrams and the notching curve at the --cutoffs in both gears, "
+                      "and their table (needs --bore, --pressure, --back-pressure)");
+    command->add_flag("--setting", options->setting,
+                      "adds the valve-setting sheet at full forward, mid and full backward gear");
+    add_steam_options(*command, options->steam, false);
+    options->clearance = command->get_option("--clearance");
     return {command, [options] { return run_report(*options); }};
 }

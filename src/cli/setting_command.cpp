@@ -15,6 +15,7 @@
 #include "cli/commands.h"
 #include "cli/design_source.h"
 #include "cli/output.h"
+#include "cli/report_sections.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
 
@@ -29,13 +30,6 @@ struct SettingOptions {
 const char* const csv_header =
     "gear,slide_angle,direction,valve_front,valve_back,front_lead,back_lead,front_port,back_port,travel,"
     "crosshead_front,crosshead_back,note\n";
-
-std::string strongest_words(const char* end, const std::optional<StrongestDimension>& strongest)
-{
-    if (!strongest) return formatted("%s: no dimension found", end);
-    return formatted("%s %s (%.4f per unit of %s)", end, strongest->dimension.c_str(), strongest->rate,
-                     strongest->dimension.c_str());
-}
 
 void print_text(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest, const LoadedDesign& loaded)
 {

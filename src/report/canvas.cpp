@@ -103,6 +103,14 @@ void Canvas::circle(double cx, double cy, double radius)
     cairo_stroke(cr_);
 }
 
+void Canvas::dot(double cx, double cy, double radius)
+{
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, cx, cy + top_, radius, 0, 2 * pi);
+    cairo_close_path(cr_);
+    cairo_fill(cr_);
+}
+
 void Canvas::arc(double cx, double cy, double radius, double from_degrees, double to_degrees)
 {
     // The page's y grows downwards, so a reader's counter-clockwise is cairo's negative direction.

@@ -10,6 +10,21 @@ struct Box {
     double x, y, w, h;
 };
 
+// A plot's data ranges and the part of the page they fill.
+struct Axes {
+    double x0, x1, y0, y1;
+    Box area;
+    double px(double x) const { return area.x + (x - x0) / (x1 - x0) * area.w; }
+    double py(double y) const { return area.y + area.h - (y - y0) / (y1 - y0) * area.h; }
+};
+// 1, 2 or 5 times a power of ten, giving about `count` steps over `span`.
+double tick_step(double span, int count);
+// A tick's label with as many decimals as the step needs.
+std::string tick_text(double value, double step);
+// The frame, ticks and their labels on both axes, and the axis labels.
+void draw_axes(Canvas& canvas, const Axes& axes, double x_step, double y_step, const std::string& x_label,
+               const std::string& y_label);
+
 // The linkage of content.pose to one scale in the box, with the reference lines, the slide, the
 // joint letters, a scale bar and a caption; without a pose, the reason the gear cannot be drawn.
 void draw_gear(Canvas& canvas, const ReportContent& content, Box box);
@@ -37,6 +52,11 @@ double table_height(const ReportTable& table, double size, std::size_t rows);
 // after the first.
 void draw_table(Canvas& canvas, const ReportTable& table, const TableMeasure& measure, double size, double x,
                 double y, std::size_t first, std::size_t last, bool continued);
+
+// The indicator page: the notching curve (mean effective pressure against each end's cut-off,
+// forward and backward gear) with the notches' legend and the steam conditions, and the ideal
+// diagrams of each gear and end with all its notches, cut-off, release and compression marked.
+void draw_indicator(Canvas& canvas, const ReportContent& content, Box box);
 
 // Lines of text under a bold heading, each line in `colour`; returns the height used.
 double text_block_height(std::size_t lines, double size);

@@ -158,46 +158,85 @@ struct Flow {
 
 // The tables and the imbalance lines from `flow.y` on, continuing on new pages of the full width
 // when a page is full.
-void plan_tables(Canvas& measure, const ReportContent& content, double size, Flow& flow)
+// One table from `flow.y` on, continuing on new pages of the full width when a page is full.
+void flow_table(Canvas& measure, const ReportTable& table, double size, Flow& flow)
 {
-    for (const ReportTable& table : content.tables) {
-        const TableMeasure m = measure_table(measure, table, size);
-        std::size_t first = 0;
-        do {
-            std::size_t rows = table.rows.size() - first;
-            while (rows > 0 && flow.y + table_height(table, size, rows) > flow.bottom)
-                --rows;
-            if (rows == 0 && !table.rows.empty()) {
-                flow.pages.emplace_back();
-                flow.page = flow.pages.size() - 1;
-                flow.x = margin;
-                flow.width = page_w - 2 * margin;
-                flow.y = content_top;
-                continue;
-            }
-            const double x = flow.x, y = flow.y;
-            const bool continued = first > 0;
-            flow.pages[flow.page].push_back([&table, m, size, x, y, first, rows, continued](Canvas& c) {
-                draw_table(c, table, m, size, x, y, first, first + rows, continued);
-            });
-            flow.y += table_height(table, size, rows) + 6;
-            first += rows;
-        } while (first < table.rows.size());
-    }
-    if (content.tables.empty()) return;
-    for (const TextBlock& block : text_blocks(content)) {
-        if (flow.y + text_block_height(block.lines.size(), list_size) > flow.bottom) {
+    const TableMeasure m = measure_table(measure, table, size);
+    std::size_t first = 0;
+    do {
+        std::size_t rows = table.rows.size() - first;
+        while (rows > 0 && flow.y + table_height(table, size, rows) > flow.bottom)
+            --rows;
+        if (rows == 0 && !table.rows.empty()) {
             flow.pages.emplace_back();
             flow.page = flow.pages.size() - 1;
             flow.x = margin;
+            flow.width = page_w - 2 * margin;
             flow.y = content_top;
+            continue;
         }
         const double x = flow.x, y = flow.y;
-        flow.pages[flow.page].push_back([block, x, y](Canvas& c) {
-            draw_text_block(c, block.heading, block.lines, list_size, x, y, block.colour);
+        const bool continued = first > 0;
+        flow.pages[flow.page].push_back([&table, m, size, x, y, first, rows, continued](Canvas& c) {
+            draw_table(c, table, m, size, x, y, first, first + rows, continued);
         });
-        flow.y += text_block_height(block.lines.size(), list_size) + 6;
+        flow.y += table_height(table, size, rows) + 6;
+        first += rows;
+    } while (first < table.rows.size());
+}
+
+// Lines under a heading from `flow.y` on, on a new page when they do not fit.
+void flow_text(const std::string& heading, const std::vector<std::string>& lines, Rgb colour, Flow& flow)
+{
+    if (flow.y + text_block_height(lines.size(), list_size) > flow.bottom) {
+        flow.pages.emplace_back();
+        flow.page = flow.pages.size() - 1;
+        flow.x = margin;
+        flow.y = content_top;
     }
+    const double x = flow.x, y = flow.y;
+    flow.pages[flow.page].push_back([heading, lines, colour, x, y](Canvas& c) {
+        draw_text_block(c, heading, lines, list_size, x, y, colour);
+    });
+    flow.y += text_block_height(lines.size(), list_size) + 6;
+}
+
+// The largest table size from 7 points down at which the table fits the full width of a page.
+double full_width_size(Canvas& measure, const ReportTable& table)
+{
+    for (double size : {7.0, 6.5, 6.0, 5.5})
+        if (measure_table(measure, table, size).width <= page_w - 2 * margin) return size;
+    return table_sizes[std::size(table_sizes) - 1];
+}
+
+// The pages asked for beside the design's own: the indicator diagrams and their table, the
+// valve-setting sheet; each starts a page.
+void plan_extra_pages(Canvas& measure, const ReportContent& content, Pages& pages)
+{
+    const double bottom = page_h - margin;
+    if (content.indicator) {
+        pages.emplace_back();
+        const Box box{margin, content_top, page_w - 2 * margin, bottom - content_top};
+        pages.back().push_back([&content, box](Canvas& c) { draw_indicator(c, content, box); });
+        pages.emplace_back();
+        Flow flow{pages, margin, page_w - 2 * margin, content_top, bottom, content_top, pages.size() - 1};
+        flow_table(measure, content.indicator->table, full_width_size(measure, content.indicator->table), flow);
+    }
+    if (content.setting) {
+        pages.emplace_back();
+        Flow flow{pages, margin, page_w - 2 * margin, content_top, bottom, content_top, pages.size() - 1};
+        flow_table(measure, *content.setting, full_width_size(measure, *content.setting), flow);
+        flow_text("Marks to set by and the lead difference between the gears", content.setting_lines, black, flow);
+    }
+}
+
+void plan_tables(Canvas& measure, const ReportContent& content, double size, Flow& flow)
+{
+    for (const ReportTable& table : content.tables)
+        flow_table(measure, table, size, flow);
+    if (content.tables.empty()) return;
+    for (const TextBlock& block : text_blocks(content))
+        flow_text(block.heading, block.lines, block.colour, flow);
 }
 
 double tables_height(const ReportContent& content, double size)
@@ -212,7 +251,16 @@ double tables_height(const ReportContent& content, double size)
 }
 
 // Every page's drawing steps.
+Pages plan_design_pages(Canvas& measure, const ReportContent& content, const ReportTable& checks);
 Pages plan_pages(Canvas& measure, const ReportContent& content, const ReportTable& checks)
+{
+    Pages pages;
+    if (content.design_pages) pages = plan_design_pages(measure, content, checks);
+    plan_extra_pages(measure, content, pages);
+    return pages;
+}
+
+Pages plan_design_pages(Canvas& measure, const ReportContent& content, const ReportTable& checks)
 {
     Pages pages(1);
     plan_drawings(measure, content, pages[0]);

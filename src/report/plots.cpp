@@ -13,13 +13,31 @@ namespace {
 constexpr double tick_size = 5.5;   // points, tick labels
 constexpr double label_size = 6.5;  // points, axis labels
 
-// A plot's data ranges and the part of the page they fill.
-struct Axes {
-    double x0, x1, y0, y1;
-    Box area;
-    double px(double x) const { return area.x + (x - x0) / (x1 - x0) * area.w; }
-    double py(double y) const { return area.y + area.h - (y - y0) / (y1 - y0) * area.h; }
-};
+// Horizontal lines at +-level across the plot, labelled at the right end.
+void level_lines(Canvas& canvas, const Axes& axes, double level, const std::string& label, Rgb colour)
+{
+    canvas.colour(colour);
+    canvas.width(0.5);
+    canvas.dashed(true);
+    for (double y : {level, -level})
+        canvas.line(axes.area.x, axes.py(y), axes.area.x + axes.area.w, axes.py(y));
+    canvas.dashed(false);
+    canvas.text(label, axes.area.x + axes.area.w - 2, axes.py(level) - 1.5, tick_size, Align::right);
+}
+
+// The largest valve displacement drawn, with room for the port-width line.
+double valve_range(const ReportContent& content)
+{
+    double largest = content.design.lap + content.design.pw;
+    for (const ReportCurve& curve : content.curves)
+        for (double v : curve.valtrav)
+            largest = std::max(largest, std::fabs(v));
+    return largest * 1.08;
+}
+
+Box plot_area(Box box) { return {box.x + 24, box.y + 20, box.w - 30, box.h - 44}; }
+
+}  // namespace
 
 // 1, 2 or 5 times a power of ten, giving about `count` steps over `span`.
 double tick_step(double span, int count)
@@ -64,32 +82,6 @@ void draw_axes(Canvas& canvas, const Axes& axes, double x_step, double y_step, c
     // The y label stands above the axis rather than turned on its side, so it reads like the rest.
     canvas.text(y_label, axes.area.x, axes.area.y - 4, label_size);
 }
-
-// Horizontal lines at +-level across the plot, labelled at the right end.
-void level_lines(Canvas& canvas, const Axes& axes, double level, const std::string& label, Rgb colour)
-{
-    canvas.colour(colour);
-    canvas.width(0.5);
-    canvas.dashed(true);
-    for (double y : {level, -level})
-        canvas.line(axes.area.x, axes.py(y), axes.area.x + axes.area.w, axes.py(y));
-    canvas.dashed(false);
-    canvas.text(label, axes.area.x + axes.area.w - 2, axes.py(level) - 1.5, tick_size, Align::right);
-}
-
-// The largest valve displacement drawn, with room for the port-width line.
-double valve_range(const ReportContent& content)
-{
-    double largest = content.design.lap + content.design.pw;
-    for (const ReportCurve& curve : content.curves)
-        for (double v : curve.valtrav)
-            largest = std::max(largest, std::fabs(v));
-    return largest * 1.08;
-}
-
-Box plot_area(Box box) { return {box.x + 24, box.y + 20, box.w - 30, box.h - 44}; }
-
-}  // namespace
 
 Rgb curve_colour(std::size_t k)
 {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/gear_pose.h"
+#include "analysis/indicator.h"
 #include "analysis/revolution.h"
 #include "design/quantities.h"
 #include "locodata/locodata.h"
@@ -40,6 +41,14 @@ struct ReportDimension {
     std::string name, value, meaning;   // "ab", "8.000000", "crank radius, a to b"
 };
 
+// The indicator diagrams of the notches and their table.
+struct IndicatorSection {
+    SteamConditions steam;
+    std::optional<double> wheel;
+    std::vector<IndicatorNotch> notches;
+    ReportTable table;
+};
+
 struct ReportContent {
     std::string title;                  // the design's title
     std::string source;                 // "zovkdat, design 2" or "built-in design"
@@ -55,6 +64,11 @@ struct ReportContent {
     std::vector<std::string> travel_notes; // the marked cells of the travel table in words
     std::vector<ReportDimension> dimensions;
     std::vector<AngleCheck> checks;
+    // False: only the pages asked for below, without the gear, diagrams and tables of the design.
+    bool design_pages = true;
+    std::optional<IndicatorSection> indicator;   // a page of indicator diagrams, then its table
+    std::optional<ReportTable> setting;          // the valve-setting sheet, on a page with the next
+    std::vector<std::string> setting_lines;      // the lead difference between the gears in words
 };
 
 enum class ReportFormat { pdf, svg, png };

@@ -32,6 +32,15 @@ status=0
 "$zovkcal" events --file "$designs" --design 3 --angles 10,-10,-28 --format json >failing-events.json || true
 pdftotext -layout failing.pdf failing.txt
 
+# The opt-in pages, and the indicator's own drawings.
+steam="--bore 11.5 --pressure 174.7 --back-pressure 17.7 --wheel 33.5"
+"$zovkcal" report -o pages.pdf --indicator $steam --setting --cutoffs 25,75
+"$zovkcal" indicator $steam --cutoffs 25,75 >indicator.txt
+"$zovkcal" indicator $steam --cutoffs 25,50,75 --gears forward -o drawn.pdf >drawn.txt
+"$zovkcal" setting >setting.txt
+pdftotext -layout pages.pdf pages.txt
+pdftotext -layout drawn.pdf drawn-pdf.txt
+
 status=0
 "$zovkcal" report -o closes.pdf --file "$designs" --design Closes_not || status=$?
 [ "$status" -eq 1 ] || { echo "a design failing at crank 0 gave status $status, not 1"; exit 1; }
@@ -135,5 +144,17 @@ assert holds(lines, "link fg too short at crank 0 of the dead-centre pair".split
 assert holds(lines, ["fg", "18.000000"])
 assert holds(lines, ["dg", "swing"])
 assert not holds(lines, ["Valve", "events"])
+# The indicator and setting pages: the tables figure for figure, the sheet's lines word for word.
+lines = pdf_lines("pages.txt")
+expect_table(lines, "indicator.txt", "indicator page")
+assert holds(lines, ["Notching", "curve"]) and holds(lines, "Forward gear, front end".split())
+for text in open("setting.txt", encoding="utf-8").read().splitlines()[1:]:
+    if text.startswith("valve mid position") or text.startswith("crosshead"):
+        continue   # said on the page as the marks to set by, with their reason
+    assert holds(lines, text.split()), f"setting page: no line holds {text!r}"
+assert holds(lines, "valve mid position: x = -18.677".split())
+lines = pdf_lines("drawn-pdf.txt")
+expect_table(lines, "drawn.txt", "indicator drawing")
+assert holds(lines, "Backward gear, back end".split()) and not holds(lines, ["Angle", "checks"])
 print("report texts as the subcommands print them")
 PY
