@@ -69,7 +69,7 @@ SlideAngleResult analyse_slide_angle(double w, double exhaust_lap)
                                                events.back, CylinderEnd::back, exhaust_lap),
                    overtravel(events.back, x->pw)};
     result.maxdie = revolution.maxdie;
-    result.die = die_travel(revolution.die);
+    result.die = revolution.die;
     result.travel = valve_travel(revolution.valtrav);
     return result;
 }

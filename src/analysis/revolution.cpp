@@ -36,13 +36,15 @@ double mean_valve_position() { return solve_dead_centres().mean(); }
 
 bool runs_forwards(double w) { return !(w < w_mid); }
 
-void sweep(double w, double mean_valve, double* valtrav, double& maxdie, double* die)
+void sweep(double w, double mean_valve, double* valtrav, double& maxdie, DieTravel* die)
 {
     const int step = runs_forwards(w) ? 1 : -1;
+    DieExtremes extremes(slide_arc(*x, w));
     for (std::int16_t crank = 0; std::abs(crank) <= 360; crank = static_cast<std::int16_t>(crank + step)) {
         valtrav[std::abs(crank)] = solve_at(w, crank, maxdie) - mean_valve;
-        if (die) die[std::abs(crank)] = die_along_slide(*x, w, xh, yh);
+        if (die) extremes.add(xh, yh);
     }
+    if (die) *die = extremes.travel();
 }
 
 Revolution revolve(double w) { return revolve_about(w, solve_dead_centres().mean()); }
@@ -53,7 +55,7 @@ Revolution revolve_about(double w, double mean_valve)
     revolution.slide_angle = w;
     revolution.forwards = runs_forwards(w);
     revolution.mean_valve = mean_valve;
-    sweep(w, mean_valve, revolution.valtrav.data(), revolution.maxdie, revolution.die.data());
+    sweep(w, mean_valve, revolution.valtrav.data(), revolution.maxdie, &revolution.die);
     std::copy(posn_c, posn_c + revolution_samples, revolution.pistrav.begin());
     return revolution;
 }

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 
+#include "analysis/die_travel.h"
+
 constexpr std::size_t revolution_samples = 361;   // crank 0 to 360 by the angle turned through
 using RevolutionTable = std::array<double, revolution_samples>;
 
@@ -28,10 +30,11 @@ double mean_valve_position();
 bool runs_forwards(double w);
 
 // One sweep at slide angle w: valtrav[k] = valve position - mean_valve after k degrees turned in the
-// running direction; the solver fills posn_c alongside, and raises maxdie. With `die`, die[k] is the
-// die block's distance along the slide from the slide centre (die_along_slide). When failures are
-// values, a failure carries the crank angle (signed, whole degrees) at which the solver met it.
-void sweep(double w, double mean_valve, double* valtrav, double& maxdie, double* die = nullptr);
+// running direction; the solver fills posn_c alongside, and raises maxdie. With `die`, *die is the
+// die block's farthest distances along the slide up and down from the slide centre over the sweep.
+// When failures are values, a failure carries the crank angle (signed, whole degrees) at which the
+// solver met it.
+void sweep(double w, double mean_valve, double* valtrav, double& maxdie, DieTravel* die = nullptr);
 
 // A whole revolution at slide angle w on the current design: the dead-centre pair, then the sweep
 // with the largest die displacement counted afresh.
@@ -41,7 +44,7 @@ struct Revolution {
     double mean_valve = 0;
     RevolutionTable valtrav{};   // valve displacement from the mean, by the angle turned through
     RevolutionTable pistrav{};   // crosshead position, -ab at index 0, +ab at 180 (posn_c)
-    RevolutionTable die{};       // die block along the slide from its centre, + up (design units)
+    DieTravel die;               // the die block along the slide from its centre, both ways
     double maxdie = 0;
 };
 Revolution revolve(double w);

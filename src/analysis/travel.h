@@ -5,29 +5,44 @@
 
 #include <optional>
 
+#include "analysis/die_travel.h"
 #include "analysis/revolution.h"
 #include "diagrams/events.h"
 #include "locodata/locodata.h"
 
-// Signed distance of the die block h = (xh, yh) from the slide centre j = (cd, at), measured along
-// the slide arc of radius rs at slide angle w (degrees): positive up the slide (towards the top of
-// the slide, which leans towards the cylinder for w > 0), negative down it.
+// The slide arc at one slide angle: its centre of curvature, the direction from there to the slide
+// centre j = (cd, at), and its radius rs.
+struct SlideArc {
+    double centre_x = 0, centre_y = 0;
+    double towards_x = 1, towards_y = 0;   // unit vector from the centre towards j
+    double radius = 0;
+};
+SlideArc slide_arc(const locodata& design, double w);
+
+// Signed distance of the die block h = (xh, yh) from the slide centre j, measured along the slide
+// arc: positive up the slide (towards the top of the slide, which leans towards the cylinder for
+// w > 0), negative down it.
+double die_along_slide(const SlideArc& arc, double xh, double yh);
 double die_along_slide(const locodata& design, double w, double xh, double yh);
 
-inline constexpr double die_balance_limit = 0.1;   // share of the die block's total travel
+// The die block's extremes gathered over a sweep, one solved position on the arc at a time. Each
+// position is ranked by a cheap measure that grows with its turn about the arc's centre (no arc
+// tangent, no division), and the arc length is worked out only for the two extremes, so that the
+// sweep costs hardly more than without it.
+class DieExtremes {
+public:
+    explicit DieExtremes(const SlideArc& arc) : arc_(arc) {}
+    void add(double xh, double yh);
+    DieTravel travel() const;   // both zero before the first position
 
-// The die block's extremes over the revolution's whole degrees, along the slide.
-struct DieTravel {
-    double up = 0;     // the farthest up the slide, design units (negative if it never rises above j)
-    double down = 0;   // the farthest down, signed: negative below the slide centre
-    double total() const { return up - down; }
-    // How much farther it rides up than down: up + down (0 when balanced).
-    double balance() const { return up + down; }
-    // The balance exceeds 10 % of the total travel.
-    bool unbalanced() const { return total() > 0 && (balance() > die_balance_limit * total() ||
-                                                      -balance() > die_balance_limit * total()); }
+private:
+    struct Kept {
+        double rank, xh, yh;
+    };
+    SlideArc arc_;
+    bool any_ = false;
+    Kept most_{}, least_{};
 };
-DieTravel die_travel(const RevolutionTable& die);
 
 // The valve's full travel: the largest displacement less the smallest over the revolution.
 double valve_travel(const RevolutionTable& valtrav);

@@ -1,6 +1,7 @@
 // The die block's travel along the slide, both ways, the valve's travel and the ports' over-travel:
-// the arc length on points placed by hand, then the built-in design, balanced by its anchor link,
-// against the same design with the slide centre raised, and with the port width halved.
+// the arc length and its extremes on points placed by hand, then the built-in design, balanced by
+// its anchor link, against the same design with the slide centre raised, and with the port width
+// halved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +48,37 @@ TEST(DieAlongSlide, ArcLengthFromTheSlideCentreSignedUpTheSlide)
     }
 }
 
+TEST(DieExtremes, TheFarthestTurnsEitherWayOfAnyPointsOnTheArc)
+{
+    // Points of the arc in a scrambled order, some more than a quarter turn from j and one on the
+    // far side of the centre: the extremes are the largest and smallest arc lengths among them.
+    struct Case {
+        double rs, w;
+        std::vector<double> turns;   // degrees about the centre, counter-clockwise
+    } cases[] = {
+        {40, 0, {3, -5, 1.5, -2, 4.9}},
+        {40, 20, {100, -3, 170, -120, 0}},
+        {-40, -15, {2, -7, 6, -1}},
+        {1000, 5, {0.1, -0.25, 0.3}},
+    };
+    for (const Case& c : cases) {
+        locodata design = default_design();
+        design.rs = c.rs;
+        const SlideArc arc = slide_arc(design, c.w);
+        DieExtremes extremes(arc);
+        double up = -INFINITY, down = INFINITY;
+        for (double turn : c.turns) {
+            double xh = 0, yh = 0;
+            point_on_arc(design, c.w, turn, xh, yh);
+            extremes.add(xh, yh);
+            up = std::max(up, die_along_slide(arc, xh, yh));
+            down = std::min(down, die_along_slide(arc, xh, yh));
+        }
+        EXPECT_EQ(extremes.travel().up, up) << c.rs << " " << c.w;
+        EXPECT_EQ(extremes.travel().down, down) << c.rs << " " << c.w;
+    }
+}
+
 SlideAngleResult analysed(const locodata& design, double w)
 {
     DesignInUse in_use(design);
@@ -78,9 +110,6 @@ TEST(DieTravel, TheAnchorLinkBalancesItAndARaisedSlideCentreDoesNot)
         EXPECT_NEAR(r.die.up, c.up, 1e-6) << c.w;
         EXPECT_NEAR(r.die.down, c.down, 1e-6) << c.w;
         EXPECT_EQ(r.die.unbalanced(), c.unbalanced) << c.w;
-        // Both extremes come from the same table, and the die passes the slide centre.
-        EXPECT_EQ(r.die.up, *std::max_element(r.revolution.die.begin(), r.revolution.die.end()));
-        EXPECT_EQ(r.die.down, *std::min_element(r.revolution.die.begin(), r.revolution.die.end()));
         // The largest chord from the slide centre is a little shorter than the larger arc.
         EXPECT_LE(r.maxdie, std::max(r.die.up, -r.die.down) + 1e-12);
         EXPECT_GT(r.maxdie, std::max(r.die.up, -r.die.down) - 0.01);
