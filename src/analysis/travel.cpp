@@ -13,8 +13,9 @@ SlideArc slide_arc(const locodata& design, double w)
     // it: on the cylinder side of the slide for rs > 0, on the crank side for rs < 0.
     const double radians = w * pi / 180;
     const double ux = std::cos(radians), uy = std::sin(radians);
+    if (design.slide == 1) return {true, design.cd, design.at, -uy, ux, 0};
     const double side = design.rs < 0 ? -1 : 1;
-    return {design.cd - design.rs * ux, design.at - design.rs * uy, side * ux, side * uy, design.rs};
+    return {false, design.cd - design.rs * ux, design.at - design.rs * uy, side * ux, side * uy, design.rs};
 }
 
 double die_along_slide(const SlideArc& arc, double xh, double yh)
@@ -24,6 +25,7 @@ double die_along_slide(const SlideArc& arc, double xh, double yh)
     // for one on the crank side (rs < 0).
     const double vx = xh - arc.centre_x, vy = yh - arc.centre_y;
     const double ux = arc.towards_x, uy = arc.towards_y;
+    if (arc.straight) return ux * vx + uy * vy;
     return arc.radius * std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
 }
 
@@ -39,8 +41,9 @@ void DieExtremes::add(double xh, double yh)
     // h lies on the arc, so cross is |rs| times the sine of its turn from j: in the order of the
     // turn on the half of the circle nearer j, and carried on round the far half as 2|rs| less it
     // (with its sign), so that the rank grows with the turn all the way from -180 to 180 degrees.
+    // On a straight slide the distance along the line is the rank itself.
     const double reach = 2 * std::fabs(arc_.radius);
-    const double rank = dot > 0 ? cross : (cross >= 0 ? reach - cross : -reach - cross);
+    const double rank = arc_.straight ? dot : dot > 0 ? cross : (cross >= 0 ? reach - cross : -reach - cross);
     const Kept kept{rank, xh, yh};
     if (!any_ || rank > most_.rank) most_ = kept;
     if (!any_ || rank < least_.rank) least_ = kept;

@@ -10,18 +10,20 @@
 #include "diagrams/events.h"
 #include "locodata/locodata.h"
 
-// The slide arc at one slide angle: its centre of curvature, the direction from there to the slide
-// centre j = (cd, at), and its radius rs.
+// The slide at one slide angle w: for a curved slide (slide -1) the arc of radius rs through the
+// slide centre j = (cd, at), with its centre of curvature and the direction from there to j; for a
+// straight slide (slide +1) the line through j along (-sin w, cos w), up the slide.
 struct SlideArc {
-    double centre_x = 0, centre_y = 0;
-    double towards_x = 1, towards_y = 0;   // unit vector from the centre towards j
+    bool straight = false;
+    double centre_x = 0, centre_y = 0;     // the arc's centre; j on a straight slide
+    double towards_x = 1, towards_y = 0;   // unit vector from the centre towards j; up the line
     double radius = 0;
 };
 SlideArc slide_arc(const locodata& design, double w);
 
 // Signed distance of the die block h = (xh, yh) from the slide centre j, measured along the slide
-// arc: positive up the slide (towards the top of the slide, which leans towards the cylinder for
-// w > 0), negative down it.
+// (along the arc of a curved slide): positive up the slide (towards the top of the slide, which
+// leans towards the cylinder for w > 0), negative down it.
 double die_along_slide(const SlideArc& arc, double xh, double yh);
 double die_along_slide(const locodata& design, double w, double xh, double yh);
 

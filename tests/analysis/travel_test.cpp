@@ -46,6 +46,19 @@ TEST(DieAlongSlide, ArcLengthFromTheSlideCentreSignedUpTheSlide)
         point_on_arc(design, c.w, c.turn, xh, yh);
         EXPECT_NEAR(die_along_slide(design, c.w, xh, yh), c.along, 1e-9) << c.rs << " " << c.w << " " << c.turn;
     }
+
+    // A straight slide: along the line through j, (-sin w, cos w) up it, whatever the radius held.
+    locodata straight = default_design();
+    straight.slide = 1;
+    for (double w : {0.0, 20.0, -25.0})
+        for (double along : {3.5, -4.25}) {
+            const double xh = straight.cd - along * std::sin(w * pi / 180), yh = straight.at + along * std::cos(w * pi / 180);
+            EXPECT_NEAR(die_along_slide(straight, w, xh, yh), along, 1e-12) << w;
+            DieExtremes extremes(slide_arc(straight, w));
+            extremes.add(xh, yh);
+            extremes.add(straight.cd, straight.at);
+            EXPECT_NEAR(along > 0 ? extremes.travel().up : extremes.travel().down, along, 1e-12);
+        }
 }
 
 TEST(DieExtremes, TheFarthestTurnsEitherWayOfAnyPointsOnTheArc)
