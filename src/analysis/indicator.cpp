@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "kinematics/angles.h"
-#include "locodata/locodata.h"
 
 IdealDiagram ideal_diagram(double c, double r, double k, double e, double p1, double p0)
 {
@@ -102,27 +101,29 @@ IndicatorRow indicator_row(const SlideAngleResult& result, const SteamConditions
 
 namespace {
 
-IndicatorNotch notch_at(double w, const SteamConditions& steam, std::optional<double> wheel, double exhaust_lap)
+IndicatorNotch notch_at(const Design& design, double w, const SteamConditions& steam, std::optional<double> wheel,
+                        double exhaust_lap)
 {
     IndicatorNotch notch;
-    const SlideAngleResult result = analyse_slide_angle(w, exhaust_lap);
+    const SlideAngleResult result = analyse_slide_angle(design, w, exhaust_lap);
     notch.gear = result.forwards ? Gear::forward : Gear::backward;
-    notch.row = indicator_row(result, steam, 2 * x->ab, wheel);
+    notch.row = indicator_row(result, steam, 2 * design.record().ab, wheel);
     notch.gear_failed = notch.row->failed;
     return notch;
 }
 
 }  // namespace
 
-std::vector<IndicatorNotch> indicator_at_cutoffs(const std::vector<double>& targets, const std::vector<Gear>& gears,
-                                                 const SteamConditions& steam, std::optional<double> wheel,
-                                                 double exhaust_lap)
+std::vector<IndicatorNotch> indicator_at_cutoffs(const Design& design, const std::vector<double>& targets,
+                                                 const std::vector<Gear>& gears, const SteamConditions& steam,
+                                                 std::optional<double> wheel, double exhaust_lap)
 {
     std::vector<IndicatorNotch> notches;
-    for (const CutoffRow& cut : solve_cutoffs(targets, indicator_search_limit, gears, CutoffSearch::mean_only)) {
+    for (const CutoffRow& cut :
+         solve_cutoffs(design, targets, indicator_search_limit, gears, CutoffSearch::mean_only)) {
         IndicatorNotch notch;
         if (cut.mean_angle) {
-            notch = notch_at(*cut.mean_angle, steam, wheel, exhaust_lap);
+            notch = notch_at(design, *cut.mean_angle, steam, wheel, exhaust_lap);
         } else {
             notch.note = cut.note;
             notch.gear_failed = cut.gear_failed;
@@ -134,11 +135,12 @@ std::vector<IndicatorNotch> indicator_at_cutoffs(const std::vector<double>& targ
     return notches;
 }
 
-std::vector<IndicatorNotch> indicator_at_angles(const std::vector<double>& angles, const SteamConditions& steam,
-                                                std::optional<double> wheel, double exhaust_lap)
+std::vector<IndicatorNotch> indicator_at_angles(const Design& design, const std::vector<double>& angles,
+                                                const SteamConditions& steam, std::optional<double> wheel,
+                                                double exhaust_lap)
 {
     std::vector<IndicatorNotch> notches;
     for (double w : angles)
-        notches.push_back(notch_at(w, steam, wheel, exhaust_lap));
+        notches.push_back(notch_at(design, w, steam, wheel, exhaust_lap));
     return notches;
 }

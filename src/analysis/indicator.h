@@ -79,9 +79,10 @@ struct IndicatorNotch {
 };
 inline constexpr double indicator_search_limit = 30;   // degrees either side of mid gear
 
-// On the design in use (DesignInUse), with the exhaust lap for release and compression.
-std::vector<IndicatorNotch> indicator_at_cutoffs(const std::vector<double>& targets, const std::vector<Gear>& gears,
-                                                 const SteamConditions& steam, std::optional<double> wheel,
-                                                 double exhaust_lap);
-std::vector<IndicatorNotch> indicator_at_angles(const std::vector<double>& angles, const SteamConditions& steam,
-                                                std::optional<double> wheel, double exhaust_lap);
+// Of `design`, with the exhaust lap for release and compression.
+std::vector<IndicatorNotch> indicator_at_cutoffs(const Design& design, const std::vector<double>& targets,
+                                                 const std::vector<Gear>& gears, const SteamConditions& steam,
+                                                 std::optional<double> wheel, double exhaust_lap);
+std::vector<IndicatorNotch> indicator_at_angles(const Design& design, const std::vector<double>& angles,
+                                                const SteamConditions& steam, std::optional<double> wheel,
+                                                double exhaust_lap);

@@ -1,7 +1,7 @@
 // The valve-setting sheet from three revolutions: full forward, mid gear and full backward.
 #include "analysis/setting.h"
 
-#include "locodata/locodata.h"
+#include "kinematics/failure.h"
 
 const char* setting_gear_name(SettingGear gear)
 {
@@ -15,12 +15,12 @@ const char* setting_gear_name(SettingGear gear)
 
 namespace {
 
-SettingRow setting_row(SettingGear gear, double w)
+SettingRow setting_row(const Design& design, SettingGear gear, double w)
 {
     SettingRow row;
     row.gear = gear;
     row.slide_angle = w;
-    const SlideAngleResult r = analyse_slide_angle(w);
+    const SlideAngleResult r = analyse_slide_angle(design, w);
     row.forwards = r.forwards;
     if (r.failure) {
         row.note = r.failure->text();
@@ -39,11 +39,11 @@ SettingRow setting_row(SettingGear gear, double w)
 
 }  // namespace
 
-SettingSheet valve_setting(std::optional<std::pair<double, double>> full_gear)
+SettingSheet valve_setting(const Design& design, std::optional<std::pair<double, double>> full_gear)
 {
     SettingSheet sheet;
-    sheet.crosshead_front = -x->ab;
-    sheet.crosshead_back = x->ab;
+    sheet.crosshead_front = -design.record().ab;
+    sheet.crosshead_back = design.record().ab;
     std::optional<double> forward, backward;
     std::string forward_note, backward_note;
     bool forward_failed = false, backward_failed = false;
@@ -51,15 +51,15 @@ SettingSheet valve_setting(std::optional<std::pair<double, double>> full_gear)
         forward = full_gear->first;
         backward = full_gear->second;
     } else {
-        for (const CutoffRow& row : solve_cutoffs({full_gear_cutoff}, 30, {Gear::forward, Gear::backward},
+        for (const CutoffRow& row : solve_cutoffs(design, {full_gear_cutoff}, 30, {Gear::forward, Gear::backward},
                                                   CutoffSearch::mean_only)) {
             (row.gear == Gear::forward ? forward : backward) = row.mean_angle;
             (row.gear == Gear::forward ? forward_note : backward_note) = row.note;
             (row.gear == Gear::forward ? forward_failed : backward_failed) = row.gear_failed;
         }
     }
-    const auto row_at = [](SettingGear gear, std::optional<double> w, const std::string& note, bool failed) {
-        if (w) return setting_row(gear, *w);
+    const auto row_at = [&design](SettingGear gear, std::optional<double> w, const std::string& note, bool failed) {
+        if (w) return setting_row(design, gear, *w);
         SettingRow row;
         row.gear = gear;
         row.note = "no full gear: " + note;
@@ -67,11 +67,11 @@ SettingSheet valve_setting(std::optional<std::pair<double, double>> full_gear)
         return row;
     };
     sheet.rows.push_back(row_at(SettingGear::full_forward, forward, forward_note, forward_failed));
-    sheet.rows.push_back(setting_row(SettingGear::mid, w_mid));
+    sheet.rows.push_back(setting_row(design, SettingGear::mid, design.w_mid()));
     sheet.rows.push_back(row_at(SettingGear::full_backward, backward, backward_note, backward_failed));
     try {
         FailuresAsValues values;
-        sheet.mid_position = mean_valve_position();
+        sheet.mid_position = solve_dead_centres(design).mean();
     } catch (const GearFailure&) {
         // Every row then says the gear fails at the dead centres.
     }

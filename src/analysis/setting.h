@@ -37,6 +37,7 @@ struct SettingSheet {
 
 inline constexpr double full_gear_cutoff = 75;   // per cent: full gear is where the mean cuts off at 75
 
-// On the design in use (DesignInUse). `full_gear`: the slide angles of full forward and full backward
-// gear; none: the mean-cut-off angles of 75 % as the cut-off solve finds them within 30 degrees.
-SettingSheet valve_setting(std::optional<std::pair<double, double>> full_gear);
+// Of `design`. `full_gear`: the slide angles of full forward and full backward gear; none: the
+// mean-cut-off angles of 75 % as the cut-off solve finds them within 30 degrees. Mid gear is the
+// design's w_mid.
+SettingSheet valve_setting(const Design& design, std::optional<std::pair<double, double>> full_gear);

@@ -7,7 +7,7 @@
 
 #include "analysis/die_travel.h"
 #include "analysis/revolution.h"
-#include "diagrams/events.h"
+#include "analysis/events.h"
 #include "locodata/locodata.h"
 
 // The slide at one slide angle w: for a curved slide (slide -1) the arc of radius rs through the

@@ -6,7 +6,7 @@
 
 #include "assistant/sensitivity.h"
 
-LeadDifferenceDimensions strongest_on_lead_difference(const locodata& design, double forward, double backward)
+LeadDifferenceDimensions strongest_on_lead_difference(const Design& design, double forward, double backward)
 {
     const std::vector<SensitivityRow> rows = sensitivity(design, {forward, backward});
     LeadDifferenceDimensions found;

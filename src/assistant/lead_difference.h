@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "locodata/locodata.h"
+#include "analysis/design_value.h"
 
 struct StrongestDimension {
     std::string dimension;   // "dg"
@@ -17,4 +17,4 @@ struct LeadDifferenceDimensions {
 };
 
 // At slide angles `forward` and `backward` (degrees) on `design`.
-LeadDifferenceDimensions strongest_on_lead_difference(const locodata& design, double forward, double backward);
+LeadDifferenceDimensions strongest_on_lead_difference(const Design& design, double forward, double backward);

@@ -5,50 +5,56 @@
 
 #include "platform/formatted.h"
 
-const char* const end_figure_names[end_figure_count] = {"lead", "port", "cutoff", "release", "compression"};
-
-const char* const travel_figure_names[travel_figure_count] = {"max_die", "die_up", "die_down",
-                                                               "travel", "front_overtravel", "back_overtravel"};
-
 const char* const indicator_figure_names[indicator_figure_count] = {
     "cutoff", "release", "compression", "expansion_ratio", "release_pressure", "compression_pressure", "mep", "work"};
 
 namespace {
 
-const int indicator_decimals[indicator_figure_count] = {1, 1, 1, 3, 3, 3, 3, 1};
+constexpr int columns_before_ends = 2;   // slide angle, direction
 
-const int figure_decimals[end_figure_count] = {3, 3, 1, 1, 1};
+const int indicator_decimals[indicator_figure_count] = {1, 1, 1, 3, 3, 3, 3, 1};
 
 }  // namespace
 
-std::optional<double> end_figure(const SlideAngleResult& result, const EndFigures& end, int which)
+std::optional<double> travel_figure(const SlideAngleResult& result, const TravelColumn& column)
 {
     if (!result.ok()) return std::nullopt;
-    switch (which) {
-    case 0: return end.steam.lead;
-    case 1: return end.steam.port_found ? std::optional(end.steam.port) : std::nullopt;
-    case 2: return end.steam.cut_found ? std::optional(end.steam.cut) : std::nullopt;
-    case 3: return end.exhaust.release;
-    default: return end.exhaust.compression;
-    }
+    return column.value(result);
 }
 
-std::optional<double> travel_figure(const SlideAngleResult& result, int which)
+std::string travel_cell(const SlideAngleResult& result, const TravelColumn& column)
+{
+    const std::optional<double> figure = travel_figure(result, column);
+    if (column.only_where_some && result.ok() && !figure) return "";
+    return text_number(figure, 3);
+}
+
+std::optional<double> end_figure(const SlideAngleResult& result, const EndFigures& end, const EndColumn& column)
 {
     if (!result.ok()) return std::nullopt;
-    switch (which) {
-    case 0: return result.maxdie;
-    case 1: return result.die.up;
-    case 2: return result.die.down;
-    case 3: return result.travel;
-    case 4: return result.front.overtravel;
-    default: return result.back.overtravel;
-    }
+    return column.value(end);
 }
 
-std::vector<double> default_event_angles()
+std::string events_csv_header()
 {
-    std::vector<double> angles{w_mid};
+    std::string header = "slide_angle,direction,";
+    for (const char* end : {"front", "back"})
+        for (const EndColumn& column : end_columns)
+            header += std::string(end) + "_" + column.name + ",";
+    for (const TravelColumn& column : travel_columns)
+        header += std::string(column.name) + ",";
+    return header + "failure\n";
+}
+
+int end_column_index(bool back_end, const EndColumn& column)
+{
+    return columns_before_ends + (back_end ? static_cast<int>(std::size(end_columns)) : 0) +
+           static_cast<int>(&column - end_columns);
+}
+
+std::vector<double> default_event_angles(const Design& design)
+{
+    std::vector<double> angles{design.w_mid()};
     for (int w = -25; w <= 25; w += 5)
         angles.push_back(w);
     return angles;
@@ -58,24 +64,19 @@ TextTable events_table(const std::vector<SlideAngleResult>& results, bool travel
 {
     TextTable table({{"slide", "angle"}, {"", "direction"}});
     for (const char* end : {"front", "back"})
-        for (const char* figure : end_figure_names)
-            table.add_column(end, figure);
-    table.add_column("max", "die");
-    if (travel)
-        for (const TextTable::Heading& heading : std::vector<TextTable::Heading>{
-                 {"die", "up"}, {"die", "down"}, {"valve", "travel"}, {"front", "overtravel"}, {"back", "overtravel"}})
-            table.add_column(heading.upper, heading.lower);
+        for (const EndColumn& column : end_columns)
+            table.add_column(end, column.name);
+    const std::size_t shown = travel ? std::size(travel_columns) : 1;   // max die alone without travel
+    for (std::size_t k = 0; k < shown; ++k)
+        table.add_column(travel_columns[k].upper, travel_columns[k].lower);
     table.add_column("", "failure");
     for (const SlideAngleResult& r : results) {
         std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
         for (const EndFigures* end : {&r.front, &r.back})
-            for (int f = 0; f < end_figure_count; ++f)
-                cells.push_back(text_number(end_figure(r, *end, f), figure_decimals[f]));
-        for (int f = 0; f < (travel ? travel_figure_count : 1); ++f) {
-            // Over-travel is shown only where there is some; a failed row shows every figure missing.
-            const std::optional<double> figure = travel_figure(r, f);
-            cells.push_back(f >= 4 && r.ok() && !figure ? "" : text_number(figure, 3));
-        }
+            for (const EndColumn& column : end_columns)
+                cells.push_back(text_number(end_figure(r, *end, column), column.decimals));
+        for (std::size_t k = 0; k < shown; ++k)
+            cells.push_back(travel_cell(r, travel_columns[k]));
         cells.push_back(r.failure ? r.failure->text() : "");
         table.add_row(cells);
     }
@@ -88,13 +89,10 @@ TextTable travel_table(const std::vector<SlideAngleResult>& results)
                      {"die", "balance"}, {"valve", "travel"}, {"front", "overtravel"}, {"back", "overtravel"}});
     for (const SlideAngleResult& r : results) {
         std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
-        for (int f = 0; f < 3; ++f)
-            cells.push_back(text_number(travel_figure(r, f), 3));
-        cells.push_back(text_number(r.ok() ? std::optional(r.die.balance()) : std::nullopt, 3));
-        cells.push_back(text_number(travel_figure(r, 3), 3));
-        for (int f = 4; f < travel_figure_count; ++f) {
-            const std::optional<double> figure = travel_figure(r, f);
-            cells.push_back(r.ok() && !figure ? "" : text_number(figure, 3));
+        for (const TravelColumn& column : travel_columns) {
+            cells.push_back(travel_cell(r, column));
+            if (std::string(column.name) == "die_down")
+                cells.push_back(text_number(r.ok() ? std::optional(r.die.balance()) : std::nullopt, 3));
         }
         table.add_row(cells);
     }

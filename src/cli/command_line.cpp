@@ -5,18 +5,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/command_error.h"
 #include "cli/commands.h"
+#include "platform/check.h"
 #include "platform/exit_status.h"
+#include "platform/formatted.h"
 
 namespace {
 
-const char* const usage_line =
-    "usage: zovkcal [--headless [--key-hold MS]] [--screenshot FILE.png] [--transcript FILE] [--file PATH] | "
-    "zovkcal designs|design|events|cutoff|indicator|setting|report|sensitivity|tune [OPTIONS] | --help | --version";
+std::string usage_line()
+{
+    return "usage: zovkcal [--headless [--key-hold MS]] [--screenshot FILE.png] [--transcript FILE] [--file PATH] | "
+           "zovkcal " + subcommand_names() + " [OPTIONS] | --help | --version";
+}
+
+// The subcommands' lines of --help, each name in a column of 19 after two blanks.
+std::string subcommand_help()
+{
+    std::string lines;
+    for (const Subcommand& subcommand : subcommands)
+        lines += formatted("  %-18s %s\n", subcommand.name, subcommand.summary);
+    return lines;
+}
 
 void print_help()
 {
@@ -40,25 +54,17 @@ void print_help()
         "  --version          shows the version\n"
         "\n"
         "Subcommands (each with --help; none needs a display):\n"
-        "  designs            the readable designs of the data file\n"
-        "  design             one design: fields, mid gear, lead, angle checks, table\n"
-        "  events             valve events for each slide angle (a notching table: --range -30:30:1)\n"
-        "  cutoff             the slide angle for each target cut-off, in both gears\n"
-        "  indicator          ideal indicator diagrams, mean effective pressure and tractive effort\n"
-        "  setting            the valve-setting sheet at full forward, mid and full backward gear\n"
-        "  report             a printable page of the design: -o FILE.pdf, FILE.svg or FILE.png\n"
-        "  sensitivity        which dimension moves which event, ranked by the cut-off imbalance\n"
-        "  tune               moves the dimensions named by --vary to balance the cut-offs\n"
+        "%s"
         "\n"
         "F12 saves the graphics screen as zovkshot-NNN.png in the working directory.\n"
         "Exit status: 0 normal end; 1 a fatal geometric failure, graphics that cannot start, or a\n"
         "subcommand's slide angle at which the gear fails; 2 a bad command line, data file or design;\n"
         "3 standard input ended while the program waited for a key; 4 the transcript or the screenshot\n"
         "could not be written (before any other status).\n",
-        usage_line);
+        usage_line().c_str(), subcommand_help().c_str());
 }
 
-int usage_error(const std::string& what, const std::string& usage = usage_line)
+int usage_error(const std::string& what, const std::string& usage = usage_line())
 {
     std::string line = what;
     for (char& c : line)
@@ -102,12 +108,12 @@ std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int&
     app.require_subcommand(0, 1);
 
     status = exit_code(ExitStatus::ok);
-    const Command commands[] = {add_designs_command(app), add_design_command(app), add_events_command(app),
-                                add_cutoff_command(app), add_indicator_command(app), add_setting_command(app),
-                                add_report_command(app),
-                                add_sensitivity_command(app), add_tune_command(app)};
-    for (const Command& command : commands)
-        command.app->set_help_flag("-h,--help", "shows the options of this subcommand");
+    std::vector<Command> commands;
+    for (const Subcommand& subcommand : subcommands) {
+        commands.push_back(subcommand.add(app));
+        check(commands.back().app->get_name() == subcommand.name, "a subcommand registers under its table's name");
+        commands.back().app->set_help_flag("-h,--help", "shows the options of this subcommand");
+    }
 
     try {
         app.parse(argc, argv);
@@ -116,7 +122,7 @@ std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int&
         return std::nullopt;
     } catch (const CLI::ParseError& error) {
         const auto chosen = app.get_subcommands();
-        status = usage_error(error.what(), chosen.empty() ? usage_line
+        status = usage_error(error.what(), chosen.empty() ? usage_line()
                                                           : "usage: zovkcal " + chosen.front()->get_name() + " [OPTIONS]; "
                                                             "zovkcal " + chosen.front()->get_name() + " --help lists them");
         return std::nullopt;

@@ -11,6 +11,7 @@
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
+#include "cli/option_checks.h"
 #include "cli/output.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -50,16 +51,14 @@ void print_text(const std::vector<SlideAngleResult>& rows) { std::fputs(events_t
 
 void print_csv(const std::vector<SlideAngleResult>& rows)
 {
-    std::string out = "slide_angle,direction,front_lead,front_port,front_cutoff,front_release,front_compression,"
-                      "back_lead,back_port,back_cutoff,back_release,back_compression,max_die,die_up,die_down,travel,"
-                      "front_overtravel,back_overtravel,failure\n";
+    std::string out = events_csv_header();
     for (const SlideAngleResult& r : rows) {
         std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
         for (const EndFigures* end : {&r.front, &r.back})
-            for (int f = 0; f < end_figure_count; ++f)
-                fields.push_back(csv_number(end_figure(r, *end, f)));
-        for (int f = 0; f < travel_figure_count; ++f)
-            fields.push_back(csv_number(travel_figure(r, f)));
+            for (const EndColumn& column : end_columns)
+                fields.push_back(csv_number(end_figure(r, *end, column)));
+        for (const TravelColumn& column : travel_columns)
+            fields.push_back(csv_number(travel_figure(r, column)));
         fields.push_back(r.failure ? r.failure->text() : "");
         out += csv_line(fields);
     }
@@ -76,14 +75,10 @@ void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& l
         j["slide_angle"] = r.slide_angle;
         j["direction"] = r.forwards ? "forward" : "backward";
         for (const auto& [name, end] : {std::pair{"front", &r.front}, std::pair{"back", &r.back}})
-            for (int f = 0; f < end_figure_count; ++f)
-                j[name][end_figure_names[f]] = json_number(end_figure(r, *end, f));
-        j["max_die"] = json_number(travel_figure(r, 0));
-        j["die_up"] = json_number(travel_figure(r, 1));
-        j["die_down"] = json_number(travel_figure(r, 2));
-        j["travel"] = json_number(travel_figure(r, 3));
-        j["front"]["overtravel"] = json_number(travel_figure(r, 4));
-        j["back"]["overtravel"] = json_number(travel_figure(r, 5));
+            for (const EndColumn& column : end_columns)
+                j[name][column.name] = json_number(end_figure(r, *end, column));
+        for (const TravelColumn& column : travel_columns)
+            j[column.name] = json_number(travel_figure(r, column));
         if (r.failure) {
             j["failure"] = {{"reason", r.failure->reason},
                             {"crank", json_number(r.failure->crank)},
@@ -102,7 +97,7 @@ int run_events(const EventsOptions& options)
     const LoadedDesign loaded = load_design(options.design);
     if (!std::isfinite(options.exhaust_lap))
         throw CommandError("--exhaust-lap must be a finite number");
-    DesignInUse in_use(loaded.record);
+    const Design design(loaded.record);
 
     std::vector<double> angles = options.angles;
     if (!options.range.empty()) {
@@ -110,15 +105,13 @@ int run_events(const EventsOptions& options)
         angles.insert(angles.end(), more.begin(), more.end());
     }
     if (angles.empty())
-        angles = default_event_angles();
-    for (double w : angles)
-        if (!std::isfinite(w))
-            throw CommandError("slide angles must be finite numbers");
+        angles = default_event_angles(design);
+    check_slide_angles(angles);
 
     std::vector<SlideAngleResult> rows;
     bool any_failed = false;
     for (double w : angles) {
-        rows.push_back(analyse_slide_angle(w, options.exhaust_lap));
+        rows.push_back(analyse_slide_angle(design, w, options.exhaust_lap));
         any_failed = any_failed || !rows.back().ok();
     }
     switch (options.format) {

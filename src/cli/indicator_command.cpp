@@ -13,6 +13,7 @@
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
+#include "cli/option_checks.h"
 #include "cli/output.h"
 #include "cli/report_sections.h"
 #include "cli/steam_options.h"
@@ -101,20 +102,17 @@ int run_indicator(const IndicatorOptions& options)
         throw CommandError("--angles and --cutoffs do not go together: the notches are slide angles or cut-offs");
     if (!options.angles.empty() && !options.gears.empty())
         throw CommandError("--gears goes with --cutoffs: a slide angle has its own gear");
-    for (double w : options.angles)
-        if (!std::isfinite(w)) throw CommandError("slide angles must be finite numbers");
+    check_slide_angles(options.angles);
     const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
-    for (double target : targets)
-        if (!std::isfinite(target) || target <= 0 || target > 100)
-            throw CommandError(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
+    check_cutoff_targets(targets);
     const std::vector<Gear> gears = gears_named(options.gears);
     if (!options.output.empty()) check_page_target(options.output, options.png_dpi);
 
-    DesignInUse in_use(loaded.record);
+    const Design design(loaded.record);
     const std::vector<IndicatorNotch> notches =
         options.angles.empty()
-            ? indicator_at_cutoffs(targets, gears, steam, options.steam.wheel, options.exhaust_lap)
-            : indicator_at_angles(options.angles, steam, options.steam.wheel, options.exhaust_lap);
+            ? indicator_at_cutoffs(design, targets, gears, steam, options.steam.wheel, options.exhaust_lap)
+            : indicator_at_angles(design, options.angles, steam, options.steam.wheel, options.exhaust_lap);
     switch (options.format) {
     case Format::text: std::fputs(indicator_table(notches, options.steam.wheel.has_value()).render().c_str(), stdout); break;
     case Format::csv: print_csv(notches); break;

@@ -14,6 +14,7 @@
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
+#include "cli/option_checks.h"
 #include "cli/output.h"
 #include "cli/report_sections.h"
 #include "platform/exit_status.h"
@@ -100,19 +101,15 @@ int run_setting(const SettingOptions& options)
     const LoadedDesign loaded = load_design(options.design);
     if (!options.angles.empty() && options.angles.size() != 2)
         throw CommandError("--angles takes two slide angles: full forward gear, then full backward gear");
-    for (double w : options.angles)
-        if (!std::isfinite(w)) throw CommandError("slide angles must be finite numbers");
+    check_slide_angles(options.angles);
     std::optional<std::pair<double, double>> full_gear;
     if (!options.angles.empty()) full_gear = std::pair{options.angles[0], options.angles[1]};
 
-    SettingSheet sheet;
-    {
-        DesignInUse in_use(loaded.record);
-        sheet = valve_setting(full_gear);
-    }
+    const Design design(loaded.record);
+    const SettingSheet sheet = valve_setting(design, full_gear);
     LeadDifferenceDimensions strongest;
     if (sheet.front_lead_difference)
-        strongest = strongest_on_lead_difference(loaded.record, *sheet.rows.front().slide_angle,
+        strongest = strongest_on_lead_difference(design, *sheet.rows.front().slide_angle,
                                                  *sheet.rows.back().slide_angle);
     switch (options.format) {
     case Format::text: print_text(sheet, strongest, loaded); break;

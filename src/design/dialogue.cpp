@@ -13,12 +13,13 @@
 
 #include "analysis/revolution.h"
 #include "design/ask.h"
-#include "flow/exits.h"
+#include "platform/exits.h"
 #include "kinematics/angles.h"
 #include "kinematics/failure.h"
 #include "input/utlib.h"
-#include "locodata/datafile.h"
-#include "locodata/locodata.h"
+#include "analysis/dimension_table.h"
+#include "flow/datafile.h"
+#include "flow/shared_values.h"
 #include "locodata/records.h"
 #include "platform/console.h"
 #include "platform/formatted.h"
@@ -198,7 +199,7 @@ bool closes_through_a_revolution()
 {
     try {
         const FailuresAsValues values;
-        revolve(0);
+        revolve(Design::as_held(*x, mid_gear_known(), w_mid, lead), 0);
         return true;
     } catch (const GearFailure& failure) {
         clearviewport();
@@ -234,32 +235,10 @@ void offer_save()
 
 }  // namespace
 
-std::vector<std::string> table_lines(const locodata& design, bool mid_gear_known, double mid_gear)
-{
-    std::vector<std::string> lines;
-    lines.push_back(shown_title(design.name));
-    lines.push_back(formatted("ab=%8.3f  cb=%8.3f  cd=%8.3f  dg=%8.3f  fg=%8.3f", design.ab, design.cb,
-                              design.cd, design.dg, design.fg));
-    lines.push_back(formatted("af=%8.3f  gh=%8.3f  mh=%8.3f  mn=%8.3f  pn=%8.3f", design.af, design.gh,
-                              design.mh, design.mn, design.pn));
-    lines.push_back(formatted("aq=%8.3f  at=%8.3f  jt=%8.3f  lap=%8.3f", design.aq, design.at,
-                              design.cb - design.cd, design.lap));
-    if (mid_gear_known)
-        lines.push_back(formatted("port width=%8.3f  approx mid gear slide angle=%4.1f", design.pw,
-                                  shown_rounded(mid_gear, 1)));
-    else
-        lines.push_back(formatted("port width=%8.3f  approx mid gear slide angle= n/a", design.pw));
-    if (design.slide == -1)
-        lines.push_back(formatted("slide radius=%8.3f", design.rs));
-    else
-        lines.push_back("straight slide");
-    return lines;
-}
-
 void table()
 {
     clearviewport();
-    const std::vector<std::string> lines = table_lines(*x, mid_gear_known(), w_mid);
+    const std::vector<std::string> lines = table_lines(Design::as_held(*x, mid_gear_known(), w_mid, lead));
     for (std::size_t i = 0; i < lines.size(); ++i)
         outtextxy(50, 20 + 15 * static_cast<double>(i), lines[i].c_str());
 }

@@ -62,8 +62,7 @@ TEST(IdealDiagram, TheOutlineEnclosesTheNetWork)
 
 SlideAngleResult analysed(const locodata& design, double w)
 {
-    DesignInUse in_use(design);
-    return analyse_slide_angle(w);
+    return analyse_slide_angle(Design(design), w);
 }
 
 TEST(IndicatorRow, EachEndFromItsOwnEventsAndNoneForAPortThatNeverOpens)

@@ -94,8 +94,7 @@ TEST(DieExtremes, TheFarthestTurnsEitherWayOfAnyPointsOnTheArc)
 
 SlideAngleResult analysed(const locodata& design, double w)
 {
-    DesignInUse in_use(design);
-    return analyse_slide_angle(w);
+    return analyse_slide_angle(Design(design), w);
 }
 
 TEST(DieTravel, TheAnchorLinkBalancesItAndARaisedSlideCentreDoesNot)

@@ -2,11 +2,12 @@
 // mid-gear angle, the table, then the dialogue with scripted keys, checked by the texts drawn, the
 // design left in the record and the data file.
 #include "design_fixture.h"
+#include "flow/shared_values.h"
 
 #include "design/design.h"
 #include "flow/core.h"
 #include "flow/sketch.h"
-#include "locodata/datafile.h"
+#include "flow/datafile.h"
 #include "platform/gcc12_restrict.h"
 #include "platform/graphics.h"
 #include "platform/harness.h"

@@ -86,16 +86,16 @@ def expect_events(lines, events_path, where):
             continue
         travel = head + [number(row[k], 3) for k in ("max_die", "die_up", "die_down")]
         travel += [number(row["die_up"] + row["die_down"], 3), number(row["travel"], 3)]
-        travel += [number(row[end]["overtravel"], 3) for end in ("front", "back") if row[end]["overtravel"] is not None]
+        travel += [number(row[end + "_overtravel"], 3) for end in ("front", "back") if row[end + "_overtravel"] is not None]
         assert holds(lines, travel), f"{where}: no line holds {travel}"
         # Over-travel and an unbalanced die block are said in words too.
         said = [" ".join(line) for line in lines if "over-travels" in line]
         angle = "at slide angle %.3f:" % row["slide_angle"]
-        over = [end for end in ("front", "back") if row[end]["overtravel"] is not None]
+        over = [end for end in ("front", "back") if row[end + "_overtravel"] is not None]
         matching = [line for line in said if angle in line]
         assert len(matching) == (1 if over else 0), (where, row["slide_angle"], matching)
         for end in over:
-            assert "%s port by %.3f (opened %.3f)" % (end, row[end]["overtravel"], row[end]["port"]) in matching[0], matching
+            assert "%s port by %.3f (opened %.3f)" % (end, row[end + "_overtravel"], row[end]["port"]) in matching[0], matching
         total = row["die_up"] - row["die_down"]
         rides = [" ".join(line) for line in lines if "rides" in line and angle in " ".join(line)]
         assert len(rides) == (1 if abs(row["die_up"] + row["die_down"]) > 0.1 * total else 0), (where, rides)
