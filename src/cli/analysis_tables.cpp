@@ -60,7 +60,7 @@ std::vector<double> default_event_angles(const Design& design)
     return angles;
 }
 
-TextTable events_table(const std::vector<SlideAngleResult>& results, bool travel)
+TextTable events_table_heading(bool travel)
 {
     TextTable table({{"slide", "angle"}, {"", "direction"}});
     for (const char* end : {"front", "back"})
@@ -70,16 +70,27 @@ TextTable events_table(const std::vector<SlideAngleResult>& results, bool travel
     for (std::size_t k = 0; k < shown; ++k)
         table.add_column(travel_columns[k].upper, travel_columns[k].lower);
     table.add_column("", "failure");
-    for (const SlideAngleResult& r : results) {
-        std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
-        for (const EndFigures* end : {&r.front, &r.back})
-            for (const EndColumn& column : end_columns)
-                cells.push_back(text_number(end_figure(r, *end, column), column.decimals));
-        for (std::size_t k = 0; k < shown; ++k)
-            cells.push_back(travel_cell(r, travel_columns[k]));
-        cells.push_back(r.failure ? r.failure->text() : "");
-        table.add_row(cells);
-    }
+    return table;
+}
+
+std::vector<std::string> events_text_cells(const SlideAngleResult& r, bool travel)
+{
+    std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
+    for (const EndFigures* end : {&r.front, &r.back})
+        for (const EndColumn& column : end_columns)
+            cells.push_back(text_number(end_figure(r, *end, column), column.decimals));
+    const std::size_t shown = travel ? std::size(travel_columns) : 1;
+    for (std::size_t k = 0; k < shown; ++k)
+        cells.push_back(travel_cell(r, travel_columns[k]));
+    cells.push_back(r.failure ? r.failure->text() : "");
+    return cells;
+}
+
+TextTable events_table(const std::vector<SlideAngleResult>& results, bool travel)
+{
+    TextTable table = events_table_heading(travel);
+    for (const SlideAngleResult& r : results)
+        table.add_row(events_text_cells(r, travel));
     return table;
 }
 

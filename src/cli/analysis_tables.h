@@ -70,6 +70,9 @@ std::vector<double> default_event_angles(const Design& design);
 // `zovkcal events`; without, the table has max die and failure only (the report gives the others a
 // table of their own, travel_table).
 TextTable events_table(const std::vector<SlideAngleResult>& results, bool travel = true);
+// The events table's headings alone, and one row's cells: a table built a row at a time.
+TextTable events_table_heading(bool travel = true);
+std::vector<std::string> events_text_cells(const SlideAngleResult& result, bool travel = true);
 
 // The die block's and the valve's travel for each slide angle: slide angle, direction, max die,
 // die up, die down, die balance (up + down), valve travel, front and back over-travel.
