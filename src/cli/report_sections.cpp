@@ -81,7 +81,8 @@ void add_setting(ReportContent& content, const SettingSheet& sheet, const LeadDi
     content.setting_lines.push_back(
         "valve mid position: " +
         (sheet.mid_position ? formatted("x = %.3f", *sheet.mid_position) : std::string("---")) +
-        " (the mean of its positions at the two dead centres of slide angle 0)");
+        " (the mean of its positions at the two dead centres of slide angle 0; the valve's positions are from "
+        "it, + towards the crank)");
     content.setting_lines.push_back(formatted("crosshead at the dead centres: front %.3f, back %.3f (from the middle "
                                               "of its travel, + towards the crank): the marks to set by",
                                               sheet.crosshead_front, sheet.crosshead_back));
