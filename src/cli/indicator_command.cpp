@@ -106,7 +106,10 @@ int run_indicator(const IndicatorOptions& options)
     const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
     check_cutoff_targets(targets);
     const std::vector<Gear> gears = gears_named(options.gears);
-    if (!options.output.empty()) check_page_target(options.output, options.png_dpi);
+    if (!options.output.empty()) {
+        check_page_target(options.output, options.png_dpi);
+        check_not_designs_file(options.output, loaded);
+    }
 
     const Design design(loaded.record);
     const std::vector<IndicatorNotch> notches =

@@ -151,6 +151,7 @@ int run_report(const ReportOptions& options)
     const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
     check_cutoff_targets(targets);
     const LoadedDesign loaded = load_design(options.design);
+    check_not_designs_file(options.output, loaded);
     const std::optional<SteamConditions> steam =
         options.indicator ? std::optional(steam_conditions(options.steam)) : std::nullopt;
     if (!options.indicator && (options.steam.bore || options.steam.pressure || options.steam.back_pressure ||

@@ -6,6 +6,7 @@
 
 #include "cli/analysis_tables.h"
 #include "cli/command_error.h"
+#include "platform/replace_file.h"
 #include "platform/formatted.h"
 
 ReportContent report_head(const LoadedDesign& loaded)
@@ -24,8 +25,14 @@ void check_page_target(const std::string& path, double png_dpi)
 {
     if (!report_format_of(path))
         throw CommandError("-o " + path + ": the report's file name ends in .pdf, .svg or .png");
-    if (!std::isfinite(png_dpi) || png_dpi < 30 || png_dpi > 600)
-        throw CommandError("--png-dpi must be from 30 to 600");
+    if (!std::isfinite(png_dpi) || png_dpi < min_png_dpi || png_dpi > max_png_dpi)
+        throw CommandError(formatted("--png-dpi must be from %g to %g", min_png_dpi, max_png_dpi));
+}
+
+void check_not_designs_file(const std::string& path, const LoadedDesign& loaded)
+{
+    if (!loaded.file.empty() && same_file(path, loaded.file))
+        throw CommandError("-o " + path + " is the designs file " + loaded.file + "; name another file");
 }
 
 void write_pages(const ReportContent& content, const std::string& path, double png_dpi)

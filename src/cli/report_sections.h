@@ -22,6 +22,8 @@ ReportContent report_head(const LoadedDesign& loaded);
 void write_pages(const ReportContent& content, const std::string& path, double png_dpi);
 // Checks the file name and resolution before any work is done.
 void check_page_target(const std::string& path, double png_dpi);
+// Refuses a target that is the designs file the design came from.
+void check_not_designs_file(const std::string& path, const LoadedDesign& loaded);
 
 // The table's headings and cells as the text table has them, nothing marked.
 ReportTable report_table(const std::string& heading, const TextTable& text);
