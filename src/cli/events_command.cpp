@@ -56,7 +56,7 @@ public:
     {
         switch (format_) {
         case Format::text: table_.add_row(events_text_cells(r)); break;
-        case Format::csv: std::fputs(csv_line(csv_fields(r)).c_str(), stdout); break;
+        case Format::csv: std::fputs(csv_line(events_csv_fields(r)).c_str(), stdout); break;
         case Format::json: {
             // Indented as an element of the answer's "rows" list, two levels down.
             std::string text = json_text(json_row(r));
@@ -83,18 +83,6 @@ public:
     }
 
 private:
-    static std::vector<std::string> csv_fields(const SlideAngleResult& r)
-    {
-        std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
-        for (const EndFigures* end : {&r.front, &r.back})
-            for (const EndColumn& column : end_columns)
-                fields.push_back(csv_number(end_figure(r, *end, column)));
-        for (const TravelColumn& column : travel_columns)
-            fields.push_back(csv_number(travel_figure(r, column)));
-        fields.push_back(r.failure ? r.failure->text() : "");
-        return fields;
-    }
-
     static nlohmann::json json_row(const SlideAngleResult& r)
     {
         nlohmann::json j;
