@@ -4,13 +4,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/command_error.h"
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "platform/exit_status.h"
+#include "platform/formatted.h"
 
 namespace {
 
@@ -20,7 +23,7 @@ const char* const usage_line =
 
 void print_help()
 {
-    std::printf(
+    print_answer(formatted(
         "%s\n"
         "\n"
         "Design and analysis of the outside Joy valve gear of a steam locomotive. With no options the\n"
@@ -51,9 +54,9 @@ void print_help()
         "F12 saves the graphics screen as zovkshot-NNN.png in the working directory.\n"
         "Exit status: 0 normal end; 1 a fatal geometric failure, graphics that cannot start, or a\n"
         "subcommand's slide angle at which the gear fails; 2 a bad command line, data file or design;\n"
-        "3 standard input ended while the program waited for a key; 4 the transcript or the screenshot\n"
-        "could not be written (before any other status).\n",
-        usage_line);
+        "3 standard input ended while the program waited for a key; 4 the transcript, the screenshot\n"
+        "or standard output could not be written (before any other status).\n",
+        usage_line));
 }
 
 int usage_error(const std::string& what, const std::string& usage = usage_line)
@@ -109,7 +112,11 @@ std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int&
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& call) {
-        status = app.exit(call);
+        std::ostringstream help_text, error_text;
+        status = app.exit(call, help_text, error_text);
+        print_answer(help_text.str());
+        std::fputs(error_text.str().c_str(), stderr);
+        status = standard_output_checked(status);
         return std::nullopt;
     } catch (const CLI::ParseError& error) {
         const auto chosen = app.get_subcommands();
@@ -134,14 +141,17 @@ std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int&
             std::fprintf(stderr, "zovkcal: %s\n", error.what());
             status = exit_code(ExitStatus::usage);
         }
+        status = standard_output_checked(status);
         return std::nullopt;
     }
     if (help) {
         print_help();
+        status = standard_output_checked(status);
         return std::nullopt;
     }
     if (version) {
-        std::printf("zovkcal %s\n", ZOVK_VERSION);
+        print_answer(formatted("zovkcal %s\n", ZOVK_VERSION));
+        status = standard_output_checked(status);
         return std::nullopt;
     }
     if (hold->count() && !parse_milliseconds(key_hold, options.key_hold_ms)) {

@@ -25,7 +25,7 @@ struct CutoffOptions {
     Format format = Format::text;
 };
 
-void print_text(const std::vector<CutoffRow>& rows) { std::fputs(cutoff_table(rows).render().c_str(), stdout); }
+void print_text(const std::vector<CutoffRow>& rows) { print_answer(cutoff_table(rows).render()); }
 
 void print_csv(const std::vector<CutoffRow>& rows)
 {
@@ -36,7 +36,7 @@ void print_csv(const std::vector<CutoffRow>& rows)
                          csv_number(row.back_angle), csv_number(row.mean_angle), csv_number(row.front_cutoff),
                          csv_number(row.back_cutoff), csv_number(row.front_lead), csv_number(row.back_lead),
                          csv_number(row.imbalance), row.note});
-    std::fputs(out.c_str(), stdout);
+    print_answer(out);
 }
 
 void print_json(const std::vector<CutoffRow>& rows, const LoadedDesign& loaded, double limit)
@@ -45,7 +45,7 @@ void print_json(const std::vector<CutoffRow>& rows, const LoadedDesign& loaded, 
     answer["w_mid"] = w_mid;
     answer["limit"] = limit;
     answer["rows"] = cutoff_json_rows(rows);
-    std::fputs(json_text(answer).c_str(), stdout);
+    print_answer(json_text(answer));
 }
 
 int run_cutoff(const CutoffOptions& options)

@@ -82,7 +82,7 @@ int run_design(const DesignCommandOptions& options)
         break;
     }
     }
-    std::fputs(out.c_str(), stdout);
+    print_answer(out);
     return exit_code(ExitStatus::ok);
 }
 

@@ -48,7 +48,7 @@ int run_designs(const DesignsOptions& options)
         break;
     }
     }
-    std::fputs(out.c_str(), stdout);
+    print_answer(out);
     return exit_code(ExitStatus::ok);
 }
 

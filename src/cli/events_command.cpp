@@ -46,7 +46,7 @@ std::vector<double> range_angles(const std::string& range)
     return angles;
 }
 
-void print_text(const std::vector<SlideAngleResult>& rows) { std::fputs(events_table(rows).render().c_str(), stdout); }
+void print_text(const std::vector<SlideAngleResult>& rows) { print_answer(events_table(rows).render()); }
 
 void print_csv(const std::vector<SlideAngleResult>& rows)
 {
@@ -61,7 +61,7 @@ void print_csv(const std::vector<SlideAngleResult>& rows)
         fields.push_back(r.failure ? r.failure->text() : "");
         out += csv_line(fields);
     }
-    std::fputs(out.c_str(), stdout);
+    print_answer(out);
 }
 
 void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& loaded, double exhaust_lap)
@@ -87,7 +87,7 @@ void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& l
         }
         answer["rows"].push_back(j);
     }
-    std::fputs(json_text(answer).c_str(), stdout);
+    print_answer(json_text(answer));
 }
 
 int run_events(const EventsOptions& options)

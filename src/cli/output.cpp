@@ -2,12 +2,48 @@
 #include "cli/output.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "locodata/records.h"
+#include "platform/exit_status.h"
 #include "platform/formatted.h"
+
+namespace {
+
+// The reason of the first write to standard output that failed; 0 while none has.
+int standard_output_error = 0;
+
+void note_standard_output_error()
+{
+    if (standard_output_error == 0)
+        standard_output_error = errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
+void print_answer(const std::string& text)
+{
+    // Flushed at once, so that the reason of a failure is the one errno gives for this write and
+    // not lost to a later call.
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        note_standard_output_error();
+}
+
+int standard_output_checked(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        note_standard_output_error();
+    if (standard_output_error == 0)
+        return status;
+    std::fprintf(stderr, "zovkcal: standard output: %s\n", std::strerror(standard_output_error));
+    return exit_code(ExitStatus::output_failed);
+}
 
 void add_format_option(CLI::App& command, Format& format, bool with_csv)
 {

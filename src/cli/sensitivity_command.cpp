@@ -65,7 +65,7 @@ void print_text(const std::vector<CutoffAngle>& sources, const std::vector<Sensi
         cells.push_back(row.note);
         table.add_row(cells);
     }
-    std::fputs((out + table.render()).c_str(), stdout);
+    print_answer((out + table.render()));
 }
 
 void print_csv(const std::vector<SensitivityRow>& rows)
@@ -79,7 +79,7 @@ void print_csv(const std::vector<SensitivityRow>& rows)
         fields.push_back(row.note);
         out += csv_line(fields);
     }
-    std::fputs(out.c_str(), stdout);
+    print_answer(out);
 }
 
 void print_json(const std::vector<CutoffAngle>& sources, const std::vector<SensitivityRow>& rows,
@@ -103,7 +103,7 @@ void print_json(const std::vector<CutoffAngle>& sources, const std::vector<Sensi
         j["note"] = row.note;
         answer["rows"].push_back(j);
     }
-    std::fputs(json_text(answer).c_str(), stdout);
+    print_answer(json_text(answer));
 }
 
 int run_sensitivity(const SensitivityOptions& options)

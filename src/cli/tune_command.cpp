@@ -205,7 +205,7 @@ void print_text(const TuneResult& result, const TuneSettings& settings, const Lo
     if (saved)
         out += "saved as " + saved->title + " in " + saved->file +
                (saved->number ? formatted(", design %zu", saved->number) : std::string()) + "\n";
-    std::fputs(out.c_str(), stdout);
+    print_answer(out);
 }
 
 nlohmann::json figures_json(const TuneFigures& f)
@@ -243,7 +243,7 @@ void print_json(const TuneResult& result, const TuneSettings& settings, const Lo
     answer["saved"] = saved ? nlohmann::json{{"file", saved->file}, {"title", saved->title},
                                              {"number", saved->number ? nlohmann::json(saved->number) : nlohmann::json()}}
                             : nlohmann::json();
-    std::fputs(json_text(answer).c_str(), stdout);
+    print_answer(json_text(answer));
 }
 
 int run_tune(const TuneCommandOptions& options)
@@ -295,7 +295,6 @@ int run_tune(const TuneCommandOptions& options)
     case Format::csv: break;
     }
     if (!not_saved.empty()) {
-        std::fflush(stdout);
         if (result.found)
             throw CommandError(not_saved);
         std::fprintf(stderr, "zovkcal: %s\n", not_saved.c_str());

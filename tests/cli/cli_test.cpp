@@ -354,3 +354,55 @@ TEST(CommandLine, TheDialogueSavesToTheFileGiven)
 }
 
 }  // namespace
+
+namespace {
+
+// An answer that cannot be written is a failed run: standard output on /dev/full or into a pipe
+// whose reader has gone gives one line with the reason and status 4, for a short answer (failing
+// at the last flush) and a long one (failing at a write on the way), for --help and --version,
+// and for tune --save, whose design is saved all the same.
+TEST(CommandLine, AnAnswerThatCannotBeWrittenEndsWithStatus4)
+{
+    const std::string dir = fresh_workdir("full");
+    const std::string file = dir + "/zovkdat";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs(read_text_file(fixture).substr(0, 200).c_str(), out);   // design 1 and a torn tail
+        std::fclose(out);
+    }
+    const std::vector<std::string> cases[] = {
+        {"events"},
+        {"events", "--range", "-30:30:0.01", "--format", "csv"},
+        {"designs", "--file", fixture},
+        {"design", "--format", "json"},
+        {"cutoff", "50"},
+        {"sensitivity", "--angles", "10", "--format", "csv"},
+        {"tune", "--vary", "cd", "--cutoffs", "50", "--max-evals", "5", "--format", "json"},
+        {"tune", "--vary", "cd", "--cutoffs", "50", "--max-evals", "5", "--file", file, "--save", "Tuned"},
+        {"--help"},
+        {"--version"},
+        {"events", "--help"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args)
+            shown += a + " ";
+        for (const auto output : {StandardOutput::full, StandardOutput::broken_pipe}) {
+            const bool full = output == StandardOutput::full;
+            RunningProgram run(args, "", dir, dir + "/out", output);
+            EXPECT_EQ(run.wait(120), 4) << shown << run.err();
+            EXPECT_EQ(run.err(), std::string("zovkcal: standard output: ") +
+                                     (full ? "No space left on device" : "Broken pipe") + "\n")
+                << shown;
+        }
+    }
+    // Both runs of tune --save saved their design, in front of the torn tail.
+    const std::string saved = read_text_file(file);
+    const std::size_t first = saved.find("\nTuned\n");
+    ASSERT_NE(first, std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nTuned\n", first + 1), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("\nTuned\n", saved.find("\nQuarter_scale\n")), std::string::npos) << saved;
+}
+
+}  // namespace
