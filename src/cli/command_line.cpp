@@ -61,13 +61,11 @@ void print_help()
 
 int usage_error(const std::string& what, const std::string& usage = usage_line)
 {
+    // CLI11's messages may end in a line break of their own.
     std::string line = what;
-    for (char& c : line)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    while (!line.empty() && line.back() == ' ')
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
-    std::fprintf(stderr, "zovkcal: %s; %s\n", line.c_str(), usage.c_str());
+    say_error(line + "; " + usage);
     return exit_code(ExitStatus::usage);
 }
 
@@ -138,7 +136,7 @@ std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int&
         try {
             status = command.run();
         } catch (const CommandError& error) {
-            std::fprintf(stderr, "zovkcal: %s\n", error.what());
+            say_error(error.what());
             status = exit_code(ExitStatus::usage);
         }
         status = standard_output_checked(status);

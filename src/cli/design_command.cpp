@@ -13,6 +13,7 @@
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int run_design(const DesignCommandOptions& options)
     std::string out;
     switch (options.format) {
     case Format::text: {
-        out += "design: " + shown_title(d.name) + " (" + loaded.source() + ")\n";
+        out += "design: " + shown_title(d.name) + " (" + shown_text(loaded.source()) + ")\n";
         for (const auto& [name, value] : loaded.changes)
             out += formatted("changed: %s = %g\n", name.c_str(), value);
         out += formatted("slide %d (%s)\n", d.slide, d.slide == -1 ? "curved" : "straight");
@@ -57,7 +58,7 @@ int run_design(const DesignCommandOptions& options)
     }
     case Format::csv: {
         out = "quantity,value,limit,result\n";
-        out += csv_line({"title", title_of(d), "", ""});
+        out += csv_line({"title", shown_title(d.name), "", ""});
         out += csv_line({"slide", std::to_string(d.slide), "", ""});
         for (const DimensionField& field : dimension_fields)
             out += csv_line({field.name, csv_number(d.*field.member), "", ""});

@@ -11,6 +11,7 @@
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -27,10 +28,13 @@ void note_standard_output_error()
 
 void print_answer(const std::string& text)
 {
+    // Every title and argument in an answer is shown already; this keeps any that was missed from
+    // the terminal all the same.
+    const std::string shown = shown_lines(text);
     // Flushed at once, so that the reason of a failure is the one errno gives for this write and
     // not lost to a later call.
     errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    if (std::fwrite(shown.data(), 1, shown.size(), stdout) != shown.size() || std::fflush(stdout) != 0)
         note_standard_output_error();
 }
 
@@ -107,7 +111,25 @@ std::string text_number(std::optional<double> value, int decimals)
 
 std::string json_text(const nlohmann::json& answer)
 {
-    return answer.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const std::string dumped = answer.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    // The dump escapes the controls below 32; DEL and the C1 controls U+0080 to U+009F, which it
+    // leaves as they are, are escaped here as well. Outside strings a JSON text is ASCII without
+    // them, so every one found is in a string.
+    std::string text;
+    text.reserve(dumped.size());
+    for (std::size_t i = 0; i < dumped.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(dumped[i]);
+        const auto next = i + 1 < dumped.size() ? static_cast<unsigned char>(dumped[i + 1]) : 0;
+        if (byte == 0x7f) {
+            text += "\\u007f";
+        } else if (byte == 0xc2 && next >= 0x80 && next < 0xa0) {
+            text += formatted("\\u%04x", next);
+            ++i;
+        } else {
+            text += dumped[i];
+        }
+    }
+    return text;
 }
 
 nlohmann::json json_number(std::optional<double> value)

@@ -127,8 +127,7 @@ int run_sensitivity(const SensitivityOptions& options)
             if (source.slide_angle) {
                 angles.push_back(*source.slide_angle);
             } else {
-                std::fprintf(stderr, "zovkcal: %s: no slide angle (%s)\n", angle_source(source).c_str(),
-                             source.note.c_str());
+                say_error(angle_source(source) + ": no slide angle (" + source.note + ")");
                 incomplete = true;
             }
         }

@@ -26,6 +26,7 @@
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ void print_text(const TuneResult& result, const TuneSettings& settings, const Lo
                 const std::optional<Saved>& saved)
 {
     const bool keep_lead = settings.keep_lead;
-    std::string out = "design: " + title_of(loaded.record) + " (" + loaded.source() + ")\n";
+    std::string out = "design: " + shown_title(loaded.record.name) + " (" + shown_text(loaded.source()) + ")\n";
     out += dimension_table(result, settings.vary);
     out += formatted("objective: before %.6f, after %.6f (%s)\n", result.start.objective, result.tuned.objective,
                      keep_lead ? formatted("squared cut-off imbalances in %%, plus %g times the squared lead changes",
@@ -203,7 +204,7 @@ void print_text(const TuneResult& result, const TuneSettings& settings, const Lo
     out += "cut-off before:\n" + cutoff_table(result.start.rows).render();
     out += "cut-off after:\n" + cutoff_table(result.tuned.rows).render();
     if (saved)
-        out += "saved as " + saved->title + " in " + saved->file +
+        out += "saved as " + shown_text(saved->title) + " in " + shown_text(saved->file) +
                (saved->number ? formatted(", design %zu", saved->number) : std::string()) + "\n";
     print_answer(out);
 }
@@ -297,7 +298,7 @@ int run_tune(const TuneCommandOptions& options)
     if (!not_saved.empty()) {
         if (result.found)
             throw CommandError(not_saved);
-        std::fprintf(stderr, "zovkcal: %s\n", not_saved.c_str());
+        say_error(not_saved);
     }
     return exit_code(result.found ? ExitStatus::ok : ExitStatus::failure);
 }

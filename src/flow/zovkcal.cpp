@@ -8,6 +8,7 @@
 #include "platform/harness.h"
 #include "platform/host.h"
 #include "platform/process.h"
+#include "platform/shown_text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,7 +25,7 @@ int main(int argc, char** argv)
 
     std::string error;
     if (!options->transcript.empty() && !open_transcript(options->transcript.c_str(), error)) {
-        std::fprintf(stderr, "zovkcal: %s\n", error.c_str());
+        std::fprintf(stderr, "zovkcal: %s\n", shown_text(error).c_str());
         return exit_code(ExitStatus::usage);
     }
     // The screenshot is written only on the way out; a place where it cannot be written is told
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
     if (!options->screenshot.empty()) {
         std::FILE* probe = std::fopen(options->screenshot.c_str(), "ab");
         if (probe == nullptr) {
-            std::fprintf(stderr, "zovkcal: %s: %s\n", options->screenshot.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "zovkcal: %s: %s\n", shown_text(options->screenshot).c_str(), std::strerror(errno));
             return exit_code(ExitStatus::usage);
         }
         std::fclose(probe);

@@ -23,6 +23,7 @@
 #include "locodata/records.h"
 #include "platform/console.h"
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 #include "platform/graphics.h"
 #include "platform/harness.h"
 
@@ -112,7 +113,7 @@ void begin_on_fresh_line()
 void use_defaults_after(const char* first_line, const std::string& path, const std::string& reason = {})
 {
     begin_on_fresh_line();
-    con_printf(first_line, path.c_str());
+    con_printf(first_line, shown_text(path).c_str());
     if (!reason.empty())
         con_printf("%s\n", reason.c_str());
     con_printf("default values will be used\n");
@@ -214,7 +215,7 @@ void input(const char* filename)
         // The designs that remain keep their text byte for byte, and whatever could not be read
         // stays after them unchanged.
         if (!replace_file(path, text_keeping(text, scan, left), trouble)) {
-            con_printf("cannot rewrite file %s (%s): nothing was deleted from it\n", path.c_str(),
+            con_printf("cannot rewrite file %s (%s): nothing was deleted from it\n", shown_text(path).c_str(),
                        trouble.reason().c_str());
             wait_for_key();
         }
@@ -246,7 +247,8 @@ AppendOutcome append_record(const std::string& path, const locodata& design)
 std::string why_not_saved(const std::string& path, const AppendOutcome& outcome)
 {
     const char* const verb = outcome.trouble.doing == FileAction::rewrite ? "rewrite" : "write";
-    return formatted("design not saved: cannot %s %s (%s)", verb, path.c_str(), outcome.trouble.reason().c_str());
+    return formatted("design not saved: cannot %s %s (%s)", verb, shown_text(path).c_str(),
+                     outcome.trouble.reason().c_str());
 }
 
 std::size_t append(const char* filename)
@@ -260,7 +262,7 @@ std::size_t append(const char* filename)
         return 0;
     }
     show_save_outcome(formatted("saved as %s in %s, design %zu", shown_title(stored_title(*x).c_str()).c_str(),
-                                path.c_str(), outcome.number));
+                                shown_text(path).c_str(), outcome.number));
     delay(saved_shown_ms);
     return outcome.number;
 }

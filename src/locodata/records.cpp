@@ -3,6 +3,7 @@
 
 #include "locodata/int16.h"
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 
 #include <cerrno>
 #include <climits>
@@ -160,13 +161,4 @@ std::string unread_rest(const std::string& text, std::size_t rest)
     return text.substr(start);
 }
 
-std::string shown_title(const char* name)
-{
-    std::string shown(name, strnlen(name, title_length + 1));
-    for (char& c : shown) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127 || (byte >= 128 && byte < 160))
-            c = '?';
-    }
-    return shown;
-}
+std::string shown_title(const char* name) { return shown_text(std::string_view(name, strnlen(name, title_length + 1))); }

@@ -10,6 +10,7 @@
 #include <cairo-svg.h>
 
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 #include "report/drawings.h"
 #include "report/output_file.h"
 
@@ -298,7 +299,8 @@ std::string render(const ReportContent& content, const ReportFonts& fonts, const
     switch (format) {
     case ReportFormat::pdf: {
         Surface surface(cairo_pdf_surface_create_for_stream(append_bytes, &bytes, page_w, page_h));
-        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, content.title.c_str());
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
+                                       valid_utf8(shown_text(content.title)).c_str());
         const std::string creator = "zovkcal " + content.version;
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, creator.c_str());
         Context cr(cairo_create(surface.get()));

@@ -166,7 +166,10 @@ while :; do
         continue
     fi
     : >"$work/display"
-    Xvfb ":$number" -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    # -noreset: a server resets when its last client leaves, and a client that connects meanwhile
+    # is refused; the check below and SDL's own probe of the display each connect and leave.
+    Xvfb ":$number" -displayfd 3 -noreset -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     i=0
     # Xvfb writes the number once it takes connections; it ends at once when the number is taken.
