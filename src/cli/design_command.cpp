@@ -31,7 +31,7 @@ int run_design(const DesignCommandOptions& options)
     const double slide_angle = cutoff_slide_angle(d, lever);
     const std::vector<AngleCheck> checks = angle_checks(d, lever);
     const std::vector<std::string> table = table_lines(d, in_use.mid_gear_known(), w_mid);
-    const std::string cutoff_line = formatted("Slide angle for 75%% cutoff is %10.1f", slide_angle);
+    const std::string cutoff_line = "Slide angle for 75% cutoff is " + figure(slide_angle, 10, 1);
     const std::optional<double> mid = in_use.mid_gear_known() ? std::optional(w_mid) : std::nullopt;
 
     std::string out;
@@ -44,11 +44,11 @@ int run_design(const DesignCommandOptions& options)
         for (const DimensionField& field : dimension_fields)
             out += formatted("%-5s %12.6f\n", field.name, d.*field.member);
         out += "w_mid " + text_number(mid, 6) + "  (mid-gear slide angle, degrees)\n";
-        out += formatted("lead  %12.6f  (af * mh / gh - lap)\n", lever);
+        out += "lead  " + figure(lever, 12, 6) + "  (af * mh / gh - lap)\n";
         out += cutoff_line + "\n";
         TextTable check_table({{"", "check"}, {"", "measure"}, {"", "value"}, {"", "limit"}, {"", "result"}});
         for (const AngleCheck& check : checks)
-            check_table.add_row({check.name, check.measure, formatted("%.4f", check.value), formatted("%.4f", check.limit),
+            check_table.add_row({check.name, check.measure, text_number(check.value, 4), formatted("%.4f", check.limit),
                                  check.passes ? "pass" : std::string("fails: ") + check.warning});
         out += check_table.render();
         out += "table:\n";
@@ -71,12 +71,12 @@ int run_design(const DesignCommandOptions& options)
     case Format::json: {
         nlohmann::json answer = design_answer(loaded);
         answer["w_mid"] = json_number(mid);
-        answer["lead"] = lever;
-        answer["cutoff_75_slide_angle"] = slide_angle;
+        answer["lead"] = json_number(lever);
+        answer["cutoff_75_slide_angle"] = json_number(slide_angle);
         answer["cutoff_75_text"] = cutoff_line;
         answer["checks"] = nlohmann::json::array();
         for (const AngleCheck& check : checks)
-            answer["checks"].push_back({{"check", check.name}, {"measure", check.measure}, {"value", check.value},
+            answer["checks"].push_back({{"check", check.name}, {"measure", check.measure}, {"value", json_number(check.value)},
                                         {"limit", check.limit}, {"passes", check.passes}});
         answer["table"] = table;
         out = json_text(answer);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "cli/command_error.h"
+#include "design/quantities.h"
 #include "locodata/datafile.h"
 #include "locodata/filestore.h"
 #include "locodata/records.h"
@@ -151,5 +152,13 @@ LoadedDesign load_design(const DesignOptions& options)
         loaded.file.clear();
     for (const std::string& change : options.changes)
         apply_change(loaded.record, change, loaded);
+    // The lever's lead and the slide angle for 75 % cut-off divide by gh and by mh + gh: as in the
+    // design dialogue, neither may be 0.
+    const locodata& d = loaded.record;
+    const char* const unmet = d.gh == 0        ? fault_text(MidGearFault::lever_zero)
+                              : d.mh + d.gh == 0 ? fault_text(MidGearFault::lever_and_extension_zero)
+                                                 : nullptr;
+    if (unmet != nullptr)
+        throw CommandError(loaded.source() + (loaded.changes.empty() ? "" : " with the --set changes") + ": " + unmet);
     return loaded;
 }

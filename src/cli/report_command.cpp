@@ -57,7 +57,7 @@ std::vector<ReportDimension> dimensions_of(const locodata& d, bool mid_gear_know
         rows.push_back({field.name, formatted("%.6f", d.*field.member), meaning_of(field.name)});
     rows.push_back({"w_mid", text_number(mid_gear_known ? std::optional(w_mid) : std::nullopt, 6),
                     "mid-gear slide angle, degrees"});
-    rows.push_back({"lead", formatted("%.6f", lever_lead(d)), "af * mh / gh - lap"});
+    rows.push_back({"lead", figure(lever_lead(d), 0, 6), "af * mh / gh - lap"});
     return rows;
 }
 

@@ -146,6 +146,8 @@ void Canvas::text(const std::string& given, double x, double y, double size, Ali
     if (text.empty()) return;
     const double w = text_width(text, size, weight);
     const double left = align == Align::left ? x : align == Align::centre ? x - w / 2 : x - w;
+    // A label of a drawing scaled by dimensions too large for the page has no place on it.
+    if (!std::isfinite(left) || !std::isfinite(y + top_)) return;
     font(size, weight);
     cairo_move_to(cr_, left, y + top_);
     cairo_show_text(cr_, text.c_str());

@@ -70,7 +70,7 @@ ReportTable checks_table(const ReportContent& content)
     table.upper = {"", "", "", "", ""};
     table.lower = {"check", "measure", "value", "limit", "result"};
     for (const AngleCheck& check : content.checks) {
-        table.rows.push_back({check.name, check.measure, formatted("%.4f", check.value), formatted("%.4f", check.limit),
+        table.rows.push_back({check.name, check.measure, figure(check.value, 0, 4), formatted("%.4f", check.limit),
                               check.passes ? "pass" : std::string("fails: ") + check.warning});
         table.marked.push_back({false, false, !check.passes, false, !check.passes});
     }

@@ -265,6 +265,9 @@ TEST(CommandLine, BadInputGivesOneLineAndStatus2AndTheFileIsNeverWritten)
         {"cutoff", "--limit", "0"},
         {"cutoff", "150"},
         {"design", "--file", fixture, "--design", "0"},
+        {"design", "--set", "gh=0"},
+        {"events", "--set", "mh=-16.4375"},   // mh + gh = 0 with the built-in gh
+        {"report", "-o", "page.pdf", "--set", "gh=0"},
         {"designs", "--file", std::string(ZOVK_TEST_DATA)},
         {"--headless", "events"},
     };
@@ -301,6 +304,29 @@ TEST(CommandLine, TitlesWithControlsOrBytesThatAreNotUTF8AreAnsweredSafely)
     const ProgramRun fifo = zovkcal({"designs", "--file", dir + "/fifo"}, "odd-titles-fifo");
     EXPECT_EQ(fifo.status, 2);
     EXPECT_EQ(fifo.err, "zovkcal: " + dir + "/fifo: not a regular file\n");
+}
+
+// Dimensions whose products overflow: no answer shows inf or nan, and the check whose value
+// cannot be computed fails as such.
+TEST(CommandLine, FiguresThatCannotBeComputedAreShownAsSuchAndFailTheirCheck)
+{
+    const ProgramRun text = zovkcal({"design", "--set", "gh=1e308"}, "huge-text");
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Slide angle for 75% cutoff is        ---\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("slide angle for 75% cut-off         degrees     ---  20.0000  fails: cannot be computed\n"),
+              std::string::npos)
+        << text.out;
+    const ProgramRun json = zovkcal({"design", "--set", "af=1e308", "--format", "json"}, "huge-json");
+    EXPECT_TRUE(json_of(json)["lead"].is_null()) << json.out;
+    const ProgramRun csv = zovkcal({"design", "--set", "gh=1e308", "--format", "csv"}, "huge-csv");
+    EXPECT_NE(csv.out.find("\nslide angle for 75% cut-off,,20.000000,fail\n"), std::string::npos) << csv.out;
+    for (const char* set : {"gh=1e308", "af=1e308", "cb=-1e308", "cd=1e308", "dg=1e-308", "lap=1e308"})
+        for (const char* command : {"design", "events", "cutoff"})
+            for (const char* format : {"text", "csv", "json"}) {
+                const ProgramRun run = zovkcal({command, "--set", set, "--format", format}, "huge");
+                for (const char* word : {"nan", "inf"})
+                    EXPECT_EQ(run.out.find(word), std::string::npos) << command << " --set " << set << " " << format;
+            }
 }
 
 TEST(CommandLine, DesignOptionsPickAndChangeTheDesign)
