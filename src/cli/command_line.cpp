@@ -101,11 +101,7 @@ std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int&
     app.require_subcommand(0, 1);
 
     status = exit_code(ExitStatus::ok);
-    const Command commands[] = {add_designs_command(app), add_design_command(app), add_events_command(app),
-                                add_cutoff_command(app), add_report_command(app),
-                                add_sensitivity_command(app), add_tune_command(app)};
-    for (const Command& command : commands)
-        command.app->set_help_flag("-h,--help", "shows the options of this subcommand");
+    const std::vector<Command> commands = add_commands(app);
 
     try {
         app.parse(argc, argv);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -19,3 +20,6 @@ Command add_cutoff_command(CLI::App& app);
 Command add_report_command(CLI::App& app);
 Command add_sensitivity_command(CLI::App& app);
 Command add_tune_command(CLI::App& app);
+
+// Every subcommand added to `app`, in the order the help lists them.
+std::vector<Command> add_commands(CLI::App& app);
