@@ -32,13 +32,32 @@
 
 namespace {
 
+// The argument vector of the run under way, for the report of a finding.
+std::vector<std::string> current_args;
+
 void check(bool condition, const char* what)
 {
-    if (!condition) {
-        // On the fuzzer's own standard error: the program's is captured while it runs.
-        dprintf(STDERR_FILENO, "command_line_fuzz: %s\n", what);
-        std::abort();
+    if (condition)
+        return;
+    // On the fuzzer's own standard error (the program's is caught while it runs), with the
+    // arguments in C escapes.
+    std::string shown;
+    for (const std::string& a : current_args) {
+        shown += " '";
+        for (char c : a) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 32 || byte >= 127 || c == '\\' || c == '\'') {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+                shown += escape;
+            } else {
+                shown += c;
+            }
+        }
+        shown += "'";
     }
+    dprintf(STDERR_FILENO, "command_line_fuzz: %s; arguments:%s\n", what, shown.c_str());
+    std::abort();
 }
 
 // One option of a subcommand, as the parser knows it.
@@ -222,7 +241,8 @@ struct Scratch {
             if (name == "." || name == "..")
                 continue;
             // A report's new file is ".NAME.XXXXXX", a data file's "NAME.tmp-XXXXXX".
-            none_left = none_left && name.front() != '.' && name.find(".tmp-") == std::string::npos;
+            const bool report_new = name.size() > 8 && name.front() == '.' && name[name.size() - 7] == '.';
+            none_left = none_left && !report_new && name.find(".tmp-") == std::string::npos;
             if (everything || fixed.count(name) == 0)
                 gone.push_back(name);
         }
@@ -362,6 +382,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     place.reset();
     FuzzedDataProvider in(data, size);
     std::vector<std::string> args = arguments_from(in);
+    current_args = args;
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
