@@ -31,8 +31,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Not a library, so dpkg-shlibdeps cannot find it: the report sets its text in DejaVu Sans.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# What dpkg-shlibdeps cannot find: the report sets its text in DejaVu Sans, and the window opens
+# SDL2 at run time (the program is not linked against it; 2.0.18 brought the calls it makes).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsdl2-2.0-0 (>= 2.0.18)")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Debian keeps manual pages and changelogs compressed; cmake --install leaves the page as it is

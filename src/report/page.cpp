@@ -10,6 +10,7 @@
 #include <cairo-svg.h>
 
 #include "platform/formatted.h"
+#include "platform/png_rgb.h"
 #include "platform/shown_text.h"
 #include "report/drawings.h"
 #include "report/output_file.h"
@@ -330,7 +331,11 @@ std::string render(const ReportContent& content, const ReportFonts& fonts, const
         cairo_scale(cr.get(), scale, scale);
         draw_pages(cr.get(), fonts, content, pages, false);
         cairo_surface_flush(surface.get());
-        check_status(cairo_surface_write_to_png_stream(surface.get(), append_bytes, &bytes));
+        std::string error;
+        if (!encode_rgb_png(cairo_image_surface_get_data(surface.get()), cairo_image_surface_get_width(surface.get()),
+                            cairo_image_surface_get_height(surface.get()),
+                            cairo_image_surface_get_stride(surface.get()), bytes, error))
+            throw ReportError("the report's PNG cannot be made: " + error);
         break;
     }
     }
