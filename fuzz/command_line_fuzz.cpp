@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -35,12 +36,10 @@ namespace {
 // The argument vector of the run under way, for the report of a finding.
 std::vector<std::string> current_args;
 
-void check(bool condition, const char* what)
+// The arguments of the run under way in C escapes, on the fuzzer's own standard error (the
+// program's is caught while it runs).
+void say_arguments(const char* what)
 {
-    if (condition)
-        return;
-    // On the fuzzer's own standard error (the program's is caught while it runs), with the
-    // arguments in C escapes.
     std::string shown;
     for (const std::string& a : current_args) {
         shown += " '";
@@ -57,6 +56,20 @@ void check(bool condition, const char* what)
         shown += "'";
     }
     dprintf(STDERR_FILENO, "command_line_fuzz: %s; arguments:%s\n", what, shown.c_str());
+}
+
+void check(bool condition, const char* what)
+{
+    if (condition)
+        return;
+    say_arguments(what);
+    std::abort();
+}
+
+// An exception that nothing caught names the arguments too.
+[[noreturn]] void uncaught()
+{
+    say_arguments("an exception that the program does not catch");
     std::abort();
 }
 
@@ -383,6 +396,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     std::vector<std::string> args = arguments_from(in);
     current_args = args;
+    std::set_terminate(uncaught);
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

@@ -69,6 +69,16 @@ int usage_error(const std::string& what, const std::string& usage = usage_line)
     return exit_code(ExitStatus::usage);
 }
 
+// The usage line of the subcommand the command line names, or the program's own.
+std::string chosen_usage(const CLI::App& app)
+{
+    const auto chosen = app.get_subcommands();
+    if (chosen.empty())
+        return usage_line;
+    const std::string name = chosen.front()->get_name();
+    return "usage: zovkcal " + name + " [OPTIONS]; zovkcal " + name + " --help lists them";
+}
+
 bool parse_milliseconds(const std::string& text, unsigned& value)
 {
     if (text.empty() || text[0] < '0' || text[0] > '9')
@@ -113,10 +123,12 @@ std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int&
         status = standard_output_checked(status);
         return std::nullopt;
     } catch (const CLI::ParseError& error) {
-        const auto chosen = app.get_subcommands();
-        status = usage_error(error.what(), chosen.empty() ? usage_line
-                                                          : "usage: zovkcal " + chosen.front()->get_name() + " [OPTIONS]; "
-                                                            "zovkcal " + chosen.front()->get_name() + " --help lists them");
+        status = usage_error(error.what(), chosen_usage(app));
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        // CLI11 reads the value given to a flag (--no-keep-lead=N) with std::stoll, whose
+        // out_of_range for a number past 64 bits it lets through.
+        status = usage_error(std::string("a flag's value cannot be read (") + error.what() + ")", chosen_usage(app));
         return std::nullopt;
     }
 
