@@ -167,7 +167,8 @@ while :; do
     fi
     : >"$work/display"
     # -noreset: a server resets when its last client leaves, and a client that connects meanwhile
-    # is refused; the check below and SDL's own probe of the display each connect and leave.
+    # is refused; the check below and each search for the window connect and leave while the
+    # program may be opening its window.
     Xvfb ":$number" -displayfd 3 -noreset -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
