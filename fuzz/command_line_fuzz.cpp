@@ -272,23 +272,38 @@ Scratch& scratch()
     return place;
 }
 
-// Where `text` holds a byte a terminal takes as a control: C0 but the line feed (and the carriage
-// return where `returns_allowed`), DEL, and the C1 controls in UTF-8 or as bytes of their own; a
-// continuation byte of another character is none.
-bool has_control(const std::string& text, bool returns_allowed)
+// Where `text` holds what a terminal takes as a control: C0 but the line feed (and the carriage
+// return where `returns_allowed`), DEL, the C1
+// controls U+0080 to U+009F in UTF-8, and the bytes 128 to 159 that are no part of a UTF-8
+// character. npos when none.
+std::size_t control_at(const std::string& text, bool returns_allowed)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte < 32 && byte != '\n' && !(returns_allowed && byte == '\r')) || byte == 127 ||
-            (byte >= 0x80 && byte < 0xa0))
-            return true;
-        if (byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xa0)
-            return true;
-        if (byte >= 0xc2 && byte < 0xf5)
-            while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xc0) == 0x80)
-                ++i;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+        // The length of a whole UTF-8 character at i (shortest form, no surrogate), else 1.
+        std::size_t length = 1;
+        const std::size_t wanted = byte(i) >= 0xc2 && byte(i) <= 0xdf ? 2 : byte(i) >= 0xe0 && byte(i) <= 0xef ? 3
+                                   : byte(i) >= 0xf0 && byte(i) <= 0xf4                                     ? 4
+                                                                                                            : 1;
+        if (wanted > 1 && i + wanted <= text.size()) {
+            std::uint32_t code = byte(i) & (0xff >> (wanted + 1));
+            bool whole = true;
+            for (std::size_t k = 1; k < wanted; ++k) {
+                whole = whole && (byte(i + k) & 0xc0) == 0x80;
+                code = code << 6 | (byte(i + k) & 0x3f);
+            }
+            const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (whole && code >= least[wanted] && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff)) {
+                if (code < 0xa0)
+                    return i;
+                length = wanted;
+            }
+        }
+        if (length == 1 && ((byte(i) < 32 && byte(i) != '\n' && !(returns_allowed && byte(i) == '\r')) || byte(i) == 127 || (byte(i) >= 0x80 && byte(i) < 0xa0)))
+            return i;
+        i += length;
     }
-    return false;
+    return std::string::npos;
 }
 
 // The program's standard output and error, caught in memory for one run. The fuzzer's own
@@ -413,9 +428,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(status >= 0 && status <= 4 && status != 3, "a status that no subcommand gives");
     check(!interactive || status == 0, "the interactive program's options with a failed status");
-    check(!has_control(out, false), "a control byte on standard output");
+    check(control_at(out, false) == std::string::npos, "a control byte on standard output");
     // A progress line on a terminal rewrites itself with carriage returns.
-    check(!has_control(err, isatty(STDERR_FILENO) == 1), "a control byte on standard error");
+    check(control_at(err, isatty(STDERR_FILENO) == 1) == std::string::npos, "a control byte on standard error");
     std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);)
         check(line.rfind("zovkcal: ", 0) == 0 || line.find("\rtune: ") != std::string::npos,

@@ -43,16 +43,21 @@ std::string shown_text(std::string_view text)
 {
     std::string shown;
     shown.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == 0xc2 && i + 1 < text.size() && is_c1_byte(static_cast<unsigned char>(text[i + 1]))) {
-            shown += '?';
-            ++i;
-        } else if (byte < 32 || byte == 127 || is_c1_byte(byte)) {
-            shown += '?';
-        } else {
-            shown += text[i];
+        const std::size_t length = utf8_sequence(text, i);
+        if (length > 1) {
+            // A character in UTF-8: kept whole, unless it is one of the C1 controls (0xc2 0x80 to
+            // 0xc2 0x9f).
+            if (byte == 0xc2 && is_c1_byte(static_cast<unsigned char>(text[i + 1])))
+                shown += '?';
+            else
+                shown.append(text.substr(i, length));
+            i += length;
+            continue;
         }
+        shown += byte < 32 || byte == 127 || is_c1_byte(byte) ? '?' : text[i];
+        ++i;
     }
     return shown;
 }

@@ -8,9 +8,9 @@
 
 // `text` with every control character as '?': the bytes below 32 (line feed and carriage return
 // too, so a shown text stays on its line), 127, the C1 controls U+0080 to U+009F written in UTF-8
-// (one '?' for the two bytes), and the bytes 128 to 159 on their own, which terminals that are not
-// in UTF-8 take as the same controls. Every other byte is kept: text in UTF-8 or in an 8-bit
-// encoding reads as before.
+// (one '?' for the two bytes), and the bytes 128 to 159 that are no part of a UTF-8 character,
+// which terminals that are not in UTF-8 take as the same controls. Every other character and byte
+// is kept: text in UTF-8 reads as before, and so does text in an 8-bit encoding but for those.
 std::string shown_text(std::string_view text);
 
 // `text` with its lines kept: shown_text of each line, the line feeds between them left in place.
