@@ -11,6 +11,14 @@ seconds=${1:-300}
 targets=${*:-datafile command_line}
 cmake -S "$root/fuzz" -B "$root/build-fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$root/build-fuzz"
+# The targets make their scratch folders in here, in memory where that can be, and remove them when
+# they end; this removes whatever a finding (which ends a target at once) left.
+base=/tmp
+[ -w /dev/shm ] && base=/dev/shm
+scratch=$(mktemp -d "$base/zovk-fuzz-run-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+trap 'exit 1' INT TERM HUP
+export ZOVK_FUZZ_DIR="$scratch"
 for target in $targets; do
     work="$root/build-fuzz/corpus/$target"
     mkdir -p "$work"
