@@ -18,21 +18,21 @@ constexpr int angles = 1000;
 
 double slide_angle(int i) { return -25 + 50.0 * i / angles; }
 
-double notching_table()
+double notching_table(const Design& design)
 {
     double sum = 0;
     for (int i = 0; i < angles; ++i) {
-        const SlideAngleResult result = analyse_slide_angle(slide_angle(i));
+        const SlideAngleResult result = analyse_slide_angle(design, slide_angle(i));
         sum += result.front.steam.cut + result.back.steam.cut + result.maxdie;
     }
     return sum;
 }
 
-double bare_revolutions()
+double bare_revolutions(const Design& design)
 {
     double sum = 0;
     for (int i = 0; i < angles; ++i) {
-        const Revolution revolution = revolve(slide_angle(i));
+        const Revolution revolution = revolve(design, slide_angle(i));
         sum += revolution.valtrav[90] + revolution.maxdie;
     }
     return sum;
@@ -40,14 +40,14 @@ double bare_revolutions()
 
 void BM_EventsOverRevolutions(benchmark::State& state)
 {
-    DesignInUse in_use(default_design());
+    const Design design(default_design());
     using clock = std::chrono::steady_clock;
     clock::duration events{}, bare{};
     for (auto _ : state) {
         const auto start = clock::now();
-        benchmark::DoNotOptimize(notching_table());
+        benchmark::DoNotOptimize(notching_table(design));
         const auto middle = clock::now();
-        benchmark::DoNotOptimize(bare_revolutions());
+        benchmark::DoNotOptimize(bare_revolutions(design));
         const auto end = clock::now();
         events += middle - start;
         bare += end - middle;
@@ -59,9 +59,9 @@ BENCHMARK(BM_EventsOverRevolutions)->Unit(benchmark::kMillisecond);
 
 void BM_CutoffDefaultTargets(benchmark::State& state)
 {
-    DesignInUse in_use(default_design());
+    const Design design(default_design());
     for (auto _ : state)
-        benchmark::DoNotOptimize(solve_cutoffs(default_cutoff_targets, 30));
+        benchmark::DoNotOptimize(solve_cutoffs(design, default_cutoff_targets, 30));
 }
 BENCHMARK(BM_CutoffDefaultTargets)->Unit(benchmark::kMillisecond);
 

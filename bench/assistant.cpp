@@ -36,12 +36,9 @@ void BM_TuneDefaultDesign(benchmark::State& state)
     int evaluations = 0;
     for (auto _ : state) {
         const auto start = clock::now();
-        const TuneResult result = tune(design, settings);
+        const TuneResult result = tune(Design(design), settings);
         const auto middle = clock::now();
-        {
-            DesignInUse in_use(design);
-            benchmark::DoNotOptimize(solve_cutoffs(settings.cutoffs, assistant_search_limit, settings.gears));
-        }
+        benchmark::DoNotOptimize(solve_cutoffs(Design(design), settings.cutoffs, assistant_search_limit, settings.gears));
         const auto end = clock::now();
         tuning += middle - start;
         cutoff += end - middle;
@@ -59,7 +56,7 @@ BENCHMARK(BM_TuneDefaultDesign)->Unit(benchmark::kMillisecond);
 
 void BM_SensitivityDefaultAngles(benchmark::State& state)
 {
-    const locodata design = default_design();
+    const Design design(default_design());
     for (auto _ : state) {
         std::vector<double> angles;
         for (const CutoffAngle& angle : cutoff_angles(design, {25, 75}))

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "analysis/revolution.h"
+#include "kinematics/angles.h"
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr int positions = 2 + 361;   // dead-centre pair and one revolution
 
 void default_design()
@@ -30,7 +30,7 @@ void default_design()
 
 double solve_revolution(double w)
 {
-    const Revolution revolution = revolve(w);
+    const Revolution revolution = revolve(Design::as_held(*x, false, w_mid, lead), w);
     return revolution.valtrav[90] + revolution.maxdie;
 }
 
@@ -96,7 +96,7 @@ std::vector<CallArguments> arguments_of_revolution(double w)
     double maxdie = 0;
     keep(0, 0, maxdie);
     keep(0, 180, maxdie);
-    const int step = runs_forwards(w) ? 1 : -1;
+    const int step = Design::as_held(*x, false, w_mid, lead).runs_forwards(w) ? 1 : -1;
     for (std::int16_t crank = 0; std::abs(crank) <= 360; crank = static_cast<std::int16_t>(crank + step))
         keep(w, crank, maxdie);
     return positions_met;

@@ -12,7 +12,7 @@
 #include "animation/movie.h"
 #include "diagrams/vglib.h"
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -36,12 +36,12 @@ void BM_OvalRevolution(benchmark::State& state)
 {
     start_screen();
     const double w = static_cast<double>(state.range(0));
-    const double mean_valve = mean_valve_position();
+    const double mean_valve = solve_dead_centres(Design::as_held(*x, false, w_mid, lead)).mean();
     std::array<double, 361> valtrav{};
     grid(x->lap, x->pw);
     for (auto _ : state) {
         double maxdie = 0;
-        sweep(w, mean_valve, valtrav.data(), maxdie);
+        sweep(Design::as_held(*x, false, w_mid, lead), w, mean_valve, valtrav.data(), posn_c, maxdie);
         plot(posn_c, valtrav.data(), x->ab, x->lap, x->pw);
         summary(posn_c, valtrav.data(), maxdie, x->ab, x->lap, 1);
         benchmark::ClobberMemory();
@@ -56,21 +56,18 @@ void BM_AnimationFrame(benchmark::State& state)
 {
     start_screen();
     const double w = static_cast<double>(state.range(0));
-    const double mean_valve = mean_valve_position();
+    const double mean_valve = solve_dead_centres(Design::as_held(*x, false, w_mid, lead)).mean();
     std::array<double, 361> valtrav{};
     double maxdie = 0;
-    std::int16_t crank = 0;
+    MovieCrank picture(w, 1, mean_valve, valtrav.data(), maxdie);
     const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const double xp = calculate(w, crank, &maxdie);
-        valtrav[static_cast<std::size_t>(std::abs(crank))] = xp - mean_valve;
-        const MovieFrame frame = movie_frame(w, valtrav.data(), xp, crank);
+        const double xp = picture.solve();
+        const MovieFrame frame = movie_frame(w, valtrav.data(), xp, picture.crank());
         draw_port_face();
         draw_moving_parts(frame);
         wipe_moving_parts(frame);
-        crank = static_cast<std::int16_t>(crank + 2);
-        if (crank == 362)
-            crank = 0;
+        picture.advance();
         benchmark::ClobberMemory();
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
@@ -87,15 +84,16 @@ void BM_HeadlessRevolution(benchmark::State& state)
 {
     start_screen();
     const double w = static_cast<double>(state.range(0));
-    const double mean_valve = mean_valve_position();
+    const double mean_valve = solve_dead_centres(Design::as_held(*x, false, w_mid, lead)).mean();
     std::array<double, 361> valtrav{};
     double maxdie = 0;
     const auto started = std::chrono::steady_clock::now();
+    MovieCrank picture(w, 1, mean_valve, valtrav.data(), maxdie);
     for (auto _ : state) {
-        for (std::int16_t crank = 0; crank <= 360; crank = static_cast<std::int16_t>(crank + 2)) {
-            const double xp = calculate(w, crank, &maxdie);
-            valtrav[static_cast<std::size_t>(crank)] = xp - mean_valve;
-            movie(w, valtrav.data(), xp, crank);
+        for (int frame = 0; frame < MovieCrank::frames_per_revolution; ++frame) {
+            const double xp = picture.solve();
+            movie(w, valtrav.data(), xp, picture.crank());
+            picture.advance();
         }
         benchmark::ClobberMemory();
     }

@@ -11,14 +11,14 @@
 #include "analysis/revolution.h"
 #include "animation/movie.h"
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
 
 namespace {
 
 constexpr double frame_hold_seconds = 0.020;
-constexpr int frames = 181;
+constexpr int frames = MovieCrank::frames_per_revolution;
 
 void BM_WindowRevolution(benchmark::State& state)
 {
@@ -36,15 +36,16 @@ void BM_WindowRevolution(benchmark::State& state)
     cleardevice();
     setcolor(BLUE);
     const double w = static_cast<double>(state.range(0));
-    const double mean_valve = mean_valve_position();
+    const double mean_valve = solve_dead_centres(Design::as_held(*x, false, w_mid, lead)).mean();
     std::array<double, 361> valtrav{};
     double maxdie = 0;
     const auto started = std::chrono::steady_clock::now();
+    MovieCrank picture(w, 1, mean_valve, valtrav.data(), maxdie);
     for (auto _ : state) {
-        for (std::int16_t crank = 0; crank <= 360; crank = static_cast<std::int16_t>(crank + 2)) {
-            const double xp = calculate(w, crank, &maxdie);
-            valtrav[static_cast<std::size_t>(crank)] = xp - mean_valve;
-            movie(w, valtrav.data(), xp, crank);
+        for (int frame = 0; frame < MovieCrank::frames_per_revolution; ++frame) {
+            const double xp = picture.solve();
+            movie(w, valtrav.data(), xp, picture.crank());
+            picture.advance();
         }
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;

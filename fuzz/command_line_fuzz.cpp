@@ -110,8 +110,10 @@ const std::vector<CommandOptions>& catalog()
         app.add_option("--transcript");
         app.add_option("--file");
         std::vector<CommandOptions> list{{"", options_of(app)}};
-        for (const Command& command : add_commands(app))
+        for (const Subcommand& subcommand : subcommands) {
+            const Command command = subcommand.add(app);
             list.push_back({command.app->get_name(), options_of(*command.app)});
+        }
         return list;
     }();
     return all;

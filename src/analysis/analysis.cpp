@@ -2,26 +2,8 @@
 // screen row's event searches and the exhaust events, each end from its own dead centre.
 #include "analysis/analysis.h"
 
-#include "design/quantities.h"
 #include "kinematics/failure.h"
 #include "platform/formatted.h"
-
-DesignInUse::DesignInUse(const locodata& design)
-    : design_(design), saved_x_(x), saved_w_mid_(w_mid), saved_lead_(lead)
-{
-    x = &design_;
-    double angle = 0;
-    mid_gear_known_ = mid_gear_angle(design_, &angle) == MidGearFault::none;
-    w_mid = mid_gear_known_ ? angle : 0;
-    lead = lever_lead(design_);
-}
-
-DesignInUse::~DesignInUse()
-{
-    x = saved_x_;
-    w_mid = saved_w_mid_;
-    lead = saved_lead_;
-}
 
 std::string AnalysisFailure::text() const
 {
@@ -39,28 +21,28 @@ std::optional<double> SlideAngleResult::mean_cutoff() const
     return (front.steam.cut + back.steam.cut) / 2;
 }
 
-SlideAngleResult analyse_slide_angle(double w, double exhaust_lap)
+SlideAngleResult analyse_slide_angle(const Design& design, double w, double exhaust_lap)
 {
     SlideAngleResult result;
     result.slide_angle = w;
-    result.forwards = runs_forwards(w);
+    result.forwards = design.runs_forwards(w);
     FailuresAsValues values;
     double mean_valve = 0;
     try {
-        mean_valve = solve_dead_centres().mean();
+        mean_valve = solve_dead_centres(design).mean();
     } catch (const GearFailure& failure) {
         result.failure = AnalysisFailure{failure.reason(), failure.crank(), true};
         return result;
     }
     try {
-        result.revolution = revolve_about(w, mean_valve);
+        result.revolution = revolve_about(design, w, mean_valve);
     } catch (const GearFailure& failure) {
         result.failure = AnalysisFailure{failure.reason(), failure.crank(), false};
         return result;
     }
 
     const Revolution& revolution = result.revolution;
-    const double os = x->ab, lap = x->lap;
+    const double os = design.record().ab, lap = design.record().lap;
     const ValveEvents events = valve_events(revolution.pistrav.data(), revolution.valtrav.data(), os, lap);
     result.front = {events.front, exhaust_events(revolution.pistrav.data(), revolution.valtrav.data(), os,
                                                  events.front, CylinderEnd::front, exhaust_lap)};

@@ -6,34 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "analysis/design_value.h"
 #include "analysis/exhaust.h"
 #include "analysis/revolution.h"
 #include "kinematics/failure.h"
-#include "diagrams/events.h"
+#include "analysis/events.h"
 #include "locodata/locodata.h"
-
-// Puts a copy of `design` in the program's current design for as long as it lives, with the
-// mid-gear angle and the lead that design gives (as the design dialogue leaves them), and turns
-// failures into values; the earlier design, angle and lead come back when it ends.
-class DesignInUse {
-public:
-    explicit DesignInUse(const locodata& design);
-    ~DesignInUse();
-    DesignInUse(const DesignInUse&) = delete;
-    DesignInUse& operator=(const DesignInUse&) = delete;
-
-    const locodata& design() const { return design_; }
-    // False when the mid-gear formula has no answer for this design: w_mid is then 0, as in a
-    // program that starts with such a design.
-    bool mid_gear_known() const { return mid_gear_known_; }
-
-private:
-    locodata design_;
-    locodata* saved_x_;
-    double saved_w_mid_, saved_lead_;
-    bool mid_gear_known_ = false;
-    FailuresAsValues values_;
-};
 
 // Why the gear could not be solved: the message as the program words it and the crank angle
 // (signed, whole degrees as the sweep turned it; the dead-centre pair is solved at slide angle 0).
@@ -65,6 +43,7 @@ struct SlideAngleResult {
     std::optional<double> mean_cutoff() const;
 };
 
-// The figures of slide angle w (degrees from the vertical, + forward) on the design in use, with
-// the exhaust lap `exhaust_lap` (design units, negative for exhaust clearance).
-SlideAngleResult analyse_slide_angle(double w, double exhaust_lap = 0);
+// The figures of slide angle w (degrees from the vertical, + forward) of `design`, with the exhaust
+// lap `exhaust_lap` (design units, negative for exhaust clearance). Failures of the gear are values
+// here: the result carries them.
+SlideAngleResult analyse_slide_angle(const Design& design, double w, double exhaust_lap = 0);

@@ -5,7 +5,6 @@
 #include <map>
 
 #include "analysis/analysis.h"
-#include "locodata/locodata.h"
 #include "platform/formatted.h"
 
 namespace {
@@ -35,12 +34,14 @@ struct Sample {
 
 class Revolutions {
 public:
+    explicit Revolutions(const Design& design) : design_(design) {}
+    double w_mid() const { return design_.w_mid(); }
     const Sample& at(double w)
     {
         auto found = cache_.find(w);
         if (found != cache_.end())
             return found->second;
-        const SlideAngleResult result = analyse_slide_angle(w);
+        const SlideAngleResult result = analyse_slide_angle(design_, w);
         Sample sample;
         if (result.failure) {
             sample.failure = result.failure->text();
@@ -55,6 +56,7 @@ public:
     }
 
 private:
+    const Design& design_;
     std::map<double, Sample> cache_;
 };
 
@@ -84,7 +86,7 @@ public:
                 ended_ = true;
                 break;
             }
-            const double w = w_mid + sign_ * next_ * cutoff_step;
+            const double w = revolutions_.w_mid() + sign_ * next_ * cutoff_step;
             ++next_;
             const Sample& sample = revolutions_.at(w);
             if (sample.failure) {
@@ -134,8 +136,8 @@ Search search(Revolutions& revolutions, Steps& steps, Gear gear, Which which, do
             inner = steps[k - 1];
         } else if (gear == Gear::backward) {
             // Mid gear itself runs forwards: look just below it, where backward gear begins.
-            inner = w_mid;
-            const Sample& below = revolutions.at(w_mid - cutoff_tolerance);
+            inner = revolutions.w_mid();
+            const Sample& below = revolutions.at(revolutions.w_mid() - cutoff_tolerance);
             if (!below.failure && reaches(below, which, target)) {
                 result.note = formatted("%s already cuts off at %.1f %% just below mid gear", which_name(which),
                                         *below.cut(which));
@@ -188,10 +190,10 @@ Search search(Revolutions& revolutions, Steps& steps, Gear gear, Which which, do
 
 const char* gear_name(Gear gear) { return gear == Gear::forward ? "forward" : "backward"; }
 
-std::vector<CutoffRow> solve_cutoffs(const std::vector<double>& targets, double limit,
+std::vector<CutoffRow> solve_cutoffs(const Design& design, const std::vector<double>& targets, double limit,
                                      const std::vector<Gear>& gears, CutoffSearch searches)
 {
-    Revolutions revolutions;
+    Revolutions revolutions(design);
     std::vector<CutoffRow> rows;
     for (Gear gear : gears) {
         Steps steps(revolutions, gear, limit);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/design_value.h"
+
 enum class Gear { forward, backward };
 const char* gear_name(Gear gear);   // "forward", "backward"
 
@@ -31,8 +33,8 @@ inline const std::vector<double> default_cutoff_targets = {10, 15, 20, 25, 30, 4
 // all the tuner needs and costs a third of the bisections.
 enum class CutoffSearch { all, mean_only };
 
-// On the design in use (DesignInUse): one row per target and gear, forward gear first, searching
-// from w_mid out to w_mid +- limit degrees.
-std::vector<CutoffRow> solve_cutoffs(const std::vector<double>& targets, double limit,
+// Of `design`: one row per target and gear, forward gear first, searching from its w_mid out to
+// w_mid +- limit degrees.
+std::vector<CutoffRow> solve_cutoffs(const Design& design, const std::vector<double>& targets, double limit,
                                      const std::vector<Gear>& gears = {Gear::forward, Gear::backward},
                                      CutoffSearch searches = CutoffSearch::all);

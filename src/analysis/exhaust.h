@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "diagrams/events.h"
+#include "analysis/events.h"
 
 struct ExhaustEvents {
     std::optional<double> release;       // per cent of the end's working stroke completed

@@ -19,11 +19,10 @@ struct GearPose {
     Point j;                  // slide centre (cd, at)
 };
 
-// The pose at crank 0 (the dead centre nearest the cylinder) for slide angle w on the design in use
-// (DesignInUse); the failure instead when the linkage cannot be placed there. Leaves the solver's
-// joints at that pose.
+// The pose at crank 0 (the dead centre nearest the cylinder) for slide angle w of `design`; the
+// failure instead when the linkage cannot be placed there.
 struct PoseResult {
     std::optional<GearPose> pose;
     std::optional<AnalysisFailure> failure;
 };
-PoseResult pose_at_dead_centre(double w);
+PoseResult pose_at_dead_centre(const Design& design, double w);

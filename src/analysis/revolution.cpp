@@ -1,21 +1,21 @@
 // The dead-centre pair and the 361-degree sweep of the gear solver.
 #include "analysis/revolution.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
 #include "kinematics/failure.h"
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
 
 namespace {
 
 // The solver at one crank angle; a failure met there, when failures are values, names the angle.
-double solve_at(double w, std::int16_t crank, double& maxdie)
+GearJoints solve_at(const Design& design, double w, std::int16_t crank, double& maxdie)
 {
     try {
-        return calculate(w, crank, &maxdie);
+        const GearJoints joints = solve_gear(design.record(), w, crank);
+        if (maxdie < joints.die) maxdie = joints.die;
+        return joints;
     } catch (const GearFailure& failure) {
         throw GearFailure(failure.reason(), crank);
     }
@@ -23,34 +23,35 @@ double solve_at(double w, std::int16_t crank, double& maxdie)
 
 }  // namespace
 
-DeadCentres solve_dead_centres()
+DeadCentres solve_dead_centres(const Design& design)
 {
     DeadCentres centres;
-    centres.valve_front = solve_at(0, 0, centres.maxdie);
-    centres.valve_back = solve_at(0, 180, centres.maxdie);
+    centres.valve_front = solve_at(design, 0, 0, centres.maxdie).xp;
+    centres.valve_back = solve_at(design, 0, 180, centres.maxdie).xp;
     return centres;
 }
 
-double mean_valve_position() { return solve_dead_centres().mean(); }
-
-bool runs_forwards(double w) { return !(w < w_mid); }
-
-void sweep(double w, double mean_valve, double* valtrav, double& maxdie)
+void sweep(const Design& design, double w, double mean_valve, double* valtrav, double* pistrav, double& maxdie)
 {
-    const int step = runs_forwards(w) ? 1 : -1;
-    for (std::int16_t crank = 0; std::abs(crank) <= 360; crank = static_cast<std::int16_t>(crank + step))
-        valtrav[std::abs(crank)] = solve_at(w, crank, maxdie) - mean_valve;
+    const int step = design.runs_forwards(w) ? 1 : -1;
+    for (std::int16_t crank = 0; std::abs(crank) <= 360; crank = static_cast<std::int16_t>(crank + step)) {
+        const GearJoints joints = solve_at(design, w, crank, maxdie);
+        valtrav[std::abs(crank)] = joints.xp - mean_valve;
+        pistrav[std::abs(crank)] = joints.xc;
+    }
 }
 
-Revolution revolve(double w) { return revolve_about(w, solve_dead_centres().mean()); }
+Revolution revolve(const Design& design, double w)
+{
+    return revolve_about(design, w, solve_dead_centres(design).mean());
+}
 
-Revolution revolve_about(double w, double mean_valve)
+Revolution revolve_about(const Design& design, double w, double mean_valve)
 {
     Revolution revolution;
     revolution.slide_angle = w;
-    revolution.forwards = runs_forwards(w);
+    revolution.forwards = design.runs_forwards(w);
     revolution.mean_valve = mean_valve;
-    sweep(w, mean_valve, revolution.valtrav.data(), revolution.maxdie);
-    std::copy(posn_c, posn_c + revolution_samples, revolution.pistrav.begin());
+    sweep(design, w, mean_valve, revolution.valtrav.data(), revolution.pistrav.data(), revolution.maxdie);
     return revolution;
 }

@@ -7,13 +7,14 @@
 #include <array>
 #include <cstddef>
 
+#include "analysis/design_value.h"
+
 constexpr std::size_t revolution_samples = 361;   // crank 0 to 360 by the angle turned through
 using RevolutionTable = std::array<double, revolution_samples>;
 
-// The dead-centre pair: valve spindle positions at crank 0 and 180 with slide angle 0 on the current
-// design, and the largest die displacement of the two. A sweep must follow before the joints of
-// the solver are used again. A linkage that cannot close fails as the solver does (at crank 0 or
-// 180 when failures are values).
+// The dead-centre pair: valve spindle positions at crank 0 and 180 with slide angle 0 of `design`,
+// and the largest die displacement of the two. A linkage that cannot close fails as the solver
+// does (at crank 0 or 180 when failures are values).
 struct DeadCentres {
     double valve_front = 0;   // crank 0
     double valve_back = 0;    // crank 180
@@ -21,27 +22,23 @@ struct DeadCentres {
     // The mean valve position every displacement is taken from.
     double mean() const { return (valve_front + valve_back) / 2; }
 };
-DeadCentres solve_dead_centres();
-double mean_valve_position();
+DeadCentres solve_dead_centres(const Design& design);
 
-// True when slide angle w (degrees) runs the crank forwards: from mid gear w_mid up.
-bool runs_forwards(double w);
+// One sweep at slide angle w: valtrav[k] = valve position - mean_valve and pistrav[k] = crosshead x
+// after k degrees turned in the running direction; raises maxdie. When failures are values, a
+// failure carries the crank angle (signed, whole degrees) at which the solver met it.
+void sweep(const Design& design, double w, double mean_valve, double* valtrav, double* pistrav, double& maxdie);
 
-// One sweep at slide angle w: valtrav[k] = valve position - mean_valve after k degrees turned in the
-// running direction; the solver fills posn_c alongside, and raises maxdie. When failures are values,
-// a failure carries the crank angle (signed, whole degrees) at which the solver met it.
-void sweep(double w, double mean_valve, double* valtrav, double& maxdie);
-
-// A whole revolution at slide angle w on the current design: the dead-centre pair, then the sweep
-// with the largest die displacement counted afresh.
+// A whole revolution at slide angle w of `design`: the dead-centre pair, then the sweep with the
+// largest die displacement counted afresh.
 struct Revolution {
     double slide_angle = 0;
     bool forwards = true;
     double mean_valve = 0;
     RevolutionTable valtrav{};   // valve displacement from the mean, by the angle turned through
-    RevolutionTable pistrav{};   // crosshead position, -ab at index 0, +ab at 180 (posn_c)
+    RevolutionTable pistrav{};   // crosshead position, -ab at index 0, +ab at 180
     double maxdie = 0;
 };
-Revolution revolve(double w);
+Revolution revolve(const Design& design, double w);
 // The sweep part of it, about a mean valve position already found.
-Revolution revolve_about(double w, double mean_valve);
+Revolution revolve_about(const Design& design, double w, double mean_valve);

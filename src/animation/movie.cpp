@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "kinematics/angles.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 
@@ -193,4 +193,18 @@ void movie(double w, const double* valtrav, double xp, std::int16_t crank)
     draw_moving_parts(frame);
     delay(20);
     wipe_moving_parts(frame);
+}
+
+double MovieCrank::solve()
+{
+    const double xp = calculate(w_, crank_, &maxdie_);
+    valtrav_[std::abs(crank_)] = xp - mean_valve_;
+    return xp;
+}
+
+void MovieCrank::advance()
+{
+    crank_ = static_cast<std::int16_t>(crank_ + step_);
+    if (std::abs(crank_) == 360 + degrees_per_frame)
+        crank_ = 0;   // a new revolution; every sweep of the solver starts at crank 0
 }

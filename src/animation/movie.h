@@ -29,6 +29,35 @@ struct MovieFrame {
 
 MovieFrame movie_frame(double w, const double* valtrav, double xp, std::int16_t crank);
 
+// The moving picture's crank: 2 degrees a frame from crank 0 in the running direction, round and
+// round, back to 0 after a whole turn (where every sweep of the solver starts). Each frame solves the
+// gear there through calculate, keeps the valve displacement in valtrav[abs(crank)] and raises
+// maxdie. The main loop, the benchmarks and the tests all turn the picture's crank with this.
+class MovieCrank {
+public:
+    static constexpr int degrees_per_frame = 2;
+    static constexpr int frames_per_revolution = 181;   // crank 0 to 360
+
+    // direction: +1 forwards, -1 backwards.
+    MovieCrank(double w, int direction, double mean_valve, double* valtrav, double& maxdie)
+        : w_(w), step_(degrees_per_frame * direction), mean_valve_(mean_valve), valtrav_(valtrav), maxdie_(maxdie)
+    {
+    }
+    // Solves the gear at this frame's crank angle; the valve position xp.
+    double solve();
+    std::int16_t crank() const { return crank_; }
+    // On to the next frame's crank angle.
+    void advance();
+
+private:
+    double w_;
+    int step_;
+    double mean_valve_;
+    double* valtrav_;
+    double& maxdie_;
+    std::int16_t crank_ = 0;
+};
+
 // The fixed port face with its two ports, in the current colour and line style.
 void draw_port_face();
 

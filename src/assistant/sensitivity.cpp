@@ -19,10 +19,9 @@ struct Sample {
     std::optional<std::string> failure;
 };
 
-Sample sample(const locodata& design, double w)
+Sample sample(const Design& design, double w)
 {
-    DesignInUse in_use(design);
-    const SlideAngleResult result = analyse_slide_angle(w);
+    const SlideAngleResult result = analyse_slide_angle(design, w);
     Sample s;
     if (result.failure) {
         s.failure = result.failure->text();
@@ -55,7 +54,7 @@ SensitivityRow difference(const locodata& design, const DimensionField& field, d
     locodata up = design, down = design;
     up.*field.member = row.value + row.step;
     down.*field.member = row.value - row.step;
-    const Sample plus = sample(up, w), minus = sample(down, w);
+    const Sample plus = sample(Design(up), w), minus = sample(Design(down), w);
     if (plus.failure && minus.failure) {
         row.fails = true;
         row.note = formatted("fails: the gear fails at %s=%.8g (%s) and at %s=%.8g", field.name, up.*field.member,
@@ -107,11 +106,12 @@ const char* figure_name(EventFigure figure)
 
 double sensitivity_step(double value) { return 1e-4 * std::fmax(std::fabs(value), 1); }
 
-std::vector<SensitivityRow> sensitivity(const locodata& design, const std::vector<double>& angles)
+std::vector<SensitivityRow> sensitivity(const Design& of, const std::vector<double>& angles)
 {
+    const locodata& design = of.record();
     std::vector<SensitivityRow> rows;
     for (double w : angles) {
-        const Sample centre = sample(design, w);
+        const Sample centre = sample(of, w);
         std::vector<SensitivityRow> at_angle;
         for (const DimensionField& field : solver_dimensions(design))
             at_angle.push_back(difference(design, field, w, centre));
@@ -125,11 +125,10 @@ std::vector<SensitivityRow> sensitivity(const locodata& design, const std::vecto
     return rows;
 }
 
-std::vector<CutoffAngle> cutoff_angles(const locodata& design, const std::vector<double>& targets)
+std::vector<CutoffAngle> cutoff_angles(const Design& design, const std::vector<double>& targets)
 {
-    DesignInUse in_use(design);
     std::vector<CutoffAngle> angles;
-    for (const CutoffRow& row : solve_cutoffs(targets, assistant_search_limit))
+    for (const CutoffRow& row : solve_cutoffs(design, targets, assistant_search_limit))
         angles.push_back({row.target, row.gear, row.mean_angle, row.note});
     return angles;
 }

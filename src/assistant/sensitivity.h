@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/cutoff_solve.h"
+#include "analysis/design_value.h"
 #include "locodata/locodata.h"
 
 // The figures differenced, in this order; leads and ports in design units, cut-offs and the
@@ -35,7 +36,7 @@ struct SensitivityRow {
 
 // One row per slide angle and solver dimension: the angles in the order given, within each the
 // rows ranked by the size of their change of the imbalance, largest first, rows without one last.
-std::vector<SensitivityRow> sensitivity(const locodata& design, const std::vector<double>& angles);
+std::vector<SensitivityRow> sensitivity(const Design& design, const std::vector<double>& angles);
 
 // A slide angle found for a cut-off: the mean-cut-off slide angle of `target` in `gear`, as the
 // cut-off solve finds it within 30 degrees of mid gear; none, with the solve's note, when it is not
@@ -47,4 +48,4 @@ struct CutoffAngle {
     std::string note;
 };
 inline constexpr double assistant_search_limit = 30;   // degrees either side of mid gear
-std::vector<CutoffAngle> cutoff_angles(const locodata& design, const std::vector<double>& targets);
+std::vector<CutoffAngle> cutoff_angles(const Design& design, const std::vector<double>& targets);

@@ -11,7 +11,7 @@
 
 #include "analysis/analysis.h"
 #include "assistant/sensitivity.h"
-#include "design/quantities.h"
+#include "analysis/quantities.h"
 #include "platform/formatted.h"
 
 namespace {
@@ -27,13 +27,13 @@ double finite_or(double value, double otherwise) { return std::isfinite(value) ?
 
 // Why a row gives the tuner no figures, or none when it does: no mean-cut-off angle, an end
 // without a cut-off there, or a gear that fails somewhere in the sweep at that angle.
-std::optional<std::string> why_row_missing(const CutoffRow& row)
+std::optional<std::string> why_row_missing(const Design& design, const CutoffRow& row)
 {
     if (!row.mean_angle)
         return row.note;
     if (!row.imbalance)
         return std::string("an end's cut-off is not found at the mean angle");
-    if (!analyse_slide_angle(*row.mean_angle).ok())
+    if (!analyse_slide_angle(design, *row.mean_angle).ok())
         return formatted("the gear fails in the sweep at slide angle %.3f", *row.mean_angle);
     return std::nullopt;
 }
@@ -52,12 +52,12 @@ public:
         TuneFigures f;
         f.design = design;
         {
-            DesignInUse in_use(design);
-            f.rows = solve_cutoffs(settings_.cutoffs, assistant_search_limit, settings_.gears, CutoffSearch::mean_only);
+            const Design value(design);
+            f.rows = solve_cutoffs(value, settings_.cutoffs, assistant_search_limit, settings_.gears, CutoffSearch::mean_only);
             for (std::size_t i = 0; i < f.rows.size(); ++i) {
                 const CutoffRow& row = f.rows[i];
                 // The row's figures are taken at its mean angle; the whole sweep must close there.
-                if (const std::optional<std::string> missing = why_row_missing(row)) {
+                if (const std::optional<std::string> missing = why_row_missing(value, row)) {
                     if (f.rows_missing++ == 0)
                         f.missing_reason = formatted("%g %% %s: %s", row.target, gear_name(row.gear), missing->c_str());
                     f.lead_changes.insert(f.lead_changes.end(), {0.0, 0.0});
@@ -247,9 +247,9 @@ std::string TuneFigures::failing() const
     return "";
 }
 
-TuneResult tune(const locodata& start, const TuneSettings& settings)
+TuneResult tune(const Design& start, const TuneSettings& settings)
 {
-    Evaluator evaluator(start, settings);
+    Evaluator evaluator(start.record(), settings);
     TuneResult result;
     result.start = evaluator.reference();
 
@@ -257,7 +257,7 @@ TuneResult tune(const locodata& start, const TuneSettings& settings)
     std::vector<double> point(n), low(n), high(n), step(n);
     for (std::size_t i = 0; i < n; ++i) {
         const TuneVariable& v = settings.vary[i];
-        point[i] = start.*v.field.member;
+        point[i] = start.record().*v.field.member;
         low[i] = v.low;
         high[i] = v.high;
         // A first move of a sixteenth of the range: big enough to see the imbalance change, small
@@ -289,8 +289,7 @@ TuneResult tune(const locodata& start, const TuneSettings& settings)
         result.tuned = result.start;
     // The trials needed only the mean angles; the tables shown before and after have all three.
     for (TuneFigures* figures : {&result.start, &result.tuned}) {
-        DesignInUse in_use(figures->design);
-        figures->rows = solve_cutoffs(settings.cutoffs, assistant_search_limit, settings.gears);
+        figures->rows = solve_cutoffs(Design(figures->design), settings.cutoffs, assistant_search_limit, settings.gears);
     }
     result.note = result_note(result, settings);
     return result;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/cutoff_solve.h"
+#include "analysis/design_value.h"
 #include "locodata/locodata.h"
 #include "locodata/records.h"
 
@@ -64,7 +65,8 @@ struct TuneResult {
     std::string note;           // what the figures say about the result
 };
 
-TuneResult tune(const locodata& start, const TuneSettings& settings);
+// The tuner from the design `start`; each trial design is a value of its own.
+TuneResult tune(const Design& start, const TuneSettings& settings);
 
 // A value the note counts as at its bound or limit: within 0.1 % of it.
 bool at_limit(double value, double limit);

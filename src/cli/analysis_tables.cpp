@@ -5,29 +5,36 @@
 
 #include "platform/formatted.h"
 
-const char* const end_figure_names[end_figure_count] = {"lead", "port", "cutoff", "release", "compression"};
-
 namespace {
 
-const int figure_decimals[end_figure_count] = {3, 3, 1, 1, 1};
+constexpr int columns_before_ends = 2;   // slide angle, direction
 
 }  // namespace
 
-std::optional<double> end_figure(const SlideAngleResult& result, const EndFigures& end, int which)
+std::optional<double> end_figure(const SlideAngleResult& result, const EndFigures& end, const EndColumn& column)
 {
     if (!result.ok()) return std::nullopt;
-    switch (which) {
-    case 0: return end.steam.lead;
-    case 1: return end.steam.port_found ? std::optional(end.steam.port) : std::nullopt;
-    case 2: return end.steam.cut_found ? std::optional(end.steam.cut) : std::nullopt;
-    case 3: return end.exhaust.release;
-    default: return end.exhaust.compression;
-    }
+    return column.value(end);
 }
 
-std::vector<double> default_event_angles()
+std::string events_csv_header()
 {
-    std::vector<double> angles{w_mid};
+    std::string header = "slide_angle,direction,";
+    for (const char* end : {"front", "back"})
+        for (const EndColumn& column : end_columns)
+            header += std::string(end) + "_" + column.name + ",";
+    return header + "max_die,failure\n";
+}
+
+int end_column_index(bool back_end, const EndColumn& column)
+{
+    return columns_before_ends + (back_end ? static_cast<int>(std::size(end_columns)) : 0) +
+           static_cast<int>(&column - end_columns);
+}
+
+std::vector<double> default_event_angles(const Design& design)
+{
+    std::vector<double> angles{design.w_mid()};
     for (int w = -25; w <= 25; w += 5)
         angles.push_back(w);
     return angles;
@@ -37,15 +44,15 @@ TextTable events_table(const std::vector<SlideAngleResult>& results)
 {
     TextTable table({{"slide", "angle"}, {"", "direction"}});
     for (const char* end : {"front", "back"})
-        for (const char* figure : end_figure_names)
-            table.add_column(end, figure);
+        for (const EndColumn& column : end_columns)
+            table.add_column(end, column.name);
     table.add_column("max", "die");
     table.add_column("", "failure");
     for (const SlideAngleResult& r : results) {
         std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
         for (const EndFigures* end : {&r.front, &r.back})
-            for (int f = 0; f < end_figure_count; ++f)
-                cells.push_back(text_number(end_figure(r, *end, f), figure_decimals[f]));
+            for (const EndColumn& column : end_columns)
+                cells.push_back(text_number(end_figure(r, *end, column), column.decimals));
         cells.push_back(text_number(r.ok() ? std::optional(r.maxdie) : std::nullopt, 3));
         cells.push_back(r.failure ? r.failure->text() : "");
         table.add_row(cells);

@@ -4,26 +4,42 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
 #include "cli/output.h"
 
-// The five figures of one cylinder end in the order of the events columns: lead, port opening,
-// cut-off, release, compression; none after a failure or for an event not found.
-inline constexpr int end_figure_count = 5;
-extern const char* const end_figure_names[end_figure_count];   // "lead", "port", "cutoff", ...
-std::optional<double> end_figure(const SlideAngleResult& result, const EndFigures& end, int which);
+// The figures of one cylinder end in the events table, in their column order: the one list the text
+// headings, the CSV header, the JSON keys and the report's marked columns are made from. A new
+// event column is its figure in the analysis layer's EndFigures and one line of this list.
+enum class ImbalanceMark { none, cutoff, lead };   // which imbalance the report marks the column for
+struct EndColumn {
+    const char* name;   // the heading under the end's name, the JSON key, the CSV name after "front_"
+    int decimals;       // in the text table
+    std::optional<double> (*value)(const EndFigures& end);   // none for an event not found
+    ImbalanceMark mark;
+};
+inline constexpr EndColumn end_columns[] = {
+    {"lead", 3, [](const EndFigures& e) { return std::optional(e.steam.lead); }, ImbalanceMark::lead},
+    {"port", 3, [](const EndFigures& e) { return e.steam.port_found ? std::optional(e.steam.port) : std::nullopt; },
+     ImbalanceMark::none},
+    {"cutoff", 1, [](const EndFigures& e) { return e.steam.cut_found ? std::optional(e.steam.cut) : std::nullopt; },
+     ImbalanceMark::cutoff},
+    {"release", 1, [](const EndFigures& e) { return e.exhaust.release; }, ImbalanceMark::none},
+    {"compression", 1, [](const EndFigures& e) { return e.exhaust.compression; }, ImbalanceMark::none},
+};
+// The figure of `column` at one end; none after a failure.
+std::optional<double> end_figure(const SlideAngleResult& result, const EndFigures& end, const EndColumn& column);
 
-// Columns of the events table: slide angle, direction, the front end's five figures, the back end's
-// five, max die, failure.
-namespace events_column {
-inline constexpr int front_lead = 2, front_cutoff = 4, back_lead = 7, back_cutoff = 9;
-}
-// The slide angles of the events table when none are given: mid gear of the design in use, then
+// The events table's columns: slide angle, direction, the front end's figures, the back end's, max
+// die, failure. The CSV header names them all; `end_column_index` finds a figure's place.
+std::string events_csv_header();
+int end_column_index(bool back_end, const EndColumn& column);
+// The slide angles of the events table when none are given: the design's mid gear (w_mid), then
 // -25 to 25 degrees by 5.
-std::vector<double> default_event_angles();
+std::vector<double> default_event_angles(const Design& design);
 TextTable events_table(const std::vector<SlideAngleResult>& results);
 
 // Columns of the cut-off table: target, gear, the three slide angles, both cut-offs, both leads,

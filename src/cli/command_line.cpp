@@ -6,20 +6,33 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "platform/check.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
 
 namespace {
 
-const char* const usage_line =
-    "usage: zovkcal [--headless [--key-hold MS]] [--screenshot FILE.png] [--transcript FILE] [--file PATH] | "
-    "zovkcal designs|design|events|cutoff|report|sensitivity|tune [OPTIONS] | --help | --version";
+std::string usage_line()
+{
+    return "usage: zovkcal [--headless [--key-hold MS]] [--screenshot FILE.png] [--transcript FILE] [--file PATH] | "
+           "zovkcal " + subcommand_names() + " [OPTIONS] | --help | --version";
+}
+
+// The subcommands' lines of --help, each name in a column of 19 after two blanks.
+std::string subcommand_help()
+{
+    std::string lines;
+    for (const Subcommand& subcommand : subcommands)
+        lines += formatted("  %-18s %s\n", subcommand.name, subcommand.summary);
+    return lines;
+}
 
 void print_help()
 {
@@ -43,23 +56,17 @@ void print_help()
         "  --version          shows the version\n"
         "\n"
         "Subcommands (each with --help; none needs a display):\n"
-        "  designs            the readable designs of the data file\n"
-        "  design             one design: fields, mid gear, lead, angle checks, table\n"
-        "  events             valve events for each slide angle (a notching table: --range -30:30:1)\n"
-        "  cutoff             the slide angle for each target cut-off, in both gears\n"
-        "  report             a printable page of the design: -o FILE.pdf, FILE.svg or FILE.png\n"
-        "  sensitivity        which dimension moves which event, ranked by the cut-off imbalance\n"
-        "  tune               moves the dimensions named by --vary to balance the cut-offs\n"
+        "%s"
         "\n"
         "F12 saves the graphics screen as zovkshot-NNN.png in the working directory.\n"
         "Exit status: 0 normal end; 1 a fatal geometric failure, graphics that cannot start, or a\n"
         "subcommand's slide angle at which the gear fails; 2 a bad command line, data file or design;\n"
         "3 standard input ended while the program waited for a key; 4 the transcript, the screenshot\n"
         "or standard output could not be written (before any other status).\n",
-        usage_line));
+        usage_line().c_str(), subcommand_help().c_str()));
 }
 
-int usage_error(const std::string& what, const std::string& usage = usage_line)
+int usage_error(const std::string& what, const std::string& usage = usage_line())
 {
     // CLI11's messages may end in a line break of their own.
     std::string line = what;
@@ -74,7 +81,7 @@ std::string chosen_usage(const CLI::App& app)
 {
     const auto chosen = app.get_subcommands();
     if (chosen.empty())
-        return usage_line;
+        return usage_line();
     const std::string name = chosen.front()->get_name();
     return "usage: zovkcal " + name + " [OPTIONS]; zovkcal " + name + " --help lists them";
 }
@@ -111,7 +118,12 @@ std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int&
     app.require_subcommand(0, 1);
 
     status = exit_code(ExitStatus::ok);
-    const std::vector<Command> commands = add_commands(app);
+    std::vector<Command> commands;
+    for (const Subcommand& subcommand : subcommands) {
+        commands.push_back(subcommand.add(app));
+        check(commands.back().app->get_name() == subcommand.name, "a subcommand registers under its table's name");
+        commands.back().app->set_help_flag("-h,--help", "shows the options of this subcommand");
+    }
 
     try {
         app.parse(argc, argv);

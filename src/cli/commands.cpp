@@ -1,12 +1,13 @@
-// The list of the subcommands, for the command line and for anything that walks all of them.
+// The subcommands' names for the usage line.
 #include "cli/commands.h"
 
-std::vector<Command> add_commands(CLI::App& app)
+std::string subcommand_names()
 {
-    std::vector<Command> commands{add_designs_command(app), add_design_command(app),   add_events_command(app),
-                                  add_cutoff_command(app),  add_report_command(app),   add_sensitivity_command(app),
-                                  add_tune_command(app)};
-    for (const Command& command : commands)
-        command.app->set_help_flag("-h,--help", "shows the options of this subcommand");
-    return commands;
+    std::string names;
+    for (const Subcommand& subcommand : subcommands) {
+        if (!names.empty())
+            names += '|';
+        names += subcommand.name;
+    }
+    return names;
 }

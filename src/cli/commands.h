@@ -4,7 +4,7 @@
 #pragma once
 
 #include <functional>
-#include <vector>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -12,6 +12,15 @@ struct Command {
     CLI::App* app;
     std::function<int()> run;
 };
+
+// One subcommand: its name as typed, its line in --help, and the function that adds it.
+struct Subcommand {
+    const char* name;      // "events"
+    const char* summary;   // "valve events for each slide angle (a notching table: --range -30:30:1)"
+    Command (*add)(CLI::App& app);
+};
+// "designs|design|events|...": the subcommands' names for the usage line.
+std::string subcommand_names();
 
 Command add_designs_command(CLI::App& app);
 Command add_design_command(CLI::App& app);
@@ -21,5 +30,15 @@ Command add_report_command(CLI::App& app);
 Command add_sensitivity_command(CLI::App& app);
 Command add_tune_command(CLI::App& app);
 
-// Every subcommand added to `app`, in the order the help lists them.
-std::vector<Command> add_commands(CLI::App& app);
+// Every subcommand, in the order of the usage line and --help: the one table the usage line, the help
+// and the dispatch read. A new subcommand is its own file in cli/ with its add function, its line
+// here, and its part of the manual page.
+inline constexpr Subcommand subcommands[] = {
+    {"designs", "the readable designs of the data file", add_designs_command},
+    {"design", "one design: fields, mid gear, lead, angle checks, table", add_design_command},
+    {"events", "valve events for each slide angle (a notching table: --range -30:30:1)", add_events_command},
+    {"cutoff", "the slide angle for each target cut-off, in both gears", add_cutoff_command},
+    {"report", "a printable page of the design: -o FILE.pdf, FILE.svg or FILE.png", add_report_command},
+    {"sensitivity", "which dimension moves which event, ranked by the cut-off imbalance", add_sensitivity_command},
+    {"tune", "moves the dimensions named by --vary to balance the cut-offs", add_tune_command},
+};

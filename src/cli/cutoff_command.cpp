@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/cutoff_json.h"
 #include "cli/design_source.h"
+#include "cli/option_checks.h"
 #include "cli/output.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -39,10 +40,10 @@ void print_csv(const std::vector<CutoffRow>& rows)
     print_answer(out);
 }
 
-void print_json(const std::vector<CutoffRow>& rows, const LoadedDesign& loaded, double limit)
+void print_json(const std::vector<CutoffRow>& rows, const LoadedDesign& loaded, const Design& design, double limit)
 {
     nlohmann::json answer = design_answer(loaded);
-    answer["w_mid"] = w_mid;
+    answer["w_mid"] = design.w_mid();
     answer["limit"] = limit;
     answer["rows"] = cutoff_json_rows(rows);
     print_answer(json_text(answer));
@@ -54,16 +55,14 @@ int run_cutoff(const CutoffOptions& options)
     if (!std::isfinite(options.limit) || options.limit <= 0 || options.limit > 90)
         throw CommandError("--limit must be above 0 and at most 90 degrees");
     const std::vector<double>& targets = options.targets.empty() ? default_cutoff_targets : options.targets;
-    for (double target : targets)
-        if (!std::isfinite(target) || target <= 0 || target > 100)
-            throw CommandError(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
+    check_cutoff_targets(targets);
 
-    DesignInUse in_use(loaded.record);
-    const std::vector<CutoffRow> rows = solve_cutoffs(targets, options.limit);
+    const Design design(loaded.record);
+    const std::vector<CutoffRow> rows = solve_cutoffs(design, targets, options.limit);
     switch (options.format) {
     case Format::text: print_text(rows); break;
     case Format::csv: print_csv(rows); break;
-    case Format::json: print_json(rows, loaded, options.limit); break;
+    case Format::json: print_json(rows, loaded, design, options.limit); break;
     }
     bool gear_failed = false;
     for (const CutoffRow& row : rows)

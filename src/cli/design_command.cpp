@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis.h"
+#include "analysis/design_value.h"
+#include "analysis/dimension_table.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
 #include "cli/output.h"
-#include "design/design.h"
-#include "design/quantities.h"
+#include "analysis/quantities.h"
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -25,14 +25,14 @@ struct DesignCommandOptions {
 int run_design(const DesignCommandOptions& options)
 {
     const LoadedDesign loaded = load_design(options.design);
-    DesignInUse in_use(loaded.record);
-    const locodata& d = in_use.design();
+    const Design design(loaded.record);
+    const locodata& d = design.record();
     const double lever = lever_lead(d);
     const double slide_angle = cutoff_slide_angle(d, lever);
     const std::vector<AngleCheck> checks = angle_checks(d, lever);
-    const std::vector<std::string> table = table_lines(d, in_use.mid_gear_known(), w_mid);
+    const std::vector<std::string> table = table_lines(design);
     const std::string cutoff_line = "Slide angle for 75% cutoff is " + figure(slide_angle, 10, 1);
-    const std::optional<double> mid = in_use.mid_gear_known() ? std::optional(w_mid) : std::nullopt;
+    const std::optional<double> mid = design.mid_gear();
 
     std::string out;
     switch (options.format) {

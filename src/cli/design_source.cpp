@@ -8,9 +8,9 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "analysis/quantities.h"
 #include "cli/command_error.h"
-#include "design/quantities.h"
-#include "locodata/datafile.h"
+#include "locodata/datafile_access.h"
 #include "locodata/filestore.h"
 #include "locodata/records.h"
 
@@ -38,11 +38,9 @@ void apply_change(locodata& record, const std::string& change, LoadedDesign& loa
             throw CommandError("--set slide: the slide is 1 (straight) or -1 (curved), not " + text);
         record.slide = static_cast<std::int16_t>(value);
     } else {
-        const auto field = std::find_if(std::begin(dimension_fields), std::end(dimension_fields),
-                                        [&](const DimensionField& f) { return name == f.name; });
-        if (field == std::end(dimension_fields))
-            throw CommandError("--set: unknown dimension '" + name +
-                               "' (one of slide ab cb fg af lap pw aq pn at dg gh mh mn rs cd)");
+        const DimensionField* field = dimension_field(name);
+        if (field == nullptr)
+            throw CommandError("--set: unknown dimension '" + name + "' (one of " + settable_names() + ")");
         record.*field->member = value;
     }
     loaded.changes.emplace_back(name, value);
@@ -77,8 +75,8 @@ void add_design_options(CLI::App& command, DesignOptions& options)
                        "record number from 1, a title as listed, or 'default' for the built-in design "
                        "(default: record 1, or the built-in design without a readable record)")
         ->type_name("N|TITLE|default");
-    command.add_option("--set", options.changes, "NAME=VALUE: a changed dimension (repeatable); NAME is one "
-                                                 "of slide ab cb fg af lap pw aq pn at dg gh mh mn rs cd")
+    command.add_option("--set", options.changes, "NAME=VALUE: a changed dimension (repeatable); NAME is one of " +
+                                                     settable_names())
         ->allow_extra_args(false)
         ->type_name("NAME=VALUE");
 }

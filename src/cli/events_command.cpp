@@ -11,6 +11,7 @@
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
+#include "cli/option_checks.h"
 #include "cli/output.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -50,13 +51,12 @@ void print_text(const std::vector<SlideAngleResult>& rows) { print_answer(events
 
 void print_csv(const std::vector<SlideAngleResult>& rows)
 {
-    std::string out = "slide_angle,direction,front_lead,front_port,front_cutoff,front_release,front_compression,"
-                      "back_lead,back_port,back_cutoff,back_release,back_compression,max_die,failure\n";
+    std::string out = events_csv_header();
     for (const SlideAngleResult& r : rows) {
         std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
         for (const EndFigures* end : {&r.front, &r.back})
-            for (int f = 0; f < end_figure_count; ++f)
-                fields.push_back(csv_number(end_figure(r, *end, f)));
+            for (const EndColumn& column : end_columns)
+                fields.push_back(csv_number(end_figure(r, *end, column)));
         fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
         fields.push_back(r.failure ? r.failure->text() : "");
         out += csv_line(fields);
@@ -74,8 +74,8 @@ void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& l
         j["slide_angle"] = r.slide_angle;
         j["direction"] = r.forwards ? "forward" : "backward";
         for (const auto& [name, end] : {std::pair{"front", &r.front}, std::pair{"back", &r.back}})
-            for (int f = 0; f < end_figure_count; ++f)
-                j[name][end_figure_names[f]] = json_number(end_figure(r, *end, f));
+            for (const EndColumn& column : end_columns)
+                j[name][column.name] = json_number(end_figure(r, *end, column));
         j["max_die"] = json_number(r.ok() ? std::optional(r.maxdie) : std::nullopt);
         if (r.failure) {
             j["failure"] = {{"reason", r.failure->reason},
@@ -95,7 +95,7 @@ int run_events(const EventsOptions& options)
     const LoadedDesign loaded = load_design(options.design);
     if (!std::isfinite(options.exhaust_lap))
         throw CommandError("--exhaust-lap must be a finite number");
-    DesignInUse in_use(loaded.record);
+    const Design design(loaded.record);
 
     std::vector<double> angles = options.angles;
     if (!options.range.empty()) {
@@ -103,15 +103,13 @@ int run_events(const EventsOptions& options)
         angles.insert(angles.end(), more.begin(), more.end());
     }
     if (angles.empty())
-        angles = default_event_angles();
-    for (double w : angles)
-        if (!std::isfinite(w))
-            throw CommandError("slide angles must be finite numbers");
+        angles = default_event_angles(design);
+    check_slide_angles(angles);
 
     std::vector<SlideAngleResult> rows;
     bool any_failed = false;
     for (double w : angles) {
-        rows.push_back(analyse_slide_angle(w, options.exhaust_lap));
+        rows.push_back(analyse_slide_angle(design, w, options.exhaust_lap));
         any_failed = any_failed || !rows.back().ok();
     }
     switch (options.format) {

@@ -42,7 +42,7 @@ nlohmann::json json_number(std::optional<double> value);
 // (a file edited in another encoding) come out as U+FFFD instead of stopping the program.
 std::string json_text(const nlohmann::json& answer);
 
-// The design's title and its seventeen fields, as the data file holds them.
+// The design's title and every field of its record, as the data file holds them.
 nlohmann::json design_json(const locodata& design);
 // The head of every JSON answer about a design: "design" (design_json), "source" (where it came
 // from) and "changes" (the --set changes, by name).

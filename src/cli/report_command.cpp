@@ -14,6 +14,7 @@
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
+#include "cli/option_checks.h"
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -31,31 +32,14 @@ struct ReportOptions {
 
 constexpr double cutoff_limit = 30;   // degrees either side of mid gear, as `cutoff` searches
 
-// What each dimension is, in the sketch's letters.
-const char* meaning_of(const std::string& name)
+std::vector<ReportDimension> dimensions_of(const Design& design)
 {
-    static const std::pair<const char*, const char*> meanings[] = {
-        {"ab", "crank radius, a to b"},        {"cb", "connecting rod, c to b"},
-        {"fg", "anchor link, f to g"},         {"af", "anchor radius about a"},
-        {"lap", "lap of the valve"},           {"pw", "port width"},
-        {"aq", "valve spindle line height"},   {"pn", "valve rod, n to p"},
-        {"at", "slide centre height"},         {"dg", "link, d to g"},
-        {"gh", "vibrating lever, g to h"},     {"mh", "lever beyond h, h to m"},
-        {"mn", "offset of n from m"},          {"rs", "radius of the slide arc"},
-        {"cd", "crosshead to d along the rod"},
-    };
-    for (const auto& [key, meaning] : meanings)
-        if (name == key) return meaning;
-    return "";
-}
-
-std::vector<ReportDimension> dimensions_of(const locodata& d, bool mid_gear_known)
-{
+    const locodata& d = design.record();
     std::vector<ReportDimension> rows;
     rows.push_back({"slide", d.slide == -1 ? "curved" : "straight", formatted("slide kind %d", d.slide)});
     for (const DimensionField& field : dimension_fields)
-        rows.push_back({field.name, formatted("%.6f", d.*field.member), meaning_of(field.name)});
-    rows.push_back({"w_mid", text_number(mid_gear_known ? std::optional(w_mid) : std::nullopt, 6),
+        rows.push_back({field.name, formatted("%.6f", d.*field.member), field.meaning});
+    rows.push_back({"w_mid", text_number(design.mid_gear(), 6),
                     "mid-gear slide angle, degrees"});
     rows.push_back({"lead", figure(lever_lead(d), 0, 6), "af * mh / gh - lap"});
     return rows;
@@ -92,6 +76,16 @@ std::optional<double> lead_of(const SlideAngleResult& r, const EndFigures& end)
     return r.ok() ? std::optional(end.steam.lead) : std::nullopt;
 }
 
+// The events table's columns, both ends, that the report marks for an imbalance of this kind.
+std::vector<int> events_marked(ImbalanceMark kind)
+{
+    std::vector<int> columns;
+    for (bool back_end : {false, true})
+        for (const EndColumn& column : end_columns)
+            if (column.mark == kind) columns.push_back(end_column_index(back_end, column));
+    return columns;
+}
+
 ReportTable events_report_table(const std::vector<SlideAngleResult>& results, std::vector<std::string>& words)
 {
     ReportTable table = report_table("Valve events", events_table(results));
@@ -99,8 +93,7 @@ ReportTable events_report_table(const std::vector<SlideAngleResult>& results, st
         const SlideAngleResult& r = results[k];
         const Imbalance found = find_imbalance(cut_of(r, r.front), cut_of(r, r.back), lead_of(r, r.front),
                                                lead_of(r, r.back), formatted("slide angle %.3f", r.slide_angle));
-        mark(table, k, found, {events_column::front_cutoff, events_column::back_cutoff},
-             {events_column::front_lead, events_column::back_lead}, words);
+        mark(table, k, found, events_marked(ImbalanceMark::cutoff), events_marked(ImbalanceMark::lead), words);
     }
     return table;
 }
@@ -126,16 +119,13 @@ int run_report(const ReportOptions& options)
         throw CommandError("-o " + options.output + ": the report's file name ends in .pdf, .svg or .png");
     if (!std::isfinite(options.png_dpi) || options.png_dpi < 30 || options.png_dpi > 600)
         throw CommandError("--png-dpi must be from 30 to 600");
-    for (double w : options.angles)
-        if (!std::isfinite(w)) throw CommandError("slide angles must be finite numbers");
+    check_slide_angles(options.angles);
     const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
-    for (double target : targets)
-        if (!std::isfinite(target) || target <= 0 || target > 100)
-            throw CommandError(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
+    check_cutoff_targets(targets);
     const LoadedDesign loaded = load_design(options.design);
 
-    DesignInUse in_use(loaded.record);
-    const locodata& d = in_use.design();
+    const Design design(loaded.record);
+    const locodata& d = design.record();
     ReportContent content;
     content.title = title_of(d);
     content.source = loaded.source();
@@ -143,14 +133,14 @@ int run_report(const ReportOptions& options)
     for (const auto& [name, value] : loaded.changes)
         content.changes.push_back(formatted("%s = %g", name.c_str(), value));
     content.design = d;
-    content.dimensions = dimensions_of(d, in_use.mid_gear_known());
+    content.dimensions = dimensions_of(design);
     content.checks = angle_checks(d, lever_lead(d));
 
-    const std::vector<double> angles = options.angles.empty() ? default_event_angles() : options.angles;
+    const std::vector<double> angles = options.angles.empty() ? default_event_angles(design) : options.angles;
     std::vector<SlideAngleResult> results;
     bool failed = false;
     for (double w : angles) {
-        results.push_back(analyse_slide_angle(w));
+        results.push_back(analyse_slide_angle(design, w));
         const SlideAngleResult& r = results.back();
         failed = failed || !r.ok();
         if (r.ok())
@@ -163,11 +153,11 @@ int run_report(const ReportOptions& options)
         // Nothing can be swept: the page keeps its title block, dimensions and checks, and says why.
         content.failure = results.front().failure->text();
     } else {
-        const PoseResult pose = pose_at_dead_centre(content.curves.front().slide_angle);
+        const PoseResult pose = pose_at_dead_centre(design, content.curves.front().slide_angle);
         content.pose = pose.pose;
         if (pose.failure) content.failure = pose.failure->text();
         content.tables.push_back(events_report_table(results, content.imbalances));
-        const std::vector<CutoffRow> rows = solve_cutoffs(targets, cutoff_limit);
+        const std::vector<CutoffRow> rows = solve_cutoffs(design, targets, cutoff_limit);
         content.tables.push_back(cutoff_report_table(rows, content.imbalances));
         for (const CutoffRow& row : rows)
             failed = failed || row.gear_failed;

@@ -12,6 +12,7 @@
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
+#include "cli/option_checks.h"
 #include "cli/output.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -111,18 +112,14 @@ int run_sensitivity(const SensitivityOptions& options)
     const LoadedDesign loaded = load_design(options.design);
     if (!options.angles.empty() && !options.cutoffs.empty())
         throw CommandError("sensitivity takes --angles or --cutoffs, not both");
-    for (double w : options.angles)
-        if (!std::isfinite(w))
-            throw CommandError("slide angles must be finite numbers");
-    for (double target : options.cutoffs)
-        if (!std::isfinite(target) || target <= 0 || target > 100)
-            throw CommandError(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
+    check_slide_angles(options.angles);
+    check_cutoff_targets(options.cutoffs);
 
     std::vector<CutoffAngle> sources;
     std::vector<double> angles = options.angles;
     bool incomplete = false;
     if (angles.empty()) {
-        sources = cutoff_angles(loaded.record, options.cutoffs.empty() ? default_targets : options.cutoffs);
+        sources = cutoff_angles(Design(loaded.record), options.cutoffs.empty() ? default_targets : options.cutoffs);
         for (const CutoffAngle& source : sources) {
             if (source.slide_angle) {
                 angles.push_back(*source.slide_angle);
@@ -132,7 +129,7 @@ int run_sensitivity(const SensitivityOptions& options)
             }
         }
     }
-    const std::vector<SensitivityRow> rows = sensitivity(loaded.record, angles);
+    const std::vector<SensitivityRow> rows = sensitivity(Design(loaded.record), angles);
     switch (options.format) {
     case Format::text: print_text(sources, rows); break;
     case Format::csv: print_csv(rows); break;

@@ -21,8 +21,9 @@
 #include "cli/commands.h"
 #include "cli/cutoff_json.h"
 #include "cli/design_source.h"
+#include "cli/option_checks.h"
 #include "cli/output.h"
-#include "locodata/datafile.h"
+#include "locodata/datafile_access.h"
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -254,9 +255,7 @@ int run_tune(const TuneCommandOptions& options)
     settings.vary = variables(loaded.record, options);
     if (!options.cutoffs.empty())
         settings.cutoffs = options.cutoffs;
-    for (double target : settings.cutoffs)
-        if (!std::isfinite(target) || target <= 0 || target > 100)
-            throw CommandError(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
+    check_cutoff_targets(settings.cutoffs);
     settings.gears = gears(options.gears);
     settings.keep_lead = options.keep_lead;
     if (options.max_evals < 1 || options.max_evals > most_evaluations)
@@ -270,7 +269,7 @@ int run_tune(const TuneCommandOptions& options)
     {
         Progress progress;
         settings.progress = progress.callback();
-        result = tune(loaded.record, settings);
+        result = tune(Design(loaded.record), settings);
     }
 
     std::optional<Saved> saved;

@@ -14,7 +14,7 @@
 #include "kinematics/failure.h"
 #include "kinematics/gear.h"
 #include "kinematics/utmath.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "platform/formatted.h"
 
 namespace {

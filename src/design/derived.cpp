@@ -9,7 +9,7 @@
 
 #include "design/ask.h"
 #include "kinematics/angles.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 
 namespace {
 

@@ -5,16 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "design/quantities.h"
+#include "analysis/quantities.h"
 
 void mid_gear();
 void lap();
 void slide_radius();
 void scotrus();
 void table();
-// The lines the table shows for `design`, top to bottom (title, dimensions, mid-gear angle, slide),
-// drawn from y = 20 every 15 pixels.
-std::vector<std::string> table_lines(const locodata& design, bool mid_gear_known, double mid_gear);
 void data();
 
 // Residual of the anchor-link search for a trial radius `af` of the anchor point: the die-block

@@ -13,12 +13,13 @@
 
 #include "analysis/revolution.h"
 #include "design/ask.h"
-#include "flow/exits.h"
+#include "platform/exits.h"
 #include "kinematics/angles.h"
 #include "kinematics/failure.h"
 #include "input/utlib.h"
-#include "locodata/datafile.h"
-#include "locodata/locodata.h"
+#include "analysis/dimension_table.h"
+#include "flow/datafile.h"
+#include "flow/shared_values.h"
 #include "locodata/records.h"
 #include "platform/console.h"
 #include "platform/formatted.h"
@@ -198,7 +199,7 @@ bool closes_through_a_revolution()
 {
     try {
         const FailuresAsValues values;
-        revolve(0);
+        revolve(Design::as_held(*x, mid_gear_known(), w_mid, lead), 0);
         return true;
     } catch (const GearFailure& failure) {
         clearviewport();
@@ -234,34 +235,10 @@ void offer_save()
 
 }  // namespace
 
-std::vector<std::string> table_lines(const locodata& design, bool mid_gear_known, double mid_gear)
-{
-    std::vector<std::string> lines;
-    lines.push_back(shown_title(design.name));
-    // Each value as "%8.3f"; one that is not finite (jt of two huge dimensions) as "---".
-    const auto f = [](double value) { return figure(value, 8, 3); };
-    lines.push_back("ab=" + f(design.ab) + "  cb=" + f(design.cb) + "  cd=" + f(design.cd) + "  dg=" + f(design.dg) +
-                    "  fg=" + f(design.fg));
-    lines.push_back("af=" + f(design.af) + "  gh=" + f(design.gh) + "  mh=" + f(design.mh) + "  mn=" + f(design.mn) +
-                    "  pn=" + f(design.pn));
-    lines.push_back("aq=" + f(design.aq) + "  at=" + f(design.at) + "  jt=" + f(design.cb - design.cd) +
-                    "  lap=" + f(design.lap));
-    if (mid_gear_known)
-        lines.push_back("port width=" + f(design.pw) +
-                        "  approx mid gear slide angle=" + figure(shown_rounded(mid_gear, 1), 4, 1));
-    else
-        lines.push_back("port width=" + f(design.pw) + "  approx mid gear slide angle= n/a");
-    if (design.slide == -1)
-        lines.push_back("slide radius=" + f(design.rs));
-    else
-        lines.push_back("straight slide");
-    return lines;
-}
-
 void table()
 {
     clearviewport();
-    const std::vector<std::string> lines = table_lines(*x, mid_gear_known(), w_mid);
+    const std::vector<std::string> lines = table_lines(Design::as_held(*x, mid_gear_known(), w_mid, lead));
     for (std::size_t i = 0; i < lines.size(); ++i)
         outtextxy(50, 20 + 15 * static_cast<double>(i), lines[i].c_str());
 }

@@ -4,7 +4,7 @@
 #include "diagrams/boxed_vglib.h"
 
 #include "boxgraphics/boxutil.h"
-#include "diagrams/events.h"
+#include "diagrams/event_columns.h"
 #include "platform/graphics.h"
 
 #include <string>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "boxgraphics/boxutil.h"
+#include "flow/shared_values.h"
 
 #include <cstdint>
 

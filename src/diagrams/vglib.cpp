@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "diagrams/events.h"
+#include "diagrams/event_columns.h"
 #include "platform/graphics.h"
 
 namespace {

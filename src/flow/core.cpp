@@ -11,10 +11,11 @@
 
 #include "analysis/revolution.h"
 #include "animation/movie.h"
+#include "design/design.h"
 #include "diagrams/vglib.h"
 #include "input/utlib.h"
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "platform/console.h"
 #include "platform/formatted.h"
 #include "platform/graphics.h"
@@ -29,9 +30,6 @@ constexpr double quit_value = 99;     // the value the prompt offers; erased fro
 
 // The row of the slide-angle entry and of the event row of slide angle number `run`.
 double oval_row(std::int16_t run) { return 320 + 15 * run; }
-
-// Forward running from mid gear up; below it the crank turns the other way.
-int crank_step(double w, int degrees) { return runs_forwards(w) ? degrees : -degrees; }
 
 // Wipes the echo of the field just left at (x, y) with `cover` drawn in the current (background)
 // colour. An echo that is not the start of `cover` (typed as 007 or 99.0, say) is not covered by
@@ -59,20 +57,23 @@ void discard_waiting_keys()
 }
 
 // Oval diagrams: one revolution per slide angle, each a curve on the shared grid and an event row.
-void oval_diagrams(double& w, std::int16_t& run, double mean_valve, double& maxdie,
-                   RevolutionTable& valtrav, const std::string& mid_gear_line)
+// Each angle's field offers the angle typed before it (0 at first).
+void oval_diagrams(const Design& design, double mean_valve, const std::string& mid_gear_line)
 {
+    double w = 0;
+    RevolutionTable valtrav{};   // valve position less the mean, by the angle turned through
     grid(x->lap, x->pw);
     setcolor(BLUE);
     draw_prompts(mid_gear_line);
 
+    std::int16_t run = 1;
     while (run <= most_angles) {
-        maxdie = 0;
+        double maxdie = 0;
         gdouble(50, oval_row(run), &w);   // the typed angle stays at the start of its row
         if (w >= oval_limit)
             break;
         // 361 positions by the angle turned through: crank 0 to 360, or 0 to -360 in backward gear.
-        sweep(w, mean_valve, valtrav.data(), maxdie);
+        sweep(design, w, mean_valve, valtrav.data(), posn_c, maxdie);
         plot(posn_c, valtrav.data(), x->ab, x->lap, x->pw);
         summary(posn_c, valtrav.data(), maxdie, x->ab, x->lap, run);
         ++run;
@@ -86,11 +87,14 @@ void oval_diagrams(double& w, std::int16_t& run, double mean_valve, double& maxd
     draw_prompts(mid_gear_line);
 }
 
-// Moving picture: each slide angle animated 2 degrees a frame until a key is pressed.
-void moving_picture(double& w, std::int16_t& run, double mean_valve, double& maxdie,
-                    RevolutionTable& valtrav, const std::string& mid_gear_line)
+// Moving picture: each slide angle animated 2 degrees a frame until a key is pressed. Each angle's
+// field offers the angle typed before it (0 at first).
+void moving_picture(const Design& design, double mean_valve, const std::string& mid_gear_line)
 {
-    while (run <= most_angles) {
+    double w = 0;
+    double maxdie = 0;
+    RevolutionTable valtrav{};   // valve position less the mean, by the angle turned through
+    for (std::int16_t run = 1; run <= most_angles; ++run) {
         setcolor(BLUE);
         draw_prompts(mid_gear_line);
         gdouble(500, 450, &w);
@@ -106,14 +110,12 @@ void moving_picture(double& w, std::int16_t& run, double mean_valve, double& max
             break;
         discard_waiting_keys();
 
-        const int step = crank_step(w, 2);
-        std::int16_t crank = 0;
+        MovieCrank picture(w, design.runs_forwards(w) ? 1 : -1, mean_valve, valtrav.data(), maxdie);
         for (;;) {
             outtextxy(50, 465, "any key to stop");
-            const double xp = calculate(w, crank, &maxdie);
-            valtrav[static_cast<std::size_t>(std::abs(crank))] = xp - mean_valve;
-            movie(w, valtrav.data(), xp, crank);
-            crank = static_cast<std::int16_t>(crank + step);
+            const double xp = picture.solve();
+            movie(w, valtrav.data(), xp, picture.crank());
+            picture.advance();
             if (kbhit()) {
                 // The stopping key is used up here, so it never answers the next question.
                 discard_waiting_keys();
@@ -122,10 +124,7 @@ void moving_picture(double& w, std::int16_t& run, double mean_valve, double& max
                 setcolor(BLUE);
                 break;
             }
-            if (std::abs(crank) == 362)
-                crank = 0;   // a new revolution; every sweep of the solver starts at crank 0
         }
-        ++run;
     }
 }
 
@@ -133,23 +132,16 @@ void moving_picture(double& w, std::int16_t& run, double mean_valve, double& max
 
 void core()
 {
-    double w = 0;
-    double mean_valve = 0;
-    double maxdie = 0;
-    std::int16_t run = 0;
-    RevolutionTable valtrav{};   // valve position less the mean, by the angle turned through
-
     setcolor(BLUE);
     setbkcolor(LIGHTGRAY);
 
-    // The mean valve position: halfway between the two dead centres at slide angle 0.
-    const DeadCentres centres = solve_dead_centres();
-    valtrav[0] = centres.valve_front;
-    valtrav[180] = centres.valve_back;
-    maxdie = centres.maxdie;
-    mean_valve = centres.mean();
+    // The design as the dialogue has left the program's shared values; the analysis layer below
+    // takes it as a value.
+    const Design design = Design::as_held(*x, mid_gear_known(), w_mid, lead);
 
-    run = 1;
+    // The mean valve position: halfway between the two dead centres at slide angle 0.
+    const double mean_valve = solve_dead_centres(design).mean();
+
     outtextxy(0, 200, "oval diagrams (O) or moving picture (M)");
     const char display = choose("OM");   // keys typed meanwhile are not discarded
     cleardevice();
@@ -158,9 +150,9 @@ void core()
         "slide angle measured from vertical, mid gear = " + figure(shown_rounded(w_mid, 1), 4, 1);
 
     if (display == 'O')
-        oval_diagrams(w, run, mean_valve, maxdie, valtrav, mid_gear_line);
+        oval_diagrams(design, mean_valve, mid_gear_line);
     else
-        moving_picture(w, run, mean_valve, maxdie, valtrav, mid_gear_line);
+        moving_picture(design, mean_valve, mid_gear_line);
 
     setcolor(BLUE);
     outtextxy(50, 450, "any key to quit");

@@ -6,8 +6,8 @@
 #include "flow/core.h"
 #include "flow/sketch.h"
 #include "input/utlib.h"
-#include "locodata/datafile.h"
-#include "locodata/locodata.h"
+#include "flow/datafile.h"
+#include "flow/shared_values.h"
 #include "platform/graphics.h"
 #include "platform/console.h"
 

@@ -3,7 +3,7 @@
 // the exit actions, then the start-up order.
 #include "cli/command_line.h"
 #include "flow/startup.h"
-#include "locodata/datafile.h"
+#include "flow/datafile.h"
 #include "platform/exit_status.h"
 #include "platform/harness.h"
 #include "platform/host.h"

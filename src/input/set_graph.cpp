@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/exit_status.h"
+#include "platform/exits.h"
 #include "platform/graphics.h"
 
 #include <cstdlib>
@@ -15,7 +16,7 @@ namespace {
 {
     con_flush();
     getch();
-    std::exit(exit_code(ExitStatus::failure));
+    end_process(ExitStatus::failure);
 }
 
 }  // namespace

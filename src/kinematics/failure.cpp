@@ -2,7 +2,7 @@
 // GearFailure thrown to the analysis layer.
 #include "kinematics/failure.h"
 
-#include "flow/exits.h"
+#include "platform/exits.h"
 
 #include <string_view>
 

@@ -15,13 +15,9 @@
 #include "kinematics/failure.h"
 #include "kinematics/angles.h"
 #include "kinematics/utmath.h"
-#include "locodata/locodata.h"
 
 namespace {
 
-// Slide centre and valve spindle height, taken from the design at every crank-0 call and used
-// unchanged by the other crank angles of the sweep.
-double xj = 0, yj = 0, yp = 0;
 
 // Cosine and sine of an angle, as std::cos and std::sin give them.
 struct Direction {
@@ -57,26 +53,33 @@ const Direction& slide_direction(double w)
     return kept;
 }
 
-// Crank pin b, anchor point f, point d of the connecting rod and joint g for the crank's direction;
-// returns the crosshead x. Shared by the full and the reduced solve.
-double place_crank_side(const Direction& crank)
+// Crank pin b, anchor point f, point d of the connecting rod and joint g of `design` for the crank's
+// direction, into `joints` with the crosshead x. Shared by the full and the reduced solve.
+void place_crank_side(const locodata& design, const Direction& crank, GearJoints& joints)
 {
-    const double ab = x->ab, cb = x->cb, af = x->af, cd = x->cd, dg = x->dg, fg = x->fg;
+    const double ab = design.ab, cb = design.cb, af = design.af, cd = design.cd, dg = design.dg, fg = design.fg;
     // b and f lie on one line from a: a + radius * (-cos, -sin) of the crank angle.
     const double cos_theta = crank.cos, sin_theta = crank.sin;
-    xb = cb - ab * cos_theta;
-    yb = -ab * sin_theta;
-    xf = cb - af * cos_theta;
-    yf = -af * sin_theta;
+    const double xb = cb - ab * cos_theta;
+    const double yb = -ab * sin_theta;
+    const double xf = cb - af * cos_theta;
+    const double yf = -af * sin_theta;
+    joints.xb = xb;
+    joints.yb = yb;
+    joints.xf = xf;
+    joints.yf = yf;
 
     // Crosshead c on the line of stroke, cb from the crank pin on the cylinder side.
     if (cb == 0) fail_graphics("rod cb of zero length, any key to proceed");
     const double reach = cb * cb - yb * yb;
     if (reach < 0) fail_graphics("crank ab longer than rod cb, any key to proceed");
     const double xc = xb - std::sqrt(reach);
+    joints.xc = xc;
 
-    xd = xc + cd * (xb - xc) / cb;
-    yd = cd * yb / cb;
+    const double xd = xc + cd * (xb - xc) / cb;
+    const double yd = cd * yb / cb;
+    joints.xd = xd;
+    joints.yd = yd;
 
     // The links dg and fg must span the distance from d to f; equality just closes.
     if ((xd - xf) * (xd - xf) + (yd - yf) * (yd - yf) > (dg + fg) * (dg + fg))
@@ -84,26 +87,25 @@ double place_crank_side(const Direction& crank)
     if (dg == 0) fail_graphics("link dg of zero length, any key to proceed");
     if (xd == xf && yd == yf) fail_graphics("joints d and f at one place, any key to proceed");
     // g below the line from d to f while d lies on the cylinder side of f.
-    seeker(1, xd, yd, dg, xf, yf, fg, &xg, &yg);
-    return xc;
+    seeker(1, xd, yd, dg, xf, yf, fg, &joints.xg, &joints.yg);
 }
 
 }  // namespace
 
-double calculate(double w, std::int16_t crank, double* maxdie)
+SlideFrame slide_frame_of(const locodata& design) { return {design.cd, design.at, design.aq}; }
+
+GearJoints solve_gear(const locodata& design, const SlideFrame& frame, double w, std::int16_t crank)
 {
-    // posn_c has one entry per whole degree of a revolution.
+    // One entry per whole degree of a revolution, as the piston-position table has them.
     if (crank < -360 || crank > 360) fail_text("crank angle beyond one revolution in calculate\n");
-    if (crank == 0) {
-        xj = x->cd;
-        yj = x->at;
-        yp = x->aq;
-    }
-    const double xc = place_crank_side(crank_direction(crank));
+    GearJoints joints;
+    place_crank_side(design, crank_direction(crank), joints);
+    const double xg = joints.xg, yg = joints.yg;
 
     // Centre of curvature of the slide: rs from j, level with it on the cylinder side at slide
     // angle 0; a positive slide angle leans the upper part of the slide towards the cylinder.
-    const double gh = x->gh, rs = x->rs, mh = x->mh, mn = x->mn, pn = x->pn;
+    const double gh = design.gh, rs = design.rs, mh = design.mh, mn = design.mn, pn = design.pn;
+    const double xj = frame.xj, yj = frame.yj, yp = frame.yp;
     const Direction& slide = slide_direction(w);
     const double x13 = xj - rs * slide.cos;
     const double y13 = yj - rs * slide.sin;
@@ -111,38 +113,43 @@ double calculate(double w, std::int16_t crank, double* maxdie)
     // Die block h where the lever from g meets the slide arc, the point near j.
     if (gh == 0) fail_graphics("lever gh of zero length, any key to proceed");
     if (xg == x13 && yg == y13) fail_graphics("joint g at the centre of the slide arc, any key to proceed");
-    seeker(1, xg, yg, gh, x13, y13, rs, &xh, &yh);
+    seeker(1, xg, yg, gh, x13, y13, rs, &joints.xh, &joints.yh);
+    const double xh = joints.xh, yh = joints.yh;
 
     // Lever end m, mh beyond h on the line from g through h; n is mn square to the lever, on its
     // left seen from g towards h (towards the cylinder while the lever stands upright).
-    const double xm = xh + mh * (xh - xg) / gh;
-    const double ym = yh + mh * (yh - yg) / gh;
-    xn = xm - mn * (yh - yg) / gh;
-    yn = ym + mn * (xh - xg) / gh;
+    joints.xm = xh + mh * (xh - xg) / gh;
+    joints.ym = yh + mh * (yh - yg) / gh;
+    joints.xn = joints.xm - mn * (yh - yg) / gh;
+    joints.yn = joints.ym + mn * (xh - xg) / gh;
+    const double yn = joints.yn;
 
     // Valve spindle joint p on the valve spindle line, pn from n on the cylinder side.
     const double drop = pn * pn - (yn - yp) * (yn - yp);
     if (drop < 0) fail_graphics("valve rod pn too short for spindle line, any key to proceed");
-    const double xp = xn - std::sqrt(drop);
-
-    posn_c[std::abs(crank)] = xc;
+    joints.xp = joints.xn - std::sqrt(drop);
+    joints.yp = yp;
 
     // Die displacement: distance of the die block from the slide centre.
-    const double die = std::sqrt((xh - xj) * (xh - xj) + (yh - yj) * (yh - yj));
-    if (*maxdie < die) *maxdie = die;
-    return xp;
+    joints.die = std::sqrt((xh - xj) * (xh - xj) + (yh - yj) * (yh - yj));
+    return joints;
 }
 
-void short_calc(double crank)
+GearJoints solve_gear(const locodata& design, double w, std::int16_t crank)
 {
-    const double xj_upright = x->cd;
+    return solve_gear(design, slide_frame_of(design), w, crank);
+}
+
+GearJoints solve_reduced(const locodata& design, double crank)
+{
+    GearJoints joints;
     // Any real crank angle: no table.
-    place_crank_side(direction_of(crank * pi / 180));
+    place_crank_side(design, direction_of(crank * pi / 180), joints);
 
     // Die block on the vertical through the slide centre, above g and gh from it.
-    const double gh = x->gh;
-    const double rise = gh * gh - (xj_upright - xg) * (xj_upright - xg);
-    yh = rise >= 0 ? yg + std::sqrt(rise) : std::numeric_limits<double>::quiet_NaN();
+    const double gh = design.gh, xj_upright = design.cd;
+    const double rise = gh * gh - (xj_upright - joints.xg) * (xj_upright - joints.xg);
+    joints.xh = xj_upright;
+    joints.yh = rise >= 0 ? joints.yg + std::sqrt(rise) : std::numeric_limits<double>::quiet_NaN();
+    return joints;
 }
-
-bool die_block_placed() { return !std::isnan(yh); }

@@ -1,5 +1,4 @@
-// The design record of one locomotive's valve gear, the built-in default design, and the values that
-// the parts of the program share beside it. Each dimension is the distance between two lettered
+// The design record of one locomotive's valve gear and the built-in default design. Each dimension is the distance between two lettered
 // joints of the gear sketch: `ab` is crank centre a to crank pin b, and so on.
 #pragma once
 
@@ -26,27 +25,7 @@ struct locodata {
     double cd;            // crosshead c to d along the rod; also the x of the slide centre j
 };
 
-// Shared values of the program, all single instances in static storage, zero until written.
-//
-// | name          | written by                                         | read by                     |
-// |---------------|----------------------------------------------------|-----------------------------|
-// | x             | main creates it; the data file choice or defaults  | every part that computes or |
-// |               | fill it; the design dialogue edits it              | draws                       |
-// | lead          | prompts for the required lead; design dialogue     | design calculations         |
-// | w_mid         | mid_gear (degrees from the vertical)               | main loop, design dialogue  |
-// | xb..yn        | gear solver: joints of the last solved position    | moving picture, anchor link |
-// |               | (the reduced solve writes yh only; n: full solve)  | search (xg, yg, yh)         |
-// | posn_c        | gear solver: crosshead x at abs(crank) degrees     | main loop, diagrams, movie  |
-//
-// All coordinates are in the gear frame: x along the line of stroke, growing from the cylinder
-// towards the crank centre a at (cb, 0); y upwards.
-extern locodata* x;
-extern double lead;
-extern double w_mid;
-extern double xb, yb, xf, yf, xd, yd, xg, yg, xh, yh, xn, yn;
-extern double posn_c[361];
-
-// Overwrites every field of *x with the default design.
-void defaults();
-// The default design as a record of its own; x is left as it was.
+// Overwrites every field of `design` with the default design.
+void fill_defaults(locodata& design);
+// The default design as a record of its own.
 locodata default_design();

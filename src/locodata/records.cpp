@@ -1,4 +1,4 @@
-// Writing a design as the data file's seventeen lines and reading such lines back.
+// Writing a design as the data file's lines, one a field, and reading such lines back.
 #include "locodata/records.h"
 
 #include "locodata/int16.h"
@@ -86,24 +86,20 @@ std::string stored_title(const locodata& record)
 
 std::string format_record(const locodata& record)
 {
-    const std::string title = stored_title(record);
-    return formatted("%s\n%d\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n%f\n", title.c_str(),
-                     static_cast<int>(record.slide), record.ab, record.cb, record.fg, record.af, record.lap,
-                     record.pw, record.aq, record.pn, record.at, record.dg, record.gh, record.mh, record.mn,
-                     record.rs, record.cd);
+    std::string text = formatted("%s\n%d\n", stored_title(record).c_str(), static_cast<int>(record.slide));
+    for (const DimensionField& field : dimension_fields)
+        text += formatted(dimension_file_form, record.*field.member);
+    return text;
 }
 
 bool scan_record(const std::string& text, std::size_t& pos, locodata& out)
 {
     locodata record{};
     std::size_t at = pos;
-    double* const dimensions[] = {&record.ab, &record.cb, &record.fg, &record.af, &record.lap,
-                                  &record.pw, &record.aq, &record.pn, &record.at, &record.dg,
-                                  &record.gh, &record.mh, &record.mn, &record.rs, &record.cd};
     if (!scan_title(text, at, record.name) || !scan_slide(text, at, record.slide))
         return false;
-    for (double* dimension : dimensions)
-        if (!scan_real(text, at, *dimension))
+    for (const DimensionField& field : dimension_fields)
+        if (!scan_real(text, at, record.*field.member))
             return false;
     out = record;
     pos = at;
@@ -159,6 +155,24 @@ std::string unread_rest(const std::string& text, std::size_t rest)
     if (start == text.size())
         return {};
     return text.substr(start);
+}
+
+const DimensionField* dimension_field(const std::string& name)
+{
+    for (const DimensionField& field : dimension_fields)
+        if (name == field.name)
+            return &field;
+    return nullptr;
+}
+
+std::string settable_names()
+{
+    std::string names = "slide";
+    for (const DimensionField& field : dimension_fields) {
+        names += ' ';
+        names += field.name;
+    }
+    return names;
 }
 
 std::string shown_title(const char* name) { return shown_text(std::string_view(name, strnlen(name, title_length + 1))); }

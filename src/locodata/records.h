@@ -1,5 +1,5 @@
-// The stored form of a design in the data file: seventeen fields, one per line, the title as one
-// word and each dimension with six decimals; and the reading of a file's text back into records,
+// The stored form of a design in the data file: the title as one word, the slide kind and each
+// dimension with six decimals, one field per line; and the reading of a file's text back into records,
 // field by field, where any white space separates fields and line breaks carry no meaning.
 #pragma once
 
@@ -15,16 +15,16 @@ constexpr std::size_t title_length = sizeof(locodata::name) - 1;
 // The title as a record stores it, as one word: blanks in it are written as underscores (the
 // default title "Lynton & Barnstaple" has two), and an empty title as a single underscore.
 std::string stored_title(const locodata& record);
-// One record in the writing form: the stored title, slide kind, then the fifteen dimensions, each on
-// its own line.
+// One record in the writing form: the stored title, slide kind, then the dimensions, each on its own
+// line.
 std::string format_record(const locodata& record);
 
 // Reads one whole record from `text` at `pos`, as one formatted scan of the title word, an integer
-// and fifteen reals would: leading white space is skipped before every field, a number ends at the
+// and a real for each dimension would: leading white space is skipped before every field, a number ends at the
 // first character that cannot continue it. A dimension must be a finite number. A title word
 // longer than the name field is cut to its first 19 characters; a slide kind beyond 16 bits is held
 // at the nearest 16-bit value.
-// True when all seventeen fields converted: then `out` holds the record and `pos` is just past its
+// True when every field converted: then `out` holds the record and `pos` is just past its
 // last field. False otherwise, with `out` and `pos` unchanged.
 bool scan_record(const std::string& text, std::size_t& pos, locodata& out);
 
@@ -49,17 +49,38 @@ std::string unread_rest(const std::string& text, std::size_t rest);
 // record itself keeps its bytes.
 std::string shown_title(const char* name);
 
-// The fifteen dimensions of a record by their names, in the order of the data file.
+// The dimensions of a record, in the order of the data file: the one list that saving, loading,
+// the --set names, the report's "what it is" column and the assistant's dimensions all walk. A new
+// dimension is a member of locodata and one line here.
 struct DimensionField {
-    const char* name;
+    const char* name;          // the two-letter link name of the sketch
     double locodata::*member;
+    const char* meaning;       // what it is, in the sketch's letters
 };
 inline constexpr DimensionField dimension_fields[] = {
-    {"ab", &locodata::ab}, {"cb", &locodata::cb}, {"fg", &locodata::fg}, {"af", &locodata::af},
-    {"lap", &locodata::lap}, {"pw", &locodata::pw}, {"aq", &locodata::aq}, {"pn", &locodata::pn},
-    {"at", &locodata::at}, {"dg", &locodata::dg}, {"gh", &locodata::gh}, {"mh", &locodata::mh},
-    {"mn", &locodata::mn}, {"rs", &locodata::rs}, {"cd", &locodata::cd},
+    {"ab", &locodata::ab, "crank radius, a to b"},
+    {"cb", &locodata::cb, "connecting rod, c to b"},
+    {"fg", &locodata::fg, "anchor link, f to g"},
+    {"af", &locodata::af, "anchor radius about a"},
+    {"lap", &locodata::lap, "lap of the valve"},
+    {"pw", &locodata::pw, "port width"},
+    {"aq", &locodata::aq, "valve spindle line height"},
+    {"pn", &locodata::pn, "valve rod, n to p"},
+    {"at", &locodata::at, "slide centre height"},
+    {"dg", &locodata::dg, "link, d to g"},
+    {"gh", &locodata::gh, "vibrating lever, g to h"},
+    {"mh", &locodata::mh, "lever beyond h, h to m"},
+    {"mn", &locodata::mn, "offset of n from m"},
+    {"rs", &locodata::rs, "radius of the slide arc"},
+    {"cd", &locodata::cd, "crosshead to d along the rod"},
 };
+// How the data file writes each dimension: six decimals, one a line.
+inline constexpr const char* dimension_file_form = "%f\n";
+
+// The field of that name, or nullptr.
+const DimensionField* dimension_field(const std::string& name);
+// "slide ab cb fg af lap pw aq pn at dg gh mh mn rs cd": every name --set takes.
+std::string settable_names();
 
 // The text of a data file with only the records `kept` of `scan` (indices in file order, rising)
 // left in it, for a rewrite after deletions: whatever stands before the first record, each kept

@@ -4,6 +4,7 @@
 #include "platform/harness.h"
 
 #include "platform/exit_status.h"
+#include "platform/exits.h"
 #include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/internal.h"
@@ -70,5 +71,5 @@ void end_if_outputs_failed()
         return;
     // From an atexit handler exit() may not be called again; the streams are flushed by hand.
     std::fflush(nullptr);
-    std::_Exit(exit_code(ExitStatus::output_failed));
+    end_process_at_once(exit_code(ExitStatus::output_failed));
 }

@@ -4,6 +4,7 @@
 // program. A key script that runs dry while the program waits ends the run with status 3.
 #include "platform/console.h"
 #include "platform/exit_status.h"
+#include "platform/exits.h"
 #include "platform/framebuffer.h"
 #include "platform/harness.h"
 #include "platform/host.h"
@@ -109,5 +110,5 @@ void input_ended_while_waiting()
     con_flush();
     std::fputs("input ended while waiting for a key\n", stderr);
     run_exit_actions();
-    std::exit(exit_code(ExitStatus::input_ended));
+    end_process(ExitStatus::input_ended);
 }

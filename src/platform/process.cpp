@@ -4,6 +4,7 @@
 #include "platform/process.h"
 
 #include "platform/exit_status.h"
+#include "platform/exits.h"
 #include "platform/harness.h"
 #include "platform/signal_hold.h"
 
@@ -65,7 +66,7 @@ void set_handler(int signal_number, void (*handler)(int))
     sigaddset(&only, signal_number);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
     std::raise(signal_number);
-    std::_Exit(128 + signal_number);   // for a signal whose default is to go on
+    end_process_at_once(128 + signal_number);   // for a signal whose default is to go on
 }
 
 }  // namespace
@@ -100,7 +101,7 @@ void leave_if_signalled()
     if (signal_number == 0)
         return;
     if (signal_number == SIGINT)
-        std::exit(exit_code(ExitStatus::ok));   // the exit actions run on the way out
+        end_process(ExitStatus::ok);   // the exit actions run on the way out
     run_exit_actions();
     end_if_outputs_failed();
     end_by_signal(signal_number);

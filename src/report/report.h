@@ -11,7 +11,7 @@
 
 #include "analysis/gear_pose.h"
 #include "analysis/revolution.h"
-#include "design/quantities.h"
+#include "analysis/quantities.h"
 #include "locodata/locodata.h"
 
 // A report that cannot be made or written: the reason in one line.

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "animation/movie.h"
+#include "kinematics/angles.h"
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "support/default_design.h"
@@ -19,8 +20,6 @@
 #include "support/program.h"
 
 namespace {
-
-constexpr double pi = 3.141592653589793;
 
 class MovieFrameTest : public DefaultDesign {
 protected:
@@ -273,10 +272,12 @@ TEST_F(MovieGolden, DefaultDesignAtSlideAngle10Crank40)
     double maxdie = 0;
     const double mean = (calculate(0, 0, &maxdie) + calculate(0, 180, &maxdie)) / 2;
     std::array<double, 361> valtrav{};
-    double xp = 0;
-    for (std::int16_t crank = 0; crank <= 40; crank = static_cast<std::int16_t>(crank + 2)) {
-        xp = calculate(10, crank, &maxdie);
-        valtrav[static_cast<std::size_t>(crank)] = xp - mean;
+    // The picture's crank from 0 up to the frame at 40, as the main loop turns it.
+    MovieCrank picture(10, 1, mean, valtrav.data(), maxdie);
+    double xp = picture.solve();
+    while (picture.crank() < 40) {
+        picture.advance();
+        xp = picture.solve();
     }
     const MovieFrame frame = movie_frame(10, valtrav.data(), xp, 40);
     draw_port_face();

@@ -131,8 +131,7 @@ double shortest_closing_fg()
     const auto closes = [&](double fg) {
         locodata trial = design;
         trial.fg = fg;
-        DesignInUse in_use(trial);
-        return analyse_slide_angle(10).ok();
+        return analyse_slide_angle(Design(trial), 10).ok();
     };
     double fails = 18, works = design.fg;
     EXPECT_FALSE(closes(fails));

@@ -10,8 +10,9 @@
 #include "boxgraphics/boxutil.h"
 #include "design/design.h"
 #include "diagrams/vglib.h"
+#include "kinematics/angles.h"
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "mainloop/event_rows.h"
 #include "platform/graphics.h"
 #include "scan.h"
@@ -30,10 +31,9 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-
 // One revolution of the current design at slide angle w, as the main loop fills the tables.
-Revolution revolution(double w, double mean) { return revolve_about(w, mean); }
+Revolution revolution(double w, double mean) { return revolve_about(Design(*x), w, mean); }
+double mean_valve_position() { return solve_dead_centres(Design(*x)).mean(); }
 
 // The default design as the current record, with its mid-gear angle, on the in-memory screen.
 struct BoxedDiagram : DefaultDesign {

@@ -10,11 +10,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "locodata/datafile.h"
-#include "locodata/locodata.h"
+#include "cli/commands.h"
+#include "flow/datafile.h"
+#include "flow/shared_values.h"
 #include "platform/gcc12_restrict.h"
 #include "support/program.h"
 
@@ -244,6 +248,39 @@ TEST(Cutoff, TargetsBeyondReachAndAGearThatFailsPartWaySaySo)
     EXPECT_NE(rows[3]["note"].get<std::string>().find("before the gear fails at slide angle -25.897 (set points too far apart in SEEKER"), std::string::npos)
         << rows[3]["note"];
     EXPECT_FALSE(rows[2]["mean_angle"].is_null()) << "50 % backward comes before the failure";
+}
+
+// Every subcommand the command line registers is named in the usage line, has its line in --help
+// and its part of the manual page: the table of subcommands makes the first two, so a new one in
+// the table and not in the page is caught here.
+TEST(CommandLine, EverySubcommandIsInTheUsageLineTheHelpAndTheManualPage)
+{
+    CLI::App app;
+    std::set<std::string> registered;
+    for (const Subcommand& subcommand : subcommands) {
+        registered.insert(subcommand.add(app).app->get_name());
+        EXPECT_EQ(registered.count(subcommand.name), 1u) << "registered under another name than the table's";
+    }
+    std::set<std::string> parsed;
+    for (const CLI::App* command : app.get_subcommands({}))
+        parsed.insert(command->get_name());
+    EXPECT_EQ(registered, parsed);
+    EXPECT_EQ(registered.size(), std::size(subcommands));
+
+    const ProgramRun help = zovkcal({"--help"}, "help-subcommands");
+    ASSERT_EQ(help.status, 0);
+    const std::string usage = help.out.substr(0, help.out.find('\n'));
+    std::ifstream page_file(std::string(ZOVK_TEST_DATA) + "/../../doc/zovkcal.1.in");
+    ASSERT_TRUE(page_file.good());
+    std::stringstream page;
+    page << page_file.rdbuf();
+    for (const std::string& name : registered) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(("|" + subcommand_names() + "|").find("|" + name + "|"), std::string::npos);
+        EXPECT_NE(usage.find(" zovkcal " + subcommand_names() + " [OPTIONS]"), std::string::npos);
+        EXPECT_NE(help.out.find("\n  " + name + " "), std::string::npos);
+        EXPECT_NE(page.str().find("\n.SS zovkcal " + name + " "), std::string::npos);
+    }
 }
 
 TEST(CommandLine, BadInputGivesOneLineAndStatus2AndTheFileIsNeverWritten)

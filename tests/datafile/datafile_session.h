@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "support/headless.h"
 
 class DataFileSession : public testing::Test {

@@ -17,8 +17,9 @@
 
 #include "datafile_session.h"
 #include "design/design.h"
-#include "locodata/datafile.h"
-#include "locodata/locodata.h"
+#include "analysis/dimension_table.h"
+#include "flow/datafile.h"
+#include "flow/shared_values.h"
 #include "record_text.h"
 
 namespace {
@@ -212,7 +213,7 @@ TEST_F(DataFileChecks, ControlCharactersOfATitleAreShownAsQuestionMarks)
     EXPECT_EQ(output(), "\nFiles available are:-\n\n1 Evil?]0;owned??[2J\n2 C1?1m?x?\xa0\xe9\n\nselect loco\t"
                         "\nLoad or Delete?\n\n");
     EXPECT_EQ(design().name, evil);
-    EXPECT_EQ(table_lines(design(), false, 0).front(), "Evil?]0;owned??[2J");
+    EXPECT_EQ(table_lines(Design::as_held(design(), false, 0, 0)).front(), "Evil?]0;owned??[2J");
     EXPECT_EQ(read_file("zovkdat"), record(evil, 1) + record(eight_bit, 2));
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "locodata/records.h"
 #include "record_text.h"
 

@@ -17,8 +17,8 @@
 
 #include "datafile_session.h"
 #include "record_text.h"
-#include "locodata/datafile.h"
-#include "locodata/locodata.h"
+#include "flow/datafile.h"
+#include "flow/shared_values.h"
 #include "platform/console.h"
 #include "platform/harness.h"
 

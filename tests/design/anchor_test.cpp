@@ -1,8 +1,10 @@
 // The anchor-link search on the default design: its residual at the start values, the figures it
 // finds with the slide-centre height kept and computed, and designs it cannot solve.
 #include "design_fixture.h"
+#include "flow/shared_values.h"
 
 #include "design/design.h"
+#include "kinematics/angles.h"
 #include "platform/harness.h"
 #include "support/headless.h"
 
@@ -73,7 +75,7 @@ TEST_F(AnchorLink, LastSolveIsAtTheMidStrokeCrankAngle)
     scotrus();
     // The search's last reduced solve is at +half_angle: the crank pin where the crosshead passes
     // the middle of its stroke, x = 0 of the gear frame.
-    const double crank = std::atan2(-yb, x->cb - xb) * 180 / 3.141592653589793;
+    const double crank = std::atan2(-yb, x->cb - xb) * 180 / pi;
     EXPECT_NEAR(crank, 84.662, 0.0005);
     EXPECT_NEAR(xb - std::sqrt(x->cb * x->cb - yb * yb), 0, 1e-9);
 }

@@ -1,5 +1,6 @@
 // The closed-form derived dimensions on the default design and on designs outside their range.
 #include "design_fixture.h"
+#include "flow/shared_values.h"
 
 #include "design/design.h"
 

@@ -2,12 +2,14 @@
 // mid-gear angle, the table, then the dialogue with scripted keys, checked by the texts drawn, the
 // design left in the record and the data file.
 #include "design_fixture.h"
+#include "flow/shared_values.h"
 
+#include "analysis/dimension_table.h"
+#include "analysis/quantities.h"
 #include "design/design.h"
-#include "design/quantities.h"
 #include "flow/core.h"
 #include "flow/sketch.h"
-#include "locodata/datafile.h"
+#include "flow/datafile.h"
 #include "platform/gcc12_restrict.h"
 #include "platform/graphics.h"
 #include "platform/harness.h"
@@ -572,8 +574,9 @@ TEST(DesignLimits, AValueThatIsNotFiniteFailsItsCheckAndIsShownAsDashes)
     d = default_design();
     d.cb = -1e308;
     d.cd = 1e308;   // jt = cb - cd is -inf
-    EXPECT_EQ(table_lines(d, false, 0)[3], "aq=  12.000  at=  12.688  jt=     ---  lap=   0.500");
-    EXPECT_EQ(table_lines(d, true, std::nan(""))[4], "port width=   0.875  approx mid gear slide angle= ---");
+    EXPECT_EQ(table_lines(Design::as_held(d, false, 0, 0))[3], "aq=  12.000  at=  12.688  jt=     ---  lap=   0.500");
+    EXPECT_EQ(table_lines(Design::as_held(d, true, std::nan(""), 0))[4],
+              "port width=   0.875  approx mid gear slide angle= ---");
 }
 
 TEST_F(Dialogue, SlideAngleOfExactly20IsAccepted)

@@ -1,7 +1,8 @@
 // Valve events read from small hand-made tables: a linear stroke (crosshead at -9 + i / 10 up to
 // index 180, the same back down after it) and a valve travel that is zero except where a case sets
 // it, so each search walks a few known samples.
-#include "diagrams/events.h"
+#include "diagrams/event_columns.h"
+#include "kinematics/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ TEST(ValveEvents, LapOfZeroRunsTheFallToTheEndOfTheTable)
 {
     Tables t;
     for (int i = 0; i <= 360; ++i)
-        t.valtrav[i] = 1.5 + std::sin(i * 3.141592653589793 / 180);   // never reaches zero
+        t.valtrav[i] = 1.5 + std::sin(i * pi / 180);   // never reaches zero
     // The front peaks at crank 90, the back falls from its dead centre at once.
     const EndEvents front = t.front(0);
     EXPECT_TRUE(front.port_found);

@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "diagrams/events.h"
+#include "diagrams/event_columns.h"
+#include "kinematics/angles.h"
 #include "platform/graphics.h"
 #include "support/headless.h"
 
 namespace {
-
-constexpr double pi = 3.141592653589793;
 
 const std::vector<int> grid_columns = {63, 114, 165, 216, 267, 318, 369, 420, 471, 522, 573};
 

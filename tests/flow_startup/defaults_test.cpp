@@ -1,6 +1,6 @@
 // The default design and the shared values before any design is loaded.
 #include "flow/startup.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // default design, the command line of headless runs, and the ways out (end of the key script, a
 // signal) with their exit status and screenshot.
 #include "flow/startup.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"

@@ -2,6 +2,7 @@
 // user sees, the key it waits for, and exit status 1. The child of each death test sends the
 // console and the transcript of graphics texts to its standard error, where the parent reads them.
 #include "gear_fixture.h"
+#include "flow/shared_values.h"
 
 #include "kinematics/failure.h"
 #include "kinematics/utmath.h"

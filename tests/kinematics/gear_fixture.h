@@ -1,5 +1,6 @@
 // The default design in the current record for the tests of the gear solver, and the sweeps the
-// main loop makes: the dead-centre pair for the mean valve position, then one revolution.
+// main loop makes, from their one owner: the dead-centre pair for the mean valve position, then one
+// revolution.
 #pragma once
 
 #include <cmath>
@@ -8,8 +9,9 @@
 #include <string>
 #include <gtest/gtest.h>
 
+#include "analysis/revolution.h"
 #include "kinematics/gear.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "support/default_design.h"
 
 using GearDesign = DefaultDesign;
@@ -22,32 +24,22 @@ inline std::string fixed3(double value)
     return text;
 }
 
-// Mean valve position: crank 0 and then 180 at slide angle 0.
-inline double mean_valve_position()
-{
-    double maxdie = 0;
-    double mean = calculate(0, 0, &maxdie);
-    mean += calculate(0, 180, &maxdie);
-    return mean / 2;
-}
+// Mean valve position of the current design: the dead-centre pair as the main loop solves it.
+inline double mean_valve_position() { return solve_dead_centres(Design(*x)).mean(); }
 
-struct Revolution {
-    double valtrav[361];
-    double maxdie;
+// One revolution of the current design from crank 0, forwards from mid gear up and backwards below
+// it, as the main loop runs it, with the lowest and highest valve displacement of its table.
+struct RevolutionRange {
+    Revolution run;
     double lowest, highest;
 };
-
-// One revolution from crank 0, forwards or (below mid gear) backwards, as the main loop runs it.
-inline Revolution revolution(double w, bool backwards, double mean)
+inline RevolutionRange revolution(double w, double mean)
 {
-    Revolution run{};
-    run.maxdie = 0;
-    for (std::int16_t crank = 0; std::abs(crank) <= 360; crank += backwards ? -1 : 1)
-        run.valtrav[std::abs(crank)] = calculate(w, crank, &run.maxdie) - mean;
-    run.lowest = run.highest = run.valtrav[0];
-    for (double v : run.valtrav) {
-        run.lowest = std::fmin(run.lowest, v);
-        run.highest = std::fmax(run.highest, v);
+    RevolutionRange range{revolve_about(Design(*x), w, mean), 0, 0};
+    range.lowest = range.highest = range.run.valtrav[0];
+    for (double v : range.run.valtrav) {
+        range.lowest = std::fmin(range.lowest, v);
+        range.highest = std::fmax(range.highest, v);
     }
-    return run;
+    return range;
 }

@@ -1,13 +1,13 @@
 // The gear position solver on the default design: the figures a user reads, the kept slide centre,
 // the reduced solve of the anchor-link search, and the link lengths of every solved position.
 #include "gear_fixture.h"
+#include "flow/shared_values.h"
+#include "kinematics/angles.h"
 
 #include <limits>
 #include <vector>
 
 namespace {
-
-constexpr double pi = 3.141592653589793;
 
 using Gear = GearDesign;
 
@@ -70,17 +70,19 @@ TEST_F(Gear, MeanValveRangesAndLargestDieDisplacement)
     EXPECT_EQ(fixed3(mean), "-18.677");
 
     // Slide angle 0 lies below mid gear (about 3.1): the crank runs backwards.
-    const Revolution full_back = revolution(0, true, mean);
+    const RevolutionRange full_back = revolution(0, mean);
+    EXPECT_FALSE(full_back.run.forwards);
     EXPECT_EQ(fixed3(full_back.lowest), "-0.641");
     EXPECT_EQ(fixed3(full_back.highest), "0.643");
-    EXPECT_EQ(fixed3(full_back.maxdie), "3.955");
+    EXPECT_EQ(fixed3(full_back.run.maxdie), "3.955");
 
-    const Revolution forward = revolution(20, false, mean);
+    const RevolutionRange forward = revolution(20, mean);
+    EXPECT_TRUE(forward.run.forwards);
     EXPECT_EQ(fixed3(forward.lowest), "-1.466");
     EXPECT_EQ(fixed3(forward.highest), "1.565");
-    EXPECT_EQ(fixed3(forward.maxdie), "4.235");
+    EXPECT_EQ(fixed3(forward.run.maxdie), "4.235");
     // The table starts and ends at the same position of the crank.
-    EXPECT_NEAR(forward.valtrav[0], forward.valtrav[360], 1e-12);
+    EXPECT_NEAR(forward.run.valtrav[0], forward.run.valtrav[360], 1e-12);
 }
 
 TEST_F(Gear, DeadCentresHardlyMoveWithTheSlideAngle)

@@ -4,13 +4,12 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+#include "kinematics/angles.h"
 #include "kinematics/utmath.h"
 
 namespace {
 
 const double root2 = std::sqrt(2.0);
-constexpr double pi = 3.141592653589793;
-
 struct SeekerCase {
     const char* what;
     std::int16_t clock;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "design/design.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "platform/graphics.h"
 #include "platform/harness.h"
 #include "event_rows.h"

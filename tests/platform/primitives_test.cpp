@@ -1,6 +1,7 @@
 // The drawing operations on small viewports, each checked pixel by pixel against a drawing of what
 // it must put on the screen: '.' untouched (black), a digit the colour drawn.
 #include "area.h"
+#include "kinematics/angles.h"
 #include "platform/graphics.h"
 #include "support/headless.h"
 
@@ -314,7 +315,7 @@ TEST(Arcs, LieOnTheCircleWithinTheirAngles)
         {200, 340, 200, 340},
         {0, 360, 0, 360},
     };
-    const double half_pixel = 0.5 / r * 180 / 3.141592653589793;
+    const double half_pixel = 0.5 / r * 180 / pi;
     for (const auto& c : cases) {
         Headless screen_in_memory;
         arc(cx, cy, c.start, c.end, r);
@@ -323,7 +324,7 @@ TEST(Arcs, LieOnTheCircleWithinTheirAngles)
             drawn.insert(p);
         std::size_t expected = 0;
         for (auto [px, py] : circle_pixels) {
-            double angle = std::atan2(-(py - cy), px - cx) * 180 / 3.141592653589793;
+            double angle = std::atan2(-(py - cy), px - cx) * 180 / pi;
             while (angle < c.from - half_pixel)
                 angle += 360;
             const bool inside = angle <= c.to + half_pixel;
@@ -359,11 +360,11 @@ TEST(Arcs, DashedStyleRunsAlongTheCurveFromItsStart)
             solid = pixels_of(15);
         }
         // The solid arc's pixels in the order of their angle from the start direction.
-        const double half_pixel = 0.5 / r * 180 / 3.141592653589793;
+        const double half_pixel = 0.5 / r * 180 / pi;
         std::vector<std::pair<double, std::pair<int, int>>> along;
         for (auto [px, py] : solid) {
             const bool whole = c.end - c.start == 360;
-            double a = std::atan2(-(py - cy), px - cx) * 180 / 3.141592653589793 - c.start;
+            double a = std::atan2(-(py - cy), px - cx) * 180 / pi - c.start;
             while (a < (whole ? 0 : -half_pixel))
                 a += 360;
             along.push_back({a, {px, py}});

@@ -98,22 +98,22 @@ TEST_P(GearAtScale, EveryJointWhereTheSolverPutsIt)
         if (c.design_args[k] == "--set") options.changes.push_back(c.design_args[k + 1]);
     }
     const LoadedDesign loaded = load_design(options);
-    DesignInUse in_use(loaded.record);
-    const double scale = crank.r / x->ab;
-    double maxdie = 0;
-    const double xp = calculate(w_mid, 0, &maxdie);
-    const double tolerance = 0.001 * 2 * x->ab * scale;
+    const Design design(loaded.record);
+    const locodata& d = design.record();
+    const double scale = crank.r / d.ab;
+    const GearJoints at = solve_gear(d, design.w_mid(), 0);
+    const double tolerance = 0.001 * 2 * d.ab * scale;
 
     struct Joint {
         const char* name;
         double gear_x, gear_y;
     };
-    const double xm = xh + x->mh * (xh - xg) / x->gh, ym = yh + x->mh * (yh - yg) / x->gh;
-    const Joint joints[] = {{"a", x->cb, 0}, {"b", xb, yb}, {"c (crosshead)", posn_c[0], 0}, {"d", xd, yd},
-                            {"f", xf, yf},   {"g", xg, yg}, {"h", xh, yh},                   {"m", xm, ym},
-                            {"n", xn, yn},   {"p", xp, x->aq}};
+    const Joint joints[] = {{"a", d.cb, 0},         {"b", at.xb, at.yb}, {"c (crosshead)", at.xc, 0},
+                            {"d", at.xd, at.yd},    {"f", at.xf, at.yf}, {"g", at.xg, at.yg},
+                            {"h", at.xh, at.yh},    {"m", at.xm, at.ym}, {"n", at.xn, at.yn},
+                            {"p", at.xp, d.aq}};
     for (const Joint& joint : joints) {
-        const double page_x = crank.x + (joint.gear_x - x->cb) * scale;
+        const double page_x = crank.x + (joint.gear_x - d.cb) * scale;
         const double page_y = crank.y - joint.gear_y * scale;
         const bool drawn = std::any_of(circles.begin(), circles.end(), [&](const Circle& pin) {
             return pin.r < crank.r / 4 && std::hypot(pin.x - page_x, pin.y - page_y) <= tolerance;
@@ -121,7 +121,7 @@ TEST_P(GearAtScale, EveryJointWhereTheSolverPutsIt)
         EXPECT_TRUE(drawn) << c.name << ": no pin at joint " << joint.name << " (" << page_x << ", " << page_y << ")";
     }
     // The crosshead at its dead centre nearest the cylinder, ab behind the line of stroke's origin.
-    EXPECT_NEAR(posn_c[0], -x->ab, 1e-9);
+    EXPECT_NEAR(at.xc, -d.ab, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, GearAtScale,

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 
 class DefaultDesign : public ::testing::Test {
 protected:

@@ -1,13 +1,15 @@
 #!/bin/sh
 # Compares two builds of the program over many designs: the headless transcripts, exit statuses,
 # error output and screenshot pixels of an oval-diagram session and a moving-picture session of
-# every design (five slide angles each), and the solver's joints, failures, anchor-link results and
-# moving-picture frames as solver_dump writes them.
+# every design (five slide angles each), the solver's joints, failures, anchor-link results and
+# moving-picture frames as solver_dump writes them, and the answers of every subcommand (standard
+# output, standard error and exit status, byte for byte, and the report's SVG) on the first
+# SUBCOMMAND_COUNT designs (default 40; the tuner on the first quarter of them).
 #
 # Usage: tools/identity/compare.sh BEFORE_TREE BEFORE_BUILD AFTER_TREE AFTER_BUILD WORK [COUNT [SEED]]
-# A tree is a source tree of the program, a build its CMake build folder (with zovkcal and
-# libzovk_core.a). WORK is made afresh. Exit status 0 when everything is identical (the joints to a
-# relative 1e-12), 1 otherwise.
+# A tree is a source tree of the program, a build its CMake build folder (with zovkcal and the
+# static libraries of the program's layers). WORK is made afresh. Exit status 0 when everything is
+# identical (the joints to a relative 1e-12), 1 otherwise.
 set -eu
 [ $# -ge 5 ] || { sed -n 2,10p "$0"; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,9 +18,18 @@ after_tree=$(cd "$3" && pwd); after_build=$(cd "$4" && pwd)
 work=$5; count=${6:-260}; seed=${7:-15}
 rm -rf "$work"; mkdir -p "$work"; work=$(cd "$work" && pwd)
 
+# The tools link the build's static libraries of the program's layers (or its one core library),
+# with the layers' include folders (or the tree's src) on the include path; the linker takes the
+# libraries in a group, so their order does not matter.
 build_tool() {   # tree build source output
-    g++ -std=c++20 -O2 -I"$1/src" -include "$1/src/locodata/joint_names.h" "$3" "$2/libzovk_core.a" \
-        -lpng -lm -o "$4"
+    if [ -d "$2/layers" ]; then
+        includes=$(for dir in "$2"/layers/*; do printf ' -I%s' "$dir"; done)
+    else
+        includes="-I$1/src"
+    fi
+    # shellcheck disable=SC2086
+    g++ -std=c++20 -O2 $includes -include "$1/src/locodata/joint_names.h" "$3" \
+        -Wl,--start-group $(find "$2" -maxdepth 1 -name 'libzovk_*.a' | sort) -Wl,--end-group -lpng -lm -o "$4"
 }
 for side in before after; do
     eval tree=\$${side}_tree build=\$${side}_build
@@ -87,4 +98,72 @@ fi
 tail -1 "$work/figures_after.txt"
 echo "frames hashed: $(grep -c ' frame ' "$work/figures_after.txt"), failures met: $(grep -c 'failed' "$work/figures_after.txt")"
 python3 "$here/compare_joints.py" "$work/joints_before.bin" "$work/joints_after.bin" 1e-12 || failed=1
+
+# The subcommands: each design as the only record of a data file, and a file of all of them for the
+# list; every command's standard output, standard error and status kept.
+subcommand_count=${SUBCOMMAND_COUNT:-40}
+tune_count=$(( (subcommand_count + 3) / 4 ))
+comma_angles() { angles "$1" | paste -sd, -; }
+run_command() {   # side dir name args...
+    side=$1 out=$2/$1 name=$3
+    shift 3
+    status=0
+    (cd "$out" && "$(eval echo \$${side}_build)/zovkcal" "$@" > "$name.out" 2> "$name.err") || status=$?
+    echo "$status" > "$out/$name.status"
+}
+subcommands() {   # side dir line number
+    mkdir -p "$2/$1"
+    record "$3" > "$2/$1/zovkdat"
+    a=$(comma_angles "$3")
+    for format in text csv json; do
+        run_command "$1" "$2" "design_$format" design --format "$format"
+        run_command "$1" "$2" "events_$format" events --angles "$a" --format "$format"
+        run_command "$1" "$2" "events_default_$format" events --format "$format"
+        run_command "$1" "$2" "sensitivity_$format" sensitivity --angles "$(echo "$a" | cut -d, -f1-2)" \
+            --format "$format"
+    done
+    run_command "$1" "$2" events_range events --range -30:30:5 --exhaust-lap 0.05 --format csv
+    run_command "$1" "$2" design_set design --set lap=0.55 --set at=13 --format json
+    for format in text json; do
+        run_command "$1" "$2" "cutoff_$format" cutoff 15 25 50 75 --format "$format"
+        run_command "$1" "$2" "sensitivity_cutoffs_$format" sensitivity --cutoffs 25,50 --format "$format"
+    done
+    run_command "$1" "$2" cutoff_limit cutoff 20 40 --limit 12
+    run_command "$1" "$2" designs designs --format json
+    run_command "$1" "$2" report report -o report.svg --cutoffs 25,50,75
+    if [ "$4" -eq 1 ]; then   # the helps and the refusals of a bad command line, once
+        run_command "$1" "$2" help --help
+        run_command "$1" "$2" unknown nosuch
+        for name in designs design events cutoff report sensitivity tune; do
+            run_command "$1" "$2" "help_$name" "$name" --help
+        done
+        run_command "$1" "$2" bad_set design --set zz=1
+        run_command "$1" "$2" bad_value design --set lap=x
+        run_command "$1" "$2" bad_angle events --angles 1,nan
+        run_command "$1" "$2" bad_target cutoff 0
+        run_command "$1" "$2" bad_format events --format xml
+    fi
+    if [ "$4" -le "$tune_count" ]; then
+        run_command "$1" "$2" tune tune --vary at,gh --cutoffs 25,50 --max-evals 40
+        run_command "$1" "$2" tune_json tune --vary mh,af --no-keep-lead --gears forward --max-evals 30 \
+            --format json
+    fi
+}
+n=0
+while IFS= read -r line && [ "$n" -lt "$subcommand_count" ]; do
+    n=$((n + 1))
+    for side in before after; do
+        subcommands $side "$work/commands/$n" "$line" "$n"
+    done
+done < "$work/designs.txt"
+outputs=0
+for dir in "$work"/commands/*; do
+    for file in "$dir"/before/*; do
+        name=$(basename "$file")
+        outputs=$((outputs + 1))
+        cmp -s "$file" "$dir/after/$name" || { echo "differs: $dir $name"; failed=1; }
+    done
+done
+echo "$n designs through the subcommands: $outputs outputs compared (standard output, errors, statuses, reports)"
+echo "subcommand statuses: $(cat "$work"/commands/*/after/*.status | sort | uniq -c | tr '\n' ' ')"
 exit $failed

@@ -17,12 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "analysis/revolution.h"
 #include "animation/movie.h"
 #include "design/design.h"
+#include "kinematics/angles.h"
 #include "kinematics/failure.h"
 #include "kinematics/gear.h"
 #include "locodata/locodata.h"
+// The interactive program's shared values and the solver's forms on them (calculate), where a
+// build keeps them apart from the record.
+#if __has_include("flow/shared_values.h")
+#include "flow/shared_values.h"
+#endif
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/harness.h"
@@ -33,12 +38,12 @@ constexpr int angles_per_design = 5;
 constexpr int positions = 361;   // the sweep, crank 0 to +-360
 constexpr int values_per_position = 14;
 
-struct Design {
+struct DumpDesign {
     locodata record{};
     double slide_angles[angles_per_design]{};
 };
 
-bool read_design(std::FILE* file, Design& design)
+bool read_design(std::FILE* file, DumpDesign& design)
 {
     locodata& d = design.record;
     double* w = design.slide_angles;
@@ -73,8 +78,8 @@ bool nested(double xl, double yl, double l, double xr, double yr, double r)
 
 void count_nested(NestedCount& count, double w)
 {
-    const double x13 = x->cd - x->rs * std::cos(w * 3.141592653589793 / 180);
-    const double y13 = x->at - x->rs * std::sin(w * 3.141592653589793 / 180);
+    const double x13 = x->cd - x->rs * std::cos(w * pi / 180);
+    const double y13 = x->at - x->rs * std::sin(w * pi / 180);
     if (nested(xd, yd, x->dg, xf, yf, x->fg)) ++count.g;
     if (nested(xg, yg, x->gh, x13, y13, x->rs)) ++count.h;
 }
@@ -108,7 +113,7 @@ void start_screen()
 void slide_angle(double w, double mean_valve, std::vector<double>& block, std::FILE* figures,
                  NestedCount& count)
 {
-    const int step = runs_forwards(w) ? 1 : -1;
+    const int step = !(w < w_mid) ? 1 : -1;   // forwards from mid gear up
     double maxdie = 0;
     std::int16_t crank = 0;
     try {
@@ -150,7 +155,7 @@ void slide_angle(double w, double mean_valve, std::vector<double>& block, std::F
 // The anchor-link search on the design, with its slide-centre height kept and with it asked for:
 // the five dimensions it sets go to the joints file (NaN when it fails), their figures as the table
 // prints them to the text.
-void anchor_link(const Design& design, std::FILE* joints, std::FILE* figures)
+void anchor_link(const DumpDesign& design, std::FILE* joints, std::FILE* figures)
 {
     for (bool ask_height : {false, true}) {
         *x = design.record;
@@ -191,7 +196,7 @@ int main(int argc, char** argv)
     }
     static locodata current;
     x = &current;
-    Design design;
+    DumpDesign design;
     long designs = 0;
     NestedCount total;
     while (read_design(in, design)) {
@@ -202,13 +207,18 @@ int main(int argc, char** argv)
         std::fprintf(figures, "design %ld %s w_mid %a\n", designs, current.name, w_mid);
         double mean_valve = 0;
         std::vector<double> centres;
+        // The dead-centre pair as the main loop solves it: crank 0, then 180, at slide angle 0.
+        int at_crank = 0;
         try {
             FailuresAsValues as_values;
-            const DeadCentres pair = solve_dead_centres();
-            mean_valve = pair.mean();
-            centres = {pair.valve_front, pair.valve_back, pair.maxdie};
+            double maxdie = 0;
+            const double front = calculate(0, 0, &maxdie);
+            at_crank = 180;
+            const double back = calculate(0, 180, &maxdie);
+            mean_valve = (front + back) / 2;
+            centres = {front, back, maxdie};
         } catch (const GearFailure& failure) {
-            std::fprintf(figures, "  dead centres failed at crank %g: %s\n", failure.crank().value_or(-1),
+            std::fprintf(figures, "  dead centres failed at crank %g: %s\n", static_cast<double>(at_crank),
                          failure.what());
         }
         centres.resize(3, std::nan(""));

@@ -4,6 +4,7 @@
 // erased state between two frames of the moving picture is never seen.
 #include "platform/window/sdl_window.h"
 
+#include "platform/exits.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/window/sdl_keys.h"
@@ -138,7 +139,7 @@ void SdlScreen::handle_events(int timeout_ms)
         const WindowAction action = translate_event(event, new_codes_);
         codes_.insert(codes_.end(), new_codes_.begin(), new_codes_.end());
         switch (action) {
-        case WindowAction::quit: std::exit(0);   // the exit handlers restore the terminal
+        case WindowAction::quit: end_process(ExitStatus::ok);   // the exit handlers restore the terminal
         case WindowAction::redraw: redraw = true; break;
         case WindowAction::none: break;
         }

@@ -13,6 +13,7 @@
 // through the same stdin FILE as the line input so that neither takes bytes meant for the other.
 #include "platform/window/terminal.h"
 
+#include "platform/exits.h"
 #include "platform/process.h"
 #include "platform/terminal_keys.h"
 
@@ -131,7 +132,7 @@ void TerminalKeys::decode_pending(bool more_may_follow)
         pending_.erase(0, key.length);
         if (key.quit) {
             restore();
-            std::exit(0);
+            end_process(ExitStatus::ok);
         }
         for (int i = 0; i < key.count; ++i) codes_.push_back(key.codes[i]);
     }

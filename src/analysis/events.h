@@ -1,9 +1,7 @@
 // Valve events read out of one revolution's tables: for each end of the cylinder the lead at dead
-// centre, the largest port opening and the cut-off, and their nine-character columns of the event
-// table. Shared by the event row under the oval diagram and its boxed twin.
+// centre, the largest port opening and the cut-off. The event row under the oval diagram, its boxed
+// twin and the analysis layer read them here.
 #pragma once
-
-#include <string>
 
 // The events of one cylinder end. Leads and ports are in design units (negative while the port is
 // not open), the cut-off in percent of the stroke. An event the table does not contain is marked
@@ -35,11 +33,3 @@ EndEvents end_events(const double* pistrav, const double* valtrav, double os, do
                      CylinderEnd end);
 
 ValveEvents valve_events(const double* pistrav, const double* valtrav, double os, double lap);
-
-// What a column shows for an event that is not in the table (right-aligned in its 9 characters).
-inline constexpr const char* event_missing_mark = "---";
-
-// The seven columns of an event row, each right-aligned in 9 characters: front lead, port, cut,
-// back lead, port, cut, largest die displacement; leads, ports and the die displacement with three
-// decimals, cut-offs with one. A value too wide for its column widens it, as printf does.
-std::string event_columns(const ValveEvents& events, double maxdie);

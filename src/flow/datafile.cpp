@@ -1,7 +1,7 @@
 // The designs file: choosing a design on the text console at start-up (load, or delete and rewrite
 // the file), and saving the current design from the design dialogue. What reaches the disk, and how
 // safely, is the file store's; here is what the user sees of it.
-#include "locodata/datafile.h"
+#include "flow/datafile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,28 +18,20 @@
 
 #include "input/utlib.h"
 #include "locodata/filestore.h"
-#include "locodata/locodata.h"
+#include "flow/shared_values.h"
 #include "platform/exit_status.h"
 #include "locodata/records.h"
 #include "platform/console.h"
+#include "platform/exits.h"
 #include "platform/formatted.h"
-#include "platform/shown_text.h"
 #include "platform/graphics.h"
 #include "platform/harness.h"
+#include "platform/shown_text.h"
 
 namespace {
 
 // The list names at most nine designs, one digit each; any further ones are offered by number.
 constexpr std::size_t listed_most = 9;
-
-// The data file named on the command line; empty for the one in the working directory.
-std::string chosen_data_file;
-
-bool entry_exists(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
 
 void wait_for_key()
 {
@@ -77,7 +69,7 @@ std::size_t read_selection(std::size_t count)
         if (!read_console_line(line)) {
             con_printf("\ninput ended before a design was selected; the data file is unchanged\n");
             con_flush();
-            std::exit(exit_code(ExitStatus::input_ended));
+            end_process(ExitStatus::input_ended);
         }
         std::size_t start = 0;
         while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start])))
@@ -134,34 +126,7 @@ void show_choice(const std::vector<locodata>& records, const std::vector<std::si
     con_flush();
 }
 
-// `text` with its characters from `from` on put through `convert`.
-std::string with_case(std::string text, std::size_t from, int (*convert)(int))
-{
-    for (std::size_t i = from; i < text.size(); ++i)
-        text[i] = static_cast<char>(convert(static_cast<unsigned char>(text[i])));
-    return text;
-}
-
 }  // namespace
-
-void use_data_file(const std::string& path) { chosen_data_file = path; }
-
-std::string data_file_path(const char* filename)
-{
-    if (!chosen_data_file.empty())
-        return chosen_data_file;
-    const std::string name(filename);
-    // Only the file's own name changes case, not the directories before it.
-    const std::size_t slash = name.rfind('/');
-    const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
-    const std::string lower = with_case(name, from, [](int c) { return std::tolower(c); });
-    const std::string upper = with_case(name, from, [](int c) { return std::toupper(c); });
-    if (entry_exists(lower))
-        return lower;
-    if (entry_exists(upper))
-        return upper;
-    return lower;
-}
 
 void input(const char* filename)
 {
@@ -235,21 +200,6 @@ void show_save_outcome(const std::string& text)
 }
 
 }  // namespace
-
-AppendOutcome append_record(const std::string& path, const locodata& design)
-{
-    AppendOutcome outcome;
-    outcome.number = save_record(path, format_record(design), outcome.trouble);
-    outcome.saved = outcome.number != 0;
-    return outcome;
-}
-
-std::string why_not_saved(const std::string& path, const AppendOutcome& outcome)
-{
-    const char* const verb = outcome.trouble.doing == FileAction::rewrite ? "rewrite" : "write";
-    return formatted("design not saved: cannot %s %s (%s)", verb, shown_text(path).c_str(),
-                     outcome.trouble.reason().c_str());
-}
 
 std::size_t append(const char* filename)
 {

@@ -1,5 +1,5 @@
 // The closed forms that derive quantities from a design record, computing without storing.
-#include "design/quantities.h"
+#include "analysis/quantities.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
-// The program's fatal endings, on the text console or on the graphics screen.
-#include "flow/exits.h"
+// The program's endings: fatal ones on the text console or on the graphics screen, and the plain
+// ends through exit() or _Exit().
+#include "platform/exits.h"
 
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -12,7 +13,7 @@ void end_fatally_on_console(const char* message)
     con_printf("%s", message);
     con_printf("any key to quit");
     getch();
-    std::exit(exit_code(ExitStatus::failure));
+    end_process(ExitStatus::failure);
 }
 
 void end_fatally_on_screen(const char* message)
@@ -25,5 +26,9 @@ void end_fatally_on_screen(const char* message)
 void end_program(ExitStatus status)
 {
     closegraph();
-    std::exit(exit_code(status));
+    end_process(status);
 }
+
+void end_process(ExitStatus status) { std::exit(exit_code(status)); }
+
+void end_process_at_once(int code) { std::_Exit(code); }

@@ -1,25 +1,12 @@
 // Valve events of one revolution: lead, largest port opening and cut-off for each cylinder end,
 // found by walking the valve-travel table from the end's dead centre in the running direction.
-#include "diagrams/events.h"
+#include "analysis/events.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
 constexpr int last_index = 360;
-
-// One column of the row, right-aligned in 9 characters; the mark when the event is missing (a
-// table of solved positions never holds inf or NaN, but the row must never show one).
-void append_column(std::string& row, bool found, double value, int decimals)
-{
-    char column[400];   // a double printed with %f has at most 309 digits before the point
-    if (found && std::isfinite(value))
-        std::snprintf(column, sizeof column, "%9.*f", decimals, value);
-    else
-        std::snprintf(column, sizeof column, "%9s", event_missing_mark);
-    row += column;
-}
 
 }  // namespace
 
@@ -71,16 +58,4 @@ ValveEvents valve_events(const double* pistrav, const double* valtrav, double os
 {
     return {end_events(pistrav, valtrav, os, lap, CylinderEnd::front),
             end_events(pistrav, valtrav, os, lap, CylinderEnd::back)};
-}
-
-std::string event_columns(const ValveEvents& events, double maxdie)
-{
-    std::string row;
-    for (const EndEvents* end : {&events.front, &events.back}) {
-        append_column(row, true, end->lead, 3);
-        append_column(row, end->port_found, end->port, 3);
-        append_column(row, end->cut_found, end->cut, 1);
-    }
-    append_column(row, true, maxdie, 3);
-    return row;
 }
