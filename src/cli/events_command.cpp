@@ -47,29 +47,75 @@ std::vector<double> range_angles(const std::string& range)
     return angles;
 }
 
-void print_text(const std::vector<SlideAngleResult>& rows) { print_answer(events_table(rows).render()); }
+// The rows are written as each slide angle is analysed, and only what a row prints is kept: CSV and
+// JSON a row at a time, the text table as its cells (its columns are as wide as their widest cell).
+class EventsWriter {
+public:
+    EventsWriter(Format format, const LoadedDesign& loaded, double exhaust_lap) : format_(format)
+    {
+        switch (format_) {
+        case Format::text: table_ = events_table_heading(); break;
+        case Format::csv: print_answer(events_csv_header()); break;
+        case Format::json: {
+            // The answer as one JSON text, its rows written into the place of an empty list.
+            nlohmann::json answer = design_answer(loaded);
+            answer["exhaust_lap"] = exhaust_lap;
+            answer["rows"] = nlohmann::json::array();
+            const std::string whole = json_text(answer);
+            const std::string empty_rows = "\"rows\": []";
+            const std::size_t at = whole.find(empty_rows);
+            json_head_ = whole.substr(0, at + empty_rows.size() - 1);
+            json_tail_ = whole.substr(at + empty_rows.size() - 1);
+            print_answer(json_head_);
+            break;
+        }
+        }
+    }
 
-void print_csv(const std::vector<SlideAngleResult>& rows)
-{
-    std::string out = events_csv_header();
-    for (const SlideAngleResult& r : rows) {
+    void row(const SlideAngleResult& r)
+    {
+        switch (format_) {
+        case Format::text: table_.add_row(events_text_cells(r)); break;
+        case Format::csv: print_answer(csv_line(csv_fields(r))); break;
+        case Format::json: {
+            // Indented as an element of the answer's "rows" list, two levels down.
+            std::string text = json_text(json_row(r));
+            text.pop_back();
+            std::string indented = rows_ == 0 ? "\n    " : ",\n    ";
+            for (const char c : text) {
+                indented += c;
+                if (c == '\n') indented += "    ";
+            }
+            print_answer(indented);
+            break;
+        }
+        }
+        ++rows_;
+    }
+
+    void finish()
+    {
+        switch (format_) {
+        case Format::text: table_.print(); break;
+        case Format::csv: break;
+        case Format::json: print_answer(((rows_ == 0 ? "" : "\n  ") + json_tail_)); break;
+        }
+    }
+
+private:
+    static std::vector<std::string> csv_fields(const SlideAngleResult& r)
+    {
         std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
         for (const EndFigures* end : {&r.front, &r.back})
             for (const EndColumn& column : end_columns)
                 fields.push_back(csv_number(end_figure(r, *end, column)));
         fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
         fields.push_back(r.failure ? r.failure->text() : "");
-        out += csv_line(fields);
+        return fields;
     }
-    print_answer(out);
-}
 
-void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& loaded, double exhaust_lap)
-{
-    nlohmann::json answer = design_answer(loaded);
-    answer["exhaust_lap"] = exhaust_lap;
-    answer["rows"] = nlohmann::json::array();
-    for (const SlideAngleResult& r : rows) {
+    static nlohmann::json json_row(const SlideAngleResult& r)
+    {
         nlohmann::json j;
         j["slide_angle"] = r.slide_angle;
         j["direction"] = r.forwards ? "forward" : "backward";
@@ -85,10 +131,14 @@ void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& l
         } else {
             j["failure"] = nullptr;
         }
-        answer["rows"].push_back(j);
+        return j;
     }
-    print_answer(json_text(answer));
-}
+
+    Format format_;
+    TextTable table_;
+    std::string json_head_, json_tail_;   // the JSON answer before and after its rows' elements
+    std::size_t rows_ = 0;
+};
 
 int run_events(const EventsOptions& options)
 {
@@ -106,17 +156,14 @@ int run_events(const EventsOptions& options)
         angles = default_event_angles(design);
     check_slide_angles(angles);
 
-    std::vector<SlideAngleResult> rows;
+    EventsWriter writer(options.format, loaded, options.exhaust_lap);
     bool any_failed = false;
     for (double w : angles) {
-        rows.push_back(analyse_slide_angle(design, w, options.exhaust_lap));
-        any_failed = any_failed || !rows.back().ok();
+        const SlideAngleResult result = analyse_slide_angle(design, w, options.exhaust_lap);
+        any_failed = any_failed || !result.ok();
+        writer.row(result);
     }
-    switch (options.format) {
-    case Format::text: print_text(rows); break;
-    case Format::csv: print_csv(rows); break;
-    case Format::json: print_json(rows, loaded, options.exhaust_lap); break;
-    }
+    writer.finish();
     return exit_code(any_failed ? ExitStatus::failure : ExitStatus::ok);
 }
 
