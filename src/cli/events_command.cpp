@@ -8,6 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "cli/analysis_tables.h"
+#include "cli/angle_lists.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
@@ -25,27 +26,6 @@ struct EventsOptions {
     double exhaust_lap = 0;
     Format format = Format::text;
 };
-
-constexpr std::size_t most_angles = 100000;
-
-// FROM:TO:STEP, both ends included; the angles are FROM + k * STEP, not a running sum.
-std::vector<double> range_angles(const std::string& range)
-{
-    double from = 0, to = 0, step = 0;
-    char tail = 0;
-    if (std::sscanf(range.c_str(), "%lf:%lf:%lf%c", &from, &to, &step, &tail) != 3 || !std::isfinite(from) ||
-        !std::isfinite(to) || !std::isfinite(step))
-        throw CommandError("--range needs FROM:TO:STEP in degrees, not '" + range + "'");
-    if (step == 0 || (to - from) / step < 0)
-        throw CommandError("--range " + range + ": the step must be non-zero and lead from FROM to TO");
-    const double count = std::floor((to - from) / step + 1e-9) + 1;
-    if (count > static_cast<double>(most_angles))
-        throw CommandError("--range " + range + " gives more than 100000 slide angles");
-    std::vector<double> angles;
-    for (int k = 0; k < static_cast<int>(count); ++k)
-        angles.push_back(from + k * step);
-    return angles;
-}
 
 // The rows are written as each slide angle is analysed, and only what a row prints is kept: CSV and
 // JSON a row at a time, the text table as its cells (its columns are as wide as their widest cell).
@@ -149,7 +129,7 @@ int run_events(const EventsOptions& options)
 
     std::vector<double> angles = options.angles;
     if (!options.range.empty()) {
-        const std::vector<double> more = range_angles(options.range);
+        const std::vector<double> more = range_figures("--range", options.range);
         angles.insert(angles.end(), more.begin(), more.end());
     }
     if (angles.empty())
@@ -179,8 +159,8 @@ Command add_events_command(CLI::App& app)
     command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then -25 to 25 by 5)")
         ->delimiter(',')
         ->type_name("A,B,...");
-    command->add_option("--range", options->range, "slide angles from FROM to TO by STEP (a notching table: -30:30:1)")
-        ->type_name("FROM:TO:STEP");
+    add_range_option(*command, "--range", options->range, "slide angles from FROM to TO by STEP (a notching table: -30:30:1); with "
+                     "--angles at most 1,000,000 in all");
     command->add_option("--exhaust-lap", options->exhaust_lap, "exhaust lap in design units (default 0; negative for exhaust clearance)")
         ->type_name("E");
     add_format_option(*command, options->format);
