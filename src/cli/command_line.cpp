@@ -142,8 +142,9 @@ std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int&
         status = usage_error(error.what(), chosen_usage(app));
         return std::nullopt;
     } catch (const std::exception& error) {
-        // CLI11 reads the value given to a flag (--no-keep-lead=N) with std::stoll, whose
-        // out_of_range for a number past 64 bits it lets through.
+        // CLI11 lets some exceptions of the standard library through: it reads the value given to
+        // a flag with a negated name ("--x,!--no-x" given as --no-x=N) with std::stoll, whose
+        // out_of_range for a number past 64 bits it does not catch.
         status = usage_error(std::string("a flag's value cannot be read (") + error.what() + ")", chosen_usage(app));
         return std::nullopt;
     }

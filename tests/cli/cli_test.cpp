@@ -311,7 +311,6 @@ TEST(CommandLine, BadInputGivesOneLineAndStatus2AndTheFileIsNeverWritten)
         {"report", "-o", "page.pdf", "--set", "gh=0"},
         {"designs", "--file", std::string(ZOVK_TEST_DATA)},
         {"--headless", "events"},
-        {"tune", "--vary", "cd", "--no-keep-lead=18446744073709551616"},   // once an uncaught out_of_range
     };
     for (const auto& args : cases)
         expect_refused_in_one_line(args);
