@@ -1,4 +1,5 @@
-// The text tables of the events and cut-off subcommands, shared with the report.
+// The text and CSV tables of the events, cut-off and sensitivity subcommands, shared with the report
+// and the page.
 #include "cli/analysis_tables.h"
 
 #include <string>
@@ -8,6 +9,15 @@
 namespace {
 
 constexpr int columns_before_ends = 2;   // slide angle, direction
+
+// A change per unit with four decimals; one that rounds to zero shows no sign.
+std::string change_text(std::optional<double> change)
+{
+    std::string text = text_number(change, 4);
+    if (text == "-0.0000")
+        text.erase(0, 1);
+    return text;
+}
 
 }  // namespace
 
@@ -70,6 +80,25 @@ TextTable events_table(const std::vector<SlideAngleResult>& results)
     return table;
 }
 
+std::vector<std::string> events_csv_fields(const SlideAngleResult& r)
+{
+    std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
+    for (const EndFigures* end : {&r.front, &r.back})
+        for (const EndColumn& column : end_columns)
+            fields.push_back(csv_number(end_figure(r, *end, column)));
+    fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
+    fields.push_back(r.failure ? r.failure->text() : "");
+    return fields;
+}
+
+std::string events_csv(const std::vector<SlideAngleResult>& results)
+{
+    std::string out = events_csv_header();
+    for (const SlideAngleResult& r : results)
+        out += csv_line(events_csv_fields(r));
+    return out;
+}
+
 TextTable cutoff_table(const std::vector<CutoffRow>& rows)
 {
     TextTable table({{"target", "%"}, {"", "gear"}, {"slide angle", "front"}, {"slide angle", "back"},
@@ -81,4 +110,48 @@ TextTable cutoff_table(const std::vector<CutoffRow>& rows)
                        text_number(row.back_cutoff, 2), text_number(row.front_lead, 3), text_number(row.back_lead, 3),
                        text_number(row.imbalance, 2), row.note});
     return table;
+}
+
+std::string cutoff_csv(const std::vector<CutoffRow>& rows)
+{
+    std::string out = "target,gear,front_angle,back_angle,mean_angle,front_cutoff,back_cutoff,front_lead,back_lead,"
+                      "imbalance,note\n";
+    for (const CutoffRow& row : rows)
+        out += csv_line({csv_number(row.target), gear_name(row.gear), csv_number(row.front_angle),
+                         csv_number(row.back_angle), csv_number(row.mean_angle), csv_number(row.front_cutoff),
+                         csv_number(row.back_cutoff), csv_number(row.front_lead), csv_number(row.back_lead),
+                         csv_number(row.imbalance), row.note});
+    return out;
+}
+
+TextTable sensitivity_table(const std::vector<SensitivityRow>& rows)
+{
+    TextTable table({{"slide", "angle"}, {"", "dimension"}, {"", "value"}});
+    for (const char* end : {"front", "back"})
+        for (const char* figure : {"lead", "port", "cut-off"})
+            table.add_column(end, figure);
+    table.add_column("", "imbalance");
+    table.add_column("", "note");
+    for (const SensitivityRow& row : rows) {
+        std::vector<std::string> cells{formatted("%.3f", row.slide_angle), row.dimension, formatted("%.6f", row.value)};
+        for (EventFigure figure : sensitivity_figures)
+            cells.push_back(change_text(row.of(figure)));
+        cells.push_back(row.note);
+        table.add_row(cells);
+    }
+    return table;
+}
+
+std::string sensitivity_csv(const std::vector<SensitivityRow>& rows)
+{
+    std::string out = "slide_angle,dimension,value,d_front_lead,d_front_port,d_front_cutoff,d_back_lead,d_back_port,"
+                      "d_back_cutoff,d_imbalance,note\n";
+    for (const SensitivityRow& row : rows) {
+        std::vector<std::string> fields{csv_number(row.slide_angle), row.dimension, csv_number(row.value)};
+        for (EventFigure figure : sensitivity_figures)
+            fields.push_back(csv_number(row.of(figure)));
+        fields.push_back(row.note);
+        out += csv_line(fields);
+    }
+    return out;
 }

@@ -1,6 +1,6 @@
-// The events and cut-off tables as a person reads them, built in one place for `zovkcal events` and
-// `zovkcal cutoff` in text form and for the printed report, so that the page and the terminal show
-// the same figures to the same decimals.
+// The events, cut-off and sensitivity tables as a person reads them and as CSV, built in one place
+// for `zovkcal events`, `cutoff` and `sensitivity`, the printed report and the browser page's module,
+// so that every one of them shows the same figures to the same decimals.
 #pragma once
 
 #include <optional>
@@ -9,7 +9,8 @@
 
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
-#include "cli/output.h"
+#include "assistant/sensitivity.h"
+#include "cli/figures_text.h"
 
 // The figures of one cylinder end in the events table, in their column order: the one list the text
 // headings, the CSV header, the JSON keys and the report's marked columns are made from. A new
@@ -44,6 +45,10 @@ TextTable events_table(const std::vector<SlideAngleResult>& results);
 // The events table's headings alone, and one row's cells: a table built a row at a time.
 TextTable events_table_heading();
 std::vector<std::string> events_text_cells(const SlideAngleResult& result);
+// The same rows as CSV under their fixed header, each figure with six decimals, and one row's
+// fields.
+std::string events_csv(const std::vector<SlideAngleResult>& results);
+std::vector<std::string> events_csv_fields(const SlideAngleResult& result);
 
 // Columns of the cut-off table: target, gear, the three slide angles, both cut-offs, both leads,
 // imbalance, note.
@@ -51,3 +56,13 @@ namespace cutoff_column {
 inline constexpr int front_cutoff = 5, back_cutoff = 6, front_lead = 7, back_lead = 8, imbalance = 9;
 }
 TextTable cutoff_table(const std::vector<CutoffRow>& rows);
+std::string cutoff_csv(const std::vector<CutoffRow>& rows);
+
+// The figures of a sensitivity row in the order of its columns.
+inline constexpr EventFigure sensitivity_figures[] = {
+    EventFigure::front_lead, EventFigure::front_port, EventFigure::front_cutoff, EventFigure::back_lead,
+    EventFigure::back_port,  EventFigure::back_cutoff, EventFigure::imbalance};
+// Columns: slide angle, dimension, value, the changes of the seven figures per unit change of the
+// dimension (four decimals), note.
+TextTable sensitivity_table(const std::vector<SensitivityRow>& rows);
+std::string sensitivity_csv(const std::vector<SensitivityRow>& rows);

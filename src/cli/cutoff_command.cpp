@@ -28,17 +28,7 @@ struct CutoffOptions {
 
 void print_text(const std::vector<CutoffRow>& rows) { print_answer(cutoff_table(rows).render()); }
 
-void print_csv(const std::vector<CutoffRow>& rows)
-{
-    std::string out = "target,gear,front_angle,back_angle,mean_angle,front_cutoff,back_cutoff,front_lead,back_lead,"
-                      "imbalance,note\n";
-    for (const CutoffRow& row : rows)
-        out += csv_line({csv_number(row.target), gear_name(row.gear), csv_number(row.front_angle),
-                         csv_number(row.back_angle), csv_number(row.mean_angle), csv_number(row.front_cutoff),
-                         csv_number(row.back_cutoff), csv_number(row.front_lead), csv_number(row.back_lead),
-                         csv_number(row.imbalance), row.note});
-    print_answer(out);
-}
+void print_csv(const std::vector<CutoffRow>& rows) { print_answer(cutoff_csv(rows)); }
 
 void print_json(const std::vector<CutoffRow>& rows, const LoadedDesign& loaded, const Design& design, double limit)
 {

@@ -56,7 +56,7 @@ public:
     {
         switch (format_) {
         case Format::text: table_.add_row(events_text_cells(r)); break;
-        case Format::csv: print_answer(csv_line(csv_fields(r))); break;
+        case Format::csv: print_answer(csv_line(events_csv_fields(r))); break;
         case Format::json: {
             // Indented as an element of the answer's "rows" list, two levels down.
             std::string text = json_text(json_row(r));
@@ -76,24 +76,13 @@ public:
     void finish()
     {
         switch (format_) {
-        case Format::text: table_.print(); break;
+        case Format::text: table_.print(print_answer); break;
         case Format::csv: break;
         case Format::json: print_answer(((rows_ == 0 ? "" : "\n  ") + json_tail_)); break;
         }
     }
 
 private:
-    static std::vector<std::string> csv_fields(const SlideAngleResult& r)
-    {
-        std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
-        for (const EndFigures* end : {&r.front, &r.back})
-            for (const EndColumn& column : end_columns)
-                fields.push_back(csv_number(end_figure(r, *end, column)));
-        fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
-        fields.push_back(r.failure ? r.failure->text() : "");
-        return fields;
-    }
-
     static nlohmann::json json_row(const SlideAngleResult& r)
     {
         nlohmann::json j;

@@ -5,6 +5,7 @@
 #include "platform/formatted.h"
 #include "platform/shown_text.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -182,3 +183,27 @@ std::string settable_names()
 }
 
 std::string shown_title(const char* name) { return shown_text(std::string_view(name, strnlen(name, title_length + 1))); }
+
+PlacedRecord place_record(const std::string& text, const std::string& record)
+{
+    PlacedRecord placed;
+    // The reading stops at the first record that cannot be read whole, so a design added after it
+    // would never be offered again: it goes in front of that part instead.
+    const RecordScan scan = scan_records(text, static_cast<std::size_t>(-1));
+    placed.number = scan.records.size() + 1;
+    const std::string unread = unread_rest(text, scan.rest);
+    if (unread.empty()) {
+        // A hand-edited file may end without a line end; the new title must not join its last field.
+        placed.added = !text.empty() && !std::isspace(static_cast<unsigned char>(text.back())) ? '\n' + record : record;
+        placed.text = text + placed.added;
+        return placed;
+    }
+    placed.at_end = false;
+    const std::size_t at = text.size() - unread.size();
+    placed.text = text.substr(0, at);
+    if (!placed.text.empty() && placed.text.back() != '\n')
+        placed.text += '\n';
+    placed.text += record;
+    placed.text.append(unread);
+    return placed;
+}
