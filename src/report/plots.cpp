@@ -153,8 +153,9 @@ double draw_legend(Canvas& canvas, const ReportContent& content, Box box, bool d
     double x = box.x, y = box.y + 7;
     for (std::size_t k = 0; k < content.curves.size(); ++k) {
         const ReportCurve& curve = content.curves[k];
-        const std::string label =
-            formatted("%.3f\u00b0 %s", curve.slide_angle, curve.forwards ? "forward" : "backward");
+        const std::string label = !curve.label.empty() ? curve.label
+                                                       : formatted("%.3f\u00b0 %s", curve.slide_angle,
+                                                                   curve.forwards ? "forward" : "backward");
         const double w = 14 + canvas.text_width(label, size) + 10;
         if (x + w > box.x + box.w && x > box.x) {
             x = box.x;
