@@ -17,13 +17,47 @@ std::optional<double> end_figure(const SlideAngleResult& result, const EndFigure
     return column.value(end);
 }
 
-std::string events_csv_header()
+std::vector<std::string> events_csv_names()
 {
-    std::string header = "slide_angle,direction,";
+    std::vector<std::string> names{"slide_angle", "direction"};
     for (const char* end : {"front", "back"})
         for (const EndColumn& column : end_columns)
-            header += std::string(end) + "_" + column.name + ",";
-    return header + "max_die,failure\n";
+            names.push_back(std::string(end) + "_" + column.name);
+    names.insert(names.end(), {"max_die", "failure"});
+    return names;
+}
+
+std::string events_csv_header() { return csv_line(events_csv_names()); }
+
+std::vector<std::string> events_csv_fields(const SlideAngleResult& r)
+{
+    std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
+    for (const EndFigures* end : {&r.front, &r.back})
+        for (const EndColumn& column : end_columns)
+            fields.push_back(csv_number(end_figure(r, *end, column)));
+    fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
+    fields.push_back(r.failure ? r.failure->text() : "");
+    return fields;
+}
+
+nlohmann::json events_json_row(const SlideAngleResult& r)
+{
+    nlohmann::json j;
+    j["slide_angle"] = r.slide_angle;
+    j["direction"] = r.forwards ? "forward" : "backward";
+    for (const auto& [name, end] : {std::pair{"front", &r.front}, std::pair{"back", &r.back}})
+        for (const EndColumn& column : end_columns)
+            j[name][column.name] = json_number(end_figure(r, *end, column));
+    j["max_die"] = json_number(r.ok() ? std::optional(r.maxdie) : std::nullopt);
+    if (r.failure) {
+        j["failure"] = {{"reason", r.failure->reason},
+                        {"crank", json_number(r.failure->crank)},
+                        {"at_dead_centres", r.failure->at_dead_centres},
+                        {"text", r.failure->text()}};
+    } else {
+        j["failure"] = nullptr;
+    }
+    return j;
 }
 
 int end_column_index(bool back_end, const EndColumn& column)
@@ -71,4 +105,25 @@ TextTable cutoff_table(const std::vector<CutoffRow>& rows)
                        text_number(row.back_cutoff, 2), text_number(row.front_lead, 3), text_number(row.back_lead, 3),
                        text_number(row.imbalance, 2), row.note});
     return table;
+}
+
+std::vector<std::string> cutoff_csv_names()
+{
+    return {"target",      "gear",       "front_angle", "back_angle", "mean_angle", "front_cutoff",
+            "back_cutoff", "front_lead", "back_lead",   "imbalance",  "note"};
+}
+
+std::vector<std::string> cutoff_csv_fields(const CutoffRow& row)
+{
+    return {csv_number(row.target),
+            gear_name(row.gear),
+            csv_number(row.front_angle),
+            csv_number(row.back_angle),
+            csv_number(row.mean_angle),
+            csv_number(row.front_cutoff),
+            csv_number(row.back_cutoff),
+            csv_number(row.front_lead),
+            csv_number(row.back_lead),
+            csv_number(row.imbalance),
+            row.note};
 }

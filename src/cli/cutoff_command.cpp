@@ -30,13 +30,9 @@ void print_text(const std::vector<CutoffRow>& rows) { std::fputs(cutoff_table(ro
 
 void print_csv(const std::vector<CutoffRow>& rows)
 {
-    std::string out = "target,gear,front_angle,back_angle,mean_angle,front_cutoff,back_cutoff,front_lead,back_lead,"
-                      "imbalance,note\n";
+    std::string out = csv_line(cutoff_csv_names());
     for (const CutoffRow& row : rows)
-        out += csv_line({csv_number(row.target), gear_name(row.gear), csv_number(row.front_angle),
-                         csv_number(row.back_angle), csv_number(row.mean_angle), csv_number(row.front_cutoff),
-                         csv_number(row.back_cutoff), csv_number(row.front_lead), csv_number(row.back_lead),
-                         csv_number(row.imbalance), row.note});
+        out += csv_line(cutoff_csv_fields(row));
     std::fputs(out.c_str(), stdout);
 }
 

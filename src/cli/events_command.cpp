@@ -26,41 +26,13 @@ struct EventsOptions {
     Format format = Format::text;
 };
 
-constexpr std::size_t most_angles = 100000;
-
-// FROM:TO:STEP, both ends included; the angles are FROM + k * STEP, not a running sum.
-std::vector<double> range_angles(const std::string& range)
-{
-    double from = 0, to = 0, step = 0;
-    char tail = 0;
-    if (std::sscanf(range.c_str(), "%lf:%lf:%lf%c", &from, &to, &step, &tail) != 3 || !std::isfinite(from) ||
-        !std::isfinite(to) || !std::isfinite(step))
-        throw CommandError("--range needs FROM:TO:STEP in degrees, not '" + range + "'");
-    if (step == 0 || (to - from) / step < 0)
-        throw CommandError("--range " + range + ": the step must be non-zero and lead from FROM to TO");
-    const double count = std::floor((to - from) / step + 1e-9) + 1;
-    if (count > static_cast<double>(most_angles))
-        throw CommandError("--range " + range + " gives more than 100000 slide angles");
-    std::vector<double> angles;
-    for (int k = 0; k < static_cast<int>(count); ++k)
-        angles.push_back(from + k * step);
-    return angles;
-}
-
 void print_text(const std::vector<SlideAngleResult>& rows) { std::fputs(events_table(rows).render().c_str(), stdout); }
 
 void print_csv(const std::vector<SlideAngleResult>& rows)
 {
     std::string out = events_csv_header();
-    for (const SlideAngleResult& r : rows) {
-        std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
-        for (const EndFigures* end : {&r.front, &r.back})
-            for (const EndColumn& column : end_columns)
-                fields.push_back(csv_number(end_figure(r, *end, column)));
-        fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
-        fields.push_back(r.failure ? r.failure->text() : "");
-        out += csv_line(fields);
-    }
+    for (const SlideAngleResult& r : rows)
+        out += csv_line(events_csv_fields(r));
     std::fputs(out.c_str(), stdout);
 }
 
@@ -69,24 +41,8 @@ void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& l
     nlohmann::json answer = design_answer(loaded);
     answer["exhaust_lap"] = exhaust_lap;
     answer["rows"] = nlohmann::json::array();
-    for (const SlideAngleResult& r : rows) {
-        nlohmann::json j;
-        j["slide_angle"] = r.slide_angle;
-        j["direction"] = r.forwards ? "forward" : "backward";
-        for (const auto& [name, end] : {std::pair{"front", &r.front}, std::pair{"back", &r.back}})
-            for (const EndColumn& column : end_columns)
-                j[name][column.name] = json_number(end_figure(r, *end, column));
-        j["max_die"] = json_number(r.ok() ? std::optional(r.maxdie) : std::nullopt);
-        if (r.failure) {
-            j["failure"] = {{"reason", r.failure->reason},
-                            {"crank", json_number(r.failure->crank)},
-                            {"at_dead_centres", r.failure->at_dead_centres},
-                            {"text", r.failure->text()}};
-        } else {
-            j["failure"] = nullptr;
-        }
-        answer["rows"].push_back(j);
-    }
+    for (const SlideAngleResult& r : rows)
+        answer["rows"].push_back(events_json_row(r));
     std::fputs(json_text(answer).c_str(), stdout);
 }
 
