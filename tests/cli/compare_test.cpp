@@ -5,9 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -253,6 +256,44 @@ TEST(Compare, BadInputForEitherDesignIsRefusedInOneLine)
         expect_refused_in_one_line(args);
     const ProgramRun unknown = zovkcal({"compare", "--file", fixture, "--with", "1", "--with-set", "xy=3"}, "unknown");
     EXPECT_EQ(unknown.err.rfind("zovkcal: --with-set: unknown dimension 'xy'", 0), 0u) << unknown.err;
+}
+
+// tune --save names the compare command that shows what it did; run by a shell it compares the
+// starting design with the saved one, in a file whose name needs quoting.
+TEST(Compare, TuneSavesAndSaysTheCommandThatComparesItsResult)
+{
+    const std::string dir = fresh_workdir("tune-save");
+    const std::string file = dir + "/it's designs";
+    {
+        std::ofstream(file, std::ios::binary) << read_text_file(fixture);
+    }
+    const ProgramRun tune = zovkcal({"tune", "--file", file, "--design", "2", "--set", "lap=0.13", "--vary", "af,gh",
+                                     "--max-evals", "40", "--save", "Tuned", "--format", "json"},
+                                    "tune");
+    ASSERT_EQ(tune.status, 0) << tune.err;
+    const nlohmann::json tuned = nlohmann::json::parse(tune.out);
+    const std::string command = tuned["saved"]["compare"];
+    EXPECT_EQ(command.rfind("zovkcal compare --file '", 0), 0u) << command;
+    EXPECT_NE(command.find(" --design 2 --set lap=0.13 --with 6"), std::string::npos) << command;
+
+    const std::string line = "'" ZOVKCAL_PATH "'" + command.substr(std::string("zovkcal").size()) + " --format json";
+    FILE* pipe = popen(line.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << line;
+    const nlohmann::json compared = nlohmann::json::parse(out);
+    EXPECT_EQ(compared["A"]["design"], tuned["before"]["design"]);
+    // The file keeps six decimals of the tuned dimensions.
+    const nlohmann::json &after = tuned["after"]["design"], &b = compared["B"]["design"];
+    EXPECT_EQ(b["title"], "Tuned");
+    for (const auto& [name, value] : after.items())
+        if (value.is_number()) {
+            EXPECT_NEAR(b[name].get<double>(), value.get<double>(), 5e-7) << name;
+        }
 }
 
 }  // namespace
