@@ -6,11 +6,13 @@
 // taken from the printed figures.
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "analysis/comparison.h"
+#include "analysis/gear_pose.h"
 #include "cli/analysis_tables.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
@@ -21,6 +23,7 @@
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
+#include "report/report.h"
 
 namespace {
 
@@ -33,6 +36,8 @@ struct CompareOptions {
     std::string range;
     std::vector<double> cutoffs;
     Format format = Format::text;
+    std::string output;  // -o: the page instead of the answer on standard output
+    double png_dpi = 150;
 };
 
 constexpr double cutoff_limit = 30;  // degrees either side of mid gear, as `cutoff` searches
@@ -119,48 +124,63 @@ std::string check_result(const AngleCheck& check)
     return check.passes ? "pass" : std::string("fails: ") + check.warning;
 }
 
+TextTable dimensions_table(const Comparison& c)
+{
+    TextTable table({{"", "dimension"}, {"", "A"}, {"", "B"}, {"", "B - A"}});
+    for (const DimensionChange& change : c.dimensions) {
+        const bool slide = change.name == "slide";
+        const std::string va = slide ? formatted("%g", change.a) : formatted("%.6f", change.a);
+        const std::string vb = slide ? formatted("%g", change.b) : formatted("%.6f", change.b);
+        table.add_row({change.name, va, vb, printed_difference(va, vb)});
+    }
+    return table;
+}
+
+TextTable quantities_table(const Comparison& c)
+{
+    TextTable table({{"", "quantity"}, {"", "A"}, {"", "B"}, {"", "B - A"}});
+    for (const Quantity& q : quantities(c))
+        table.add_row({q.name, q.a, q.b, printed_difference(q.a, q.b)});
+    return table;
+}
+
+TextTable events_side_by_side(const Comparison& c)
+{
+    return side_by_side(events_table(c.a.events), events_table(c.b.events), 1);
+}
+
+TextTable cutoffs_side_by_side(const Comparison& c)
+{
+    return side_by_side(cutoff_table(c.a.cutoffs), cutoff_table(c.b.cutoffs), 2);
+}
+
+TextTable checks_table(const Comparison& c)
+{
+    TextTable table({{"", "check"},
+                     {"", "measure"},
+                     {"A", "value"},
+                     {"B", "value"},
+                     {"", "B - A"},
+                     {"A", "result"},
+                     {"B", "result"}});
+    for (std::size_t k = 0; k < c.a.checks.size() && k < c.b.checks.size(); ++k) {
+        const AngleCheck &ca = c.a.checks[k], &cb = c.b.checks[k];
+        const std::string va = formatted("%.4f", ca.value), vb = formatted("%.4f", cb.value);
+        table.add_row({ca.name, ca.measure, va, vb, printed_difference(va, vb), check_result(ca), check_result(cb)});
+    }
+    return table;
+}
+
 void print_text(const Comparison& c, const LoadedDesign& a, const LoadedDesign& b)
 {
     std::string out = source_line("A", a) + source_line("B", b);
     out += "summary: " + c.summary + "\n\n";
-
-    out += "dimensions that differ:\n";
-    if (c.dimensions.empty()) {
-        out += "  none\n";
-    } else {
-        TextTable table({{"", "dimension"}, {"", "A"}, {"", "B"}, {"", "B - A"}});
-        for (const DimensionChange& change : c.dimensions) {
-            const bool slide = change.name == "slide";
-            const std::string va = slide ? formatted("%g", change.a) : formatted("%.6f", change.a);
-            const std::string vb = slide ? formatted("%g", change.b) : formatted("%.6f", change.b);
-            table.add_row({change.name, va, vb, printed_difference(va, vb)});
-        }
-        out += table.render();
-    }
-    out += "\nmid gear and lead:\n";
-    TextTable mid({{"", "quantity"}, {"", "A"}, {"", "B"}, {"", "B - A"}});
-    for (const Quantity& q : quantities(c))
-        mid.add_row({q.name, q.a, q.b, printed_difference(q.a, q.b)});
-    out += mid.render();
-
-    out += "\nvalve events:\n" + side_by_side(events_table(c.a.events), events_table(c.b.events), 1).render();
-    out += "\nslide angle for each cut-off:\n" +
-        side_by_side(cutoff_table(c.a.cutoffs), cutoff_table(c.b.cutoffs), 2).render();
-
-    out += "\nangle checks:\n";
-    TextTable checks({{"", "check"},
-                      {"", "measure"},
-                      {"A", "value"},
-                      {"B", "value"},
-                      {"", "B - A"},
-                      {"A", "result"},
-                      {"B", "result"}});
-    for (std::size_t k = 0; k < c.a.checks.size() && k < c.b.checks.size(); ++k) {
-        const AngleCheck &ca = c.a.checks[k], &cb = c.b.checks[k];
-        const std::string va = formatted("%.4f", ca.value), vb = formatted("%.4f", cb.value);
-        checks.add_row({ca.name, ca.measure, va, vb, printed_difference(va, vb), check_result(ca), check_result(cb)});
-    }
-    out += checks.render();
+    out +=
+        "dimensions that differ:\n" + (c.dimensions.empty() ? std::string("  none\n") : dimensions_table(c).render());
+    out += "\nmid gear and lead:\n" + quantities_table(c).render();
+    out += "\nvalve events:\n" + events_side_by_side(c).render();
+    out += "\nslide angle for each cut-off:\n" + cutoffs_side_by_side(c).render();
+    out += "\nangle checks:\n" + checks_table(c).render();
     std::fputs(out.c_str(), stdout);
 }
 
@@ -276,8 +296,111 @@ void print_json(const Comparison& c, const LoadedDesign& a, const LoadedDesign& 
     std::fputs(json_text(answer).c_str(), stdout);
 }
 
+// A report table of a text table; in `marked`, the cells of B that differ from A's.
+ReportTable report_table(const std::string& heading, const TextTable& text)
+{
+    ReportTable table;
+    table.heading = heading;
+    table.upper = text.upper();
+    table.lower = text.lower();
+    table.rows = text.rows();
+    table.marked.assign(table.rows.size(), std::vector<bool>(table.lower.size(), false));
+    return table;
+}
+
+// Rows in threes (A, B, B - A) with the design's letter after `key_columns` columns: B's figures
+// that are not A's are marked.
+ReportTable marked_side_by_side(const std::string& heading, const TextTable& text, std::size_t key_columns)
+{
+    ReportTable table = report_table(heading, text);
+    for (std::size_t r = 1; r < table.rows.size(); r += 3)
+        for (std::size_t col = key_columns + 1; col < table.rows[r].size(); ++col)
+            table.marked[r][col] = table.rows[r][col] != table.rows[r - 1][col];
+    return table;
+}
+
+// Columns of A and B side by side: each pair's B cell marked where it is not A's.
+void mark_columns(ReportTable& table, std::initializer_list<std::pair<std::size_t, std::size_t>> pairs)
+{
+    for (std::size_t r = 0; r < table.rows.size(); ++r)
+        for (const auto& [a, b] : pairs)
+            table.marked[r][b] = table.rows[r][a] != table.rows[r][b];
+}
+
+// One design's side of the page: its curves coloured by their slide angle's place in `angles`,
+// the angles its gear fails at, and its gear at dead centre.
+std::shared_ptr<ReportContent> page_side(const DesignFigures& figures, const Design& design)
+{
+    auto side = std::make_shared<ReportContent>();
+    side->design = design.record();
+    side->title = title_of(design.record());
+    for (std::size_t k = 0; k < figures.events.size(); ++k) {
+        const SlideAngleResult& r = figures.events[k];
+        if (r.ok())
+            side->curves.push_back({r.slide_angle, r.forwards, r.revolution.pistrav, r.revolution.valtrav, k});
+        else
+            side->left_out.push_back(formatted("slide angle %.3f: ", r.slide_angle) + r.failure->text());
+    }
+    if (side->curves.empty()) {
+        if (!figures.events.empty()) side->failure = figures.events.front().failure->text();
+    } else {
+        const PoseResult pose = pose_at_dead_centre(design, side->curves.front().slide_angle);
+        side->pose = pose.pose;
+        if (pose.failure) side->failure = pose.failure->text();
+    }
+    return side;
+}
+
+void write_page(const Comparison& c, const LoadedDesign& a, const LoadedDesign& b, const std::string& path,
+                ReportFormat format, double png_dpi)
+{
+    std::shared_ptr<ReportContent> page = page_side(c.a, Design(a.record));
+    page->compared = page_side(c.b, Design(b.record));
+    page->title = title_of(a.record) + " / " + title_of(b.record);
+    page->kind = "Outside Joy valve gear: two designs compared";
+    page->version = ZOVK_VERSION;
+    page->source = "A: " + a.source() + "; B: " + b.source();
+    for (const auto& [which, loaded] : {std::pair{"A", &a}, std::pair{"B", &b}})
+        for (const auto& [name, value] : loaded->changes)
+            page->changes.push_back(formatted("%s: %s = %g", which, name.c_str(), value));
+
+    TextTable dimensions = dimensions_table(c);
+    const TextTable quantity_rows = quantities_table(c);
+    for (const std::vector<std::string>& row : quantity_rows.rows())
+        dimensions.add_row(row);
+    ReportTable dimension_rows = report_table("Dimensions that differ, mid gear and lead", dimensions);
+    mark_columns(dimension_rows, {{1, 2}});
+    page->tables.push_back(dimension_rows);
+    page->tables.push_back(marked_side_by_side("Valve events", events_side_by_side(c), 1));
+    page->tables.push_back(marked_side_by_side("Slide angle for each cut-off (at the mean angle: both ends' figures)",
+                                               cutoffs_side_by_side(c), 2));
+    ReportTable checks = report_table("Angle checks", checks_table(c));
+    mark_columns(checks, {{2, 3}, {5, 6}});
+    page->tables.push_back(checks);
+
+    // The summary, a clause a line.
+    page->words_heading = "What B changes";
+    std::string rest = c.summary;
+    for (std::size_t at; (at = rest.find("; ")) != std::string::npos; rest = rest.substr(at + 2))
+        page->imbalances.push_back(rest.substr(0, at));
+    page->imbalances.push_back(rest);
+    try {
+        write_report(*page, path, format, png_dpi);
+    } catch (const ReportError& error) {
+        throw CommandError(error.what());
+    }
+}
+
 int run_compare(const CompareOptions& options)
 {
+    std::optional<ReportFormat> page_format;
+    if (!options.output.empty()) {
+        page_format = report_format_of(options.output);
+        if (!page_format)
+            throw CommandError("-o " + options.output + ": the page's file name ends in .pdf, .svg or .png");
+        if (!std::isfinite(options.png_dpi) || options.png_dpi < 30 || options.png_dpi > 600)
+            throw CommandError("--png-dpi must be from 30 to 600");
+    }
     std::vector<double> angles = options.angles;
     if (!options.range.empty()) {
         const std::vector<double> more = range_angles(options.range);
@@ -295,12 +418,17 @@ int run_compare(const CompareOptions& options)
     const LoadedDesign b = load_design(b_options, "--with-set");
 
     const Comparison c = compare_designs(Design(a.record), Design(b.record), angles, targets, cutoff_limit);
+    const int status = exit_code(c.a.gear_failed() || c.b.gear_failed() ? ExitStatus::failure : ExitStatus::ok);
+    if (page_format) {
+        write_page(c, a, b, options.output, *page_format, options.png_dpi);
+        return status;
+    }
     switch (options.format) {
     case Format::text: print_text(c, a, b); break;
     case Format::csv: print_csv(c); break;
     case Format::json: print_json(c, a, b); break;
     }
-    return exit_code(c.a.gear_failed() || c.b.gear_failed() ? ExitStatus::failure : ExitStatus::ok);
+    return status;
 }
 
 }  // namespace
@@ -330,5 +458,10 @@ Command add_compare_command(CLI::App& app)
         ->delimiter(',')
         ->type_name("C,...");
     add_format_option(*command, options->format);
+    command
+        ->add_option("-o,--output", options->output,
+                     "a page of both designs overlaid, FILE.pdf, FILE.svg or FILE.png, in place of the answer")
+        ->type_name("FILE");
+    command->add_option("--png-dpi", options->png_dpi, "resolution of a PNG page in dots per inch (default 150)");
     return {command, [options] { return run_compare(*options); }};
 }

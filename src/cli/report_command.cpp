@@ -144,7 +144,7 @@ int run_report(const ReportOptions& options)
         const SlideAngleResult& r = results.back();
         failed = failed || !r.ok();
         if (r.ok())
-            content.curves.push_back({r.slide_angle, r.forwards, r.revolution.pistrav, r.revolution.valtrav});
+            content.curves.push_back({r.slide_angle, r.forwards, r.revolution.pistrav, r.revolution.valtrav, std::nullopt});
         else
             content.left_out.push_back(formatted("slide angle %.3f: ", r.slide_angle) + r.failure->text());
     }
