@@ -74,7 +74,7 @@ std::vector<double> default_event_angles(const Design& design)
     return angles;
 }
 
-TextTable events_table(const std::vector<SlideAngleResult>& results)
+TextTable events_table_heading()
 {
     TextTable table({{"slide", "angle"}, {"", "direction"}});
     for (const char* end : {"front", "back"})
@@ -82,15 +82,25 @@ TextTable events_table(const std::vector<SlideAngleResult>& results)
             table.add_column(end, column.name);
     table.add_column("max", "die");
     table.add_column("", "failure");
-    for (const SlideAngleResult& r : results) {
-        std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
-        for (const EndFigures* end : {&r.front, &r.back})
-            for (const EndColumn& column : end_columns)
-                cells.push_back(text_number(end_figure(r, *end, column), column.decimals));
-        cells.push_back(text_number(r.ok() ? std::optional(r.maxdie) : std::nullopt, 3));
-        cells.push_back(r.failure ? r.failure->text() : "");
-        table.add_row(cells);
-    }
+    return table;
+}
+
+std::vector<std::string> events_text_cells(const SlideAngleResult& r)
+{
+    std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
+    for (const EndFigures* end : {&r.front, &r.back})
+        for (const EndColumn& column : end_columns)
+            cells.push_back(text_number(end_figure(r, *end, column), column.decimals));
+    cells.push_back(text_number(r.ok() ? std::optional(r.maxdie) : std::nullopt, 3));
+    cells.push_back(r.failure ? r.failure->text() : "");
+    return cells;
+}
+
+TextTable events_table(const std::vector<SlideAngleResult>& results)
+{
+    TextTable table = events_table_heading();
+    for (const SlideAngleResult& r : results)
+        table.add_row(events_text_cells(r));
     return table;
 }
 

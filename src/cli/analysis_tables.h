@@ -46,6 +46,9 @@ int end_column_index(bool back_end, const EndColumn& column);
 // -25 to 25 degrees by 5.
 std::vector<double> default_event_angles(const Design& design);
 TextTable events_table(const std::vector<SlideAngleResult>& results);
+// The events table's headings alone, and one row's cells: a table built a row at a time.
+TextTable events_table_heading();
+std::vector<std::string> events_text_cells(const SlideAngleResult& result);
 
 // Columns of the cut-off table: target, gear, the three slide angles, both cut-offs, both leads,
 // imbalance, note.

@@ -77,9 +77,10 @@ TextTable side_by_side(const TextTable& a, const TextTable& b, std::size_t key_c
         if (c == key_columns) table.add_column("", "design");
         table.add_column(a.upper()[c], a.lower()[c]);
     }
-    for (std::size_t r = 0; r < a.rows().size() && r < b.rows().size(); ++r) {
-        const std::vector<std::string>& ra = a.rows()[r];
-        const std::vector<std::string>& rb = b.rows()[r];
+    const std::vector<std::vector<std::string>> rows_a = a.rows(), rows_b = b.rows();
+    for (std::size_t r = 0; r < rows_a.size() && r < rows_b.size(); ++r) {
+        const std::vector<std::string>& ra = rows_a[r];
+        const std::vector<std::string>& rb = rows_b[r];
         std::vector<std::string> da, db, dd;
         for (std::size_t c = 0; c < ra.size(); ++c) {
             if (c == key_columns) {

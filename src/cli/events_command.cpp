@@ -26,25 +26,67 @@ struct EventsOptions {
     Format format = Format::text;
 };
 
-void print_text(const std::vector<SlideAngleResult>& rows) { std::fputs(events_table(rows).render().c_str(), stdout); }
+// The rows are written as each slide angle is analysed, and only what a row prints is kept: CSV and
+// JSON a row at a time, the text table as its cells (its columns are as wide as their widest cell).
+class EventsWriter {
+public:
+    EventsWriter(Format format, const LoadedDesign& loaded, double exhaust_lap) : format_(format)
+    {
+        switch (format_) {
+        case Format::text: table_ = events_table_heading(); break;
+        case Format::csv: std::fputs(events_csv_header().c_str(), stdout); break;
+        case Format::json: {
+            // The answer as one JSON text, its rows written into the place of an empty list.
+            nlohmann::json answer = design_answer(loaded);
+            answer["exhaust_lap"] = exhaust_lap;
+            answer["rows"] = nlohmann::json::array();
+            const std::string whole = json_text(answer);
+            const std::string empty_rows = "\"rows\": []";
+            const std::size_t at = whole.find(empty_rows);
+            json_head_ = whole.substr(0, at + empty_rows.size() - 1);
+            json_tail_ = whole.substr(at + empty_rows.size() - 1);
+            std::fputs(json_head_.c_str(), stdout);
+            break;
+        }
+        }
+    }
 
-void print_csv(const std::vector<SlideAngleResult>& rows)
-{
-    std::string out = events_csv_header();
-    for (const SlideAngleResult& r : rows)
-        out += csv_line(events_csv_fields(r));
-    std::fputs(out.c_str(), stdout);
-}
+    void row(const SlideAngleResult& r)
+    {
+        switch (format_) {
+        case Format::text: table_.add_row(events_text_cells(r)); break;
+        case Format::csv: std::fputs(csv_line(events_csv_fields(r)).c_str(), stdout); break;
+        case Format::json: {
+            // Indented as an element of the answer's "rows" list, two levels down.
+            std::string text = json_text(events_json_row(r));
+            text.pop_back();
+            std::string indented = rows_ == 0 ? "\n    " : ",\n    ";
+            for (const char c : text) {
+                indented += c;
+                if (c == '\n') indented += "    ";
+            }
+            std::fputs(indented.c_str(), stdout);
+            break;
+        }
+        }
+        ++rows_;
+    }
 
-void print_json(const std::vector<SlideAngleResult>& rows, const LoadedDesign& loaded, double exhaust_lap)
-{
-    nlohmann::json answer = design_answer(loaded);
-    answer["exhaust_lap"] = exhaust_lap;
-    answer["rows"] = nlohmann::json::array();
-    for (const SlideAngleResult& r : rows)
-        answer["rows"].push_back(events_json_row(r));
-    std::fputs(json_text(answer).c_str(), stdout);
-}
+    void finish()
+    {
+        switch (format_) {
+        case Format::text: table_.print(stdout); break;
+        case Format::csv: break;
+        case Format::json: std::fputs(((rows_ == 0 ? "" : "\n  ") + json_tail_).c_str(), stdout); break;
+        }
+    }
+
+private:
+    Format format_;
+    TextTable table_;
+    std::string json_head_, json_tail_;   // the JSON answer before and after its rows' elements
+    std::size_t rows_ = 0;
+};
 
 int run_events(const EventsOptions& options)
 {
@@ -62,17 +104,14 @@ int run_events(const EventsOptions& options)
         angles = default_event_angles(design);
     check_slide_angles(angles);
 
-    std::vector<SlideAngleResult> rows;
+    EventsWriter writer(options.format, loaded, options.exhaust_lap);
     bool any_failed = false;
     for (double w : angles) {
-        rows.push_back(analyse_slide_angle(design, w, options.exhaust_lap));
-        any_failed = any_failed || !rows.back().ok();
+        const SlideAngleResult result = analyse_slide_angle(design, w, options.exhaust_lap);
+        any_failed = any_failed || !result.ok();
+        writer.row(result);
     }
-    switch (options.format) {
-    case Format::text: print_text(rows); break;
-    case Format::csv: print_csv(rows); break;
-    case Format::json: print_json(rows, loaded, options.exhaust_lap); break;
-    }
+    writer.finish();
     return exit_code(any_failed ? ExitStatus::failure : ExitStatus::ok);
 }
 

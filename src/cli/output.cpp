@@ -106,41 +106,73 @@ void TextTable::add_column(const std::string& upper, const std::string& lower)
 {
     upper_.push_back(upper);
     lower_.push_back(lower);
+    width_.push_back(std::max(upper.size(), lower.size()));
 }
 
 void TextTable::add_row(std::vector<std::string> cells)
 {
     cells.resize(lower_.size());
-    rows_.push_back(std::move(cells));
+    std::string packed;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        width_[c] = std::max(width_[c], cells[c].size());
+        packed += cells[c];
+        packed += '\0';
+    }
+    rows_.push_back(std::move(packed));
 }
 
-std::string TextTable::render() const
+std::vector<std::string> TextTable::cells_of(std::size_t row) const
+{
+    std::vector<std::string> cells;
+    const std::string& packed = rows_[row];
+    for (std::size_t from = 0; from < packed.size();) {
+        const std::size_t end = packed.find('\0', from);
+        cells.push_back(packed.substr(from, end - from));
+        from = end + 1;
+    }
+    return cells;
+}
+
+std::vector<std::vector<std::string>> TextTable::rows() const
+{
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        rows.push_back(cells_of(r));
+    return rows;
+}
+
+template <typename Sink>
+void TextTable::write_lines(Sink&& sink) const
 {
     const std::size_t columns = lower_.size();
-    std::vector<std::size_t> width(columns);
-    for (std::size_t c = 0; c < columns; ++c) {
-        width[c] = std::max(upper_[c].size(), lower_[c].size());
-        for (const auto& row : rows_)
-            width[c] = std::max(width[c], row[c].size());
-    }
     auto line = [&](const std::vector<std::string>& cells) {
         std::string text;
         for (std::size_t c = 0; c < columns; ++c) {
             const std::string& cell = cells[c];
-            const std::string pad(width[c] - cell.size(), ' ');
+            const std::string pad(width_[c] - cell.size(), ' ');
             if (c > 0)
                 text += "  ";
             text += c + 1 == columns ? cell : pad + cell;
         }
         while (!text.empty() && text.back() == ' ')
             text.pop_back();
-        return text + '\n';
+        sink(text + '\n');
     };
-    std::string text;
     if (std::any_of(upper_.begin(), upper_.end(), [](const std::string& s) { return !s.empty(); }))
-        text += line(upper_);
-    text += line(lower_);
-    for (const auto& row : rows_)
-        text += line(row);
+        line(upper_);
+    line(lower_);
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        line(cells_of(r));
+}
+
+std::string TextTable::render() const
+{
+    std::string text;
+    write_lines([&](const std::string& line) { text += line; });
     return text;
+}
+
+void TextTable::print(std::FILE* out) const
+{
+    write_lines([&](const std::string& line) { std::fputs(line.c_str(), out); });
 }

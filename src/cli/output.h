@@ -2,6 +2,7 @@
 // CSV (RFC 4180) and JSON for spreadsheets and scripts.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,12 +58,21 @@ public:
     void add_column(const std::string& upper, const std::string& lower);
     void add_row(std::vector<std::string> cells);
     std::string render() const;
+    // The same text written to `out` a line at a time, without the whole of it held at once.
+    void print(std::FILE* out) const;
     // The headings and cells as added, for a page that lays the columns out itself.
     const std::vector<std::string>& upper() const { return upper_; }
     const std::vector<std::string>& lower() const { return lower_; }
-    const std::vector<std::vector<std::string>>& rows() const { return rows_; }
+    std::vector<std::vector<std::string>> rows() const;
 
 private:
+    template <typename Sink>
+    void write_lines(Sink&& sink) const;
+    std::vector<std::string> cells_of(std::size_t row) const;
+
     std::vector<std::string> upper_, lower_;
-    std::vector<std::vector<std::string>> rows_;
+    // A row's cells in one string, each ended by a NUL: a table of many thousand rows (a notching
+    // table at a fine step) then takes about the size of its text.
+    std::vector<std::string> rows_;
+    std::vector<std::size_t> width_;   // the widest heading or cell of each column so far
 };

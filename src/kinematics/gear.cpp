@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "kinematics/gear.h"
@@ -90,6 +91,84 @@ void place_crank_side(const locodata& design, const Direction& crank, GearJoints
     seeker(1, xd, yd, dg, xf, yf, fg, &joints.xg, &joints.yg);
 }
 
+
+// The crank side (b, f, c, d, g) depends only on the crank angle and six dimensions of the design,
+// not on the slide angle, so every slide angle of a design shares it: kept here per whole crank
+// degree for the last two designs solved (two, so that two designs analysed in turn each keep
+// theirs). A design is known by the exact bits of those six dimensions; an entry is filled only by
+// a solve that succeeded, so a failing position is solved, and fails, every time as before. The
+// program solves on one thread.
+class CrankSideCache {
+public:
+    // `joints` given b, f, c, d and g of `design` at whole degree `crank`, as place_crank_side puts them.
+    void place(const locodata& design, std::int16_t crank, GearJoints& joints)
+    {
+        Entry& entry = entry_for(design);
+        const std::size_t index = static_cast<std::size_t>(crank + 360);
+        if (!entry.known[index]) {
+            place_crank_side(design, crank_direction(crank), joints);
+            entry.sides[index] = {joints.xb, joints.yb, joints.xf, joints.yf, joints.xc,
+                                  joints.xd, joints.yd, joints.xg, joints.yg};
+            entry.known[index] = true;
+            return;
+        }
+        const Side& side = entry.sides[index];
+        joints.xb = side.xb;
+        joints.yb = side.yb;
+        joints.xf = side.xf;
+        joints.yf = side.yf;
+        joints.xc = side.xc;
+        joints.xd = side.xd;
+        joints.yd = side.yd;
+        joints.xg = side.xg;
+        joints.yg = side.yg;
+    }
+
+private:
+    using Key = std::array<std::uint64_t, 6>;
+    struct Side {
+        double xb, yb, xf, yf, xc, xd, yd, xg, yg;
+    };
+    struct Entry {
+        Key key{};
+        bool used = false;
+        std::array<Side, 721> sides{};
+        std::array<bool, 721> known{};
+    };
+
+    static Key key_of(const locodata& design)
+    {
+        const double dimensions[6] = {design.ab, design.cb, design.af, design.cd, design.dg, design.fg};
+        Key key;
+        std::memcpy(key.data(), dimensions, sizeof dimensions);
+        return key;
+    }
+
+    Entry& entry_for(const locodata& design)
+    {
+        const Key key = key_of(design);
+        if (entries_[last_].used && entries_[last_].key == key) return entries_[last_];
+        const std::size_t other = 1 - last_;
+        last_ = other;
+        Entry& entry = entries_[other];
+        if (!(entry.used && entry.key == key)) {
+            entry.key = key;
+            entry.used = true;
+            entry.known.fill(false);
+        }
+        return entry;
+    }
+
+    std::array<Entry, 2> entries_{};
+    std::size_t last_ = 0;
+};
+
+CrankSideCache& crank_sides()
+{
+    static CrankSideCache cache;
+    return cache;
+}
+
 }  // namespace
 
 SlideFrame slide_frame_of(const locodata& design) { return {design.cd, design.at, design.aq}; }
@@ -99,7 +178,7 @@ GearJoints solve_gear(const locodata& design, const SlideFrame& frame, double w,
     // One entry per whole degree of a revolution, as the piston-position table has them.
     if (crank < -360 || crank > 360) fail_text("crank angle beyond one revolution in calculate\n");
     GearJoints joints;
-    place_crank_side(design, crank_direction(crank), joints);
+    crank_sides().place(design, crank, joints);
     const double xg = joints.xg, yg = joints.yg;
 
     // Centre of curvature of the slide: rs from j, level with it on the cylinder side at slide
