@@ -412,6 +412,7 @@ int run_compare(const CompareOptions& options)
     const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
     check_cutoff_targets(targets);
 
+    if (options.with.empty()) throw CommandError("--with needs design B: a record number, a title or 'default'");
     const LoadedDesign a = load_design(options.design);
     // B is in A's data file unless --with-file names another; "default" is the built-in design.
     const DesignOptions b_options{options.with_file.empty() ? options.design.file : options.with_file, options.with,

@@ -243,6 +243,7 @@ TEST(Compare, BadInputForEitherDesignIsRefusedInOneLine)
 {
     const std::vector<std::string> cases[] = {
         {"compare", "--file", fixture},  // no B
+        {"compare", "--file", fixture, "--with", ""},  // not record 1 by default
         {"compare", "--file", fixture, "--with", "9"},  // no such record
         {"compare", "--file", fixture, "--with", "Nobody"},
         {"compare", "--file", fixture, "--with", "1", "--with-file", "/nonexistent/zovkdat"},
