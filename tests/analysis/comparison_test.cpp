@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -36,30 +35,37 @@ double printed(double value)
 // in A or B, and the verb says which way it went.
 void expect_clauses_follow_the_rows(const Comparison& c)
 {
-    const std::regex clause(
-        R"((raises|lowers|halves) the cut-off imbalance at (\d+)(?:-(\d+))? % (forward|backward) \(([0-9.]+) -> ([0-9.]+) %\))");
-    for (auto it = std::sregex_iterator(c.summary.begin(), c.summary.end(), clause); it != std::sregex_iterator();
-         ++it) {
-        const std::smatch& m = *it;
-        SCOPED_TRACE(m.str());
-        const double first = std::stod(m[2]), last = m[3].matched ? std::stod(m[3]) : first;
+    const std::string sentence = c.summary.substr(0, c.summary.size() - 1);  // without the full stop
+    const std::string marker = " the cut-off imbalance at ";
+    for (std::size_t at = sentence.find(marker); at != std::string::npos; at = sentence.find(marker, at + 1)) {
+        const std::size_t verb_start = sentence.rfind(' ', at - 1) + 1;
+        const std::string verb = sentence.substr(verb_start, at - verb_start);
+        const std::string rest = sentence.substr(at + marker.size());
+        SCOPED_TRACE(verb + marker + rest.substr(0, rest.find(')') + 1));
+        double first = 0, last = 0, shown_a = 0, shown_b = 0;
+        char gear[16] = {};
+        if (std::sscanf(rest.c_str(), "%lf-%lf %% %15s (%lf -> %lf %%)", &first, &last, gear, &shown_a, &shown_b) !=
+            5) {
+            ASSERT_EQ(std::sscanf(rest.c_str(), "%lf %% %15s (%lf -> %lf %%)", &first, gear, &shown_a, &shown_b), 4);
+            last = first;
+        }
         double worst_a = 0, worst_b = 0;
         int rows = 0;
         for (std::size_t k = 0; k < c.a.cutoffs.size(); ++k) {
             const CutoffRow &a = c.a.cutoffs[k], &b = c.b.cutoffs[k];
-            if (gear_name(a.gear) != m[4].str() || a.target < first || a.target > last) continue;
+            if (std::string(gear_name(a.gear)) != gear || a.target < first || a.target > last) continue;
             ++rows;
             ASSERT_TRUE(a.imbalance && b.imbalance);
             const double size_a = printed(std::fabs(*a.imbalance)), size_b = printed(std::fabs(*b.imbalance));
             EXPECT_GT(std::max(size_a, size_b), cutoff_imbalance_limit);
-            EXPECT_EQ(m[1] == "raises", size_b > size_a);
+            EXPECT_EQ(verb == "raises", size_b > size_a);
             worst_a = std::max(worst_a, size_a);
             worst_b = std::max(worst_b, size_b);
         }
         EXPECT_GT(rows, 0);
-        EXPECT_DOUBLE_EQ(std::stod(m[5]), worst_a);
-        EXPECT_DOUBLE_EQ(std::stod(m[6]), worst_b);
-        EXPECT_EQ(m[1] == "halves", worst_b <= worst_a / 2);
+        EXPECT_DOUBLE_EQ(shown_a, worst_a);
+        EXPECT_DOUBLE_EQ(shown_b, worst_b);
+        EXPECT_EQ(verb == "halves", worst_b <= worst_a / 2);
     }
 }
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,10 +43,14 @@ struct Strokes {
 std::map<std::string, Strokes> curve_strokes(const std::string& svg)
 {
     std::map<std::string, Strokes> found;
-    const std::regex style(R"(stroke-width:0\.7;[^"]*stroke:(rgb\([^)]*\));[^"]*)");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), style); it != std::sregex_iterator(); ++it) {
-        Strokes& s = found[(*it)[1]];
-        ((*it).str().find("stroke-dasharray") != std::string::npos ? s.dashed : s.solid)++;
+    const std::string width = "stroke-width:0.7;", colour = ";stroke:";
+    for (std::size_t at = svg.find(width); at != std::string::npos; at = svg.find(width, at + 1)) {
+        const std::string style = svg.substr(at, svg.find('"', at) - at);
+        const std::size_t c = style.find(colour);
+        if (c == std::string::npos) continue;
+        const std::size_t start = c + colour.size();
+        Strokes& s = found[style.substr(start, style.find(')', start) + 1 - start)];
+        (style.find("stroke-dasharray") != std::string::npos ? s.dashed : s.solid)++;
     }
     return found;
 }
