@@ -7,7 +7,8 @@
 // The file store, on the bytes as a data file in a scratch directory: it reads back as written; a
 // deletion of the records the first byte picks rewrites it with every other record byte for byte;
 // a saved design is then offered last by the next reading, with the unread rest unchanged after it;
-// and nothing is left beside the file.
+// a deletion chosen before that save is refused or takes out only the records it names; and nothing
+// (no new file, no lock file) is left beside the file.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -180,6 +181,27 @@ void check_file_store(const std::string& text, std::uint8_t deletions)
     check(now.records.size() == before.records.size() + 1);
     check(format_record(now.records.back()) == format_record(saved));
     check(unread_rest(with_saved, now.rest) == unread_rest(after, before.rest));
+
+    // A deletion chosen from the list as it was before the save, done once the save has changed the
+    // file: refused, and the file as the save left it, or each deleted record gone where one record
+    // had its text, the saved design still last and the unread rest unchanged.
+    std::vector<std::size_t> deleted;
+    for (std::size_t i = 0; i < before.records.size(); ++i)
+        if (((deletions >> (i % 8)) & 1U) != 0)
+            deleted.push_back(i);
+    if (!deleted.empty()) {
+        const Deletion outcome = delete_records(path, after, before, deleted, trouble);
+        check(outcome != Deletion::failed);
+        const std::string left = read_back(path);
+        if (outcome == Deletion::changed_meanwhile) {
+            check(left == with_saved);
+        } else {
+            const RecordScan remaining = scan_records(left, static_cast<std::size_t>(-1));
+            check(remaining.records.size() + deleted.size() == now.records.size());
+            check(format_record(remaining.records.back()) == format_record(saved));
+            check(unread_rest(left, remaining.rest) == unread_rest(with_saved, now.rest));
+        }
+    }
 
     remove_stale_new_files(path, std::time(nullptr));
     check(entries_in(scratch()) == 1);

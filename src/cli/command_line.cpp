@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/angle_lists.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "platform/check.h"
@@ -56,9 +58,11 @@ void print_help()
         "Subcommands (each with --help; none needs a display):\n"
         "%s"
         "\n"
+        "A subcommand takes at most 1,000,000 slide angles and cut-offs over all its lists and ranges.\n"
         "F12 saves the graphics screen as zovkshot-NNN.png in the working directory.\n"
         "Exit status: 0 normal end; 1 a fatal geometric failure, graphics that cannot start, or a\n"
-        "subcommand's slide angle at which the gear fails; 2 a bad command line, data file or design;\n"
+        "subcommand's slide angle at which the gear fails; 2 a bad command line, data file or design,\n"
+        "too many angles, or not enough memory for them;\n"
         "3 standard input ended while the program waited for a key; 4 the transcript or the screenshot\n"
         "could not be written (before any other status).\n",
         usage_line().c_str(), subcommand_help().c_str());
@@ -138,9 +142,15 @@ std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int&
             return std::nullopt;
         }
         try {
+            check_listed_total(*command.app);
             status = command.run();
         } catch (const CommandError& error) {
             std::fprintf(stderr, "zovkcal: %s\n", error.what());
+            status = exit_code(ExitStatus::usage);
+        } catch (const std::bad_alloc&) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "zovkcal: not enough memory for what the command asks; ask for fewer slide angles "
+                                 "or cut-offs\n");
             status = exit_code(ExitStatus::usage);
         }
         return std::nullopt;

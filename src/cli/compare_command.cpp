@@ -14,6 +14,7 @@
 #include "analysis/comparison.h"
 #include "analysis/gear_pose.h"
 #include "cli/analysis_tables.h"
+#include "cli/angle_lists.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/cutoff_json.h"
@@ -404,7 +405,7 @@ int run_compare(const CompareOptions& options)
     }
     std::vector<double> angles = options.angles;
     if (!options.range.empty()) {
-        const std::vector<double> more = range_angles(options.range);
+        const std::vector<double> more = range_figures("--range", options.range);
         angles.insert(angles.end(), more.begin(), more.end());
     }
     if (angles.empty()) angles = default_compare_angles();
@@ -453,7 +454,7 @@ Command add_compare_command(CLI::App& app)
     command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: -25 to 25 by 5)")
         ->delimiter(',')
         ->type_name("A,B,...");
-    command->add_option("--range", options->range, "slide angles from FROM to TO by STEP")->type_name("FROM:TO:STEP");
+    add_range_option(*command, "--range", options->range, "slide angles from FROM to TO by STEP");
     command
         ->add_option("--cutoffs", options->cutoffs,
                      "target cut-offs C,... in per cent (default 10,15,20,25,30,40,50,60,70,75)")

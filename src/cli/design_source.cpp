@@ -17,10 +17,12 @@ namespace {
 
 const char* const program_data_file = "zovkdat";
 
-bool exists(const std::string& path)
+// Only a name that reaches nothing is a missing file; a loop of links or a directory that may not
+// be searched is a file that cannot be read, and is said to be.
+bool missing(const std::string& path)
 {
     struct stat st;
-    return stat(path.c_str(), &st) == 0;
+    return stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 void apply_change(locodata& record, const std::string& change, LoadedDesign& loaded, const std::string& option)
@@ -89,7 +91,7 @@ DesignList read_designs(const std::string& file, bool required)
 {
     DesignList list;
     list.file = data_file_named({file, {}, {}});
-    if (!exists(list.file)) {
+    if (missing(list.file)) {
         if (required || !file.empty())
             throw CommandError(list.file + ": " + std::strerror(ENOENT));
         return list;

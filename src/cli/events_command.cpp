@@ -8,6 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "cli/analysis_tables.h"
+#include "cli/angle_lists.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
@@ -97,7 +98,7 @@ int run_events(const EventsOptions& options)
 
     std::vector<double> angles = options.angles;
     if (!options.range.empty()) {
-        const std::vector<double> more = range_angles(options.range);
+        const std::vector<double> more = range_figures("--range", options.range);
         angles.insert(angles.end(), more.begin(), more.end());
     }
     if (angles.empty())
@@ -127,8 +128,8 @@ Command add_events_command(CLI::App& app)
     command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then -25 to 25 by 5)")
         ->delimiter(',')
         ->type_name("A,B,...");
-    command->add_option("--range", options->range, "slide angles from FROM to TO by STEP (a notching table: -30:30:1)")
-        ->type_name("FROM:TO:STEP");
+    add_range_option(*command, "--range", options->range, "slide angles from FROM to TO by STEP (a notching table: -30:30:1); with "
+                     "--angles at most 1,000,000 in all");
     command->add_option("--exhaust-lap", options->exhaust_lap, "exhaust lap in design units (default 0; negative for exhaust clearance)")
         ->type_name("E");
     add_format_option(*command, options->format);

@@ -18,6 +18,7 @@
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
+#include "platform/replace_file.h"
 #include "report/report.h"
 
 namespace {
@@ -117,12 +118,14 @@ int run_report(const ReportOptions& options)
     const std::optional<ReportFormat> format = report_format_of(options.output);
     if (!format)
         throw CommandError("-o " + options.output + ": the report's file name ends in .pdf, .svg or .png");
-    if (!std::isfinite(options.png_dpi) || options.png_dpi < 30 || options.png_dpi > 600)
-        throw CommandError("--png-dpi must be from 30 to 600");
+    if (!std::isfinite(options.png_dpi) || options.png_dpi < min_png_dpi || options.png_dpi > max_png_dpi)
+        throw CommandError(formatted("--png-dpi must be from %g to %g", min_png_dpi, max_png_dpi));
     check_slide_angles(options.angles);
     const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
     check_cutoff_targets(targets);
     const LoadedDesign loaded = load_design(options.design);
+    if (!loaded.file.empty() && same_file(options.output, loaded.file))
+        throw CommandError("-o " + options.output + " is the designs file " + loaded.file + "; name another file");
 
     const Design design(loaded.record);
     const locodata& d = design.record();

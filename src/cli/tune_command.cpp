@@ -113,7 +113,9 @@ std::vector<Gear> gears(const std::vector<std::string>& names)
     return list;
 }
 
-// The title the saved design gets: as the design dialogue takes one, at most 19 characters.
+// The title the saved design gets, as the design dialogue takes one: one word of at most 19 of the
+// characters from 0 to z. Nor may it be one that --design would take for something else: all
+// digits (a record number) or "default" (the built-in design).
 void check_title(const std::string& title)
 {
     if (title.empty())
@@ -122,8 +124,13 @@ void check_title(const std::string& title)
         throw CommandError(formatted("--save: a title holds at most %zu characters, not %zu", title_length,
                                      title.size()));
     for (char c : title)
-        if (!std::isprint(static_cast<unsigned char>(c)))
-            throw CommandError("--save: the title may hold printable characters only");
+        if (c < '0' || c > 'z')
+            throw CommandError("--save: a title is one word of the characters from 0 to z, as the design dialogue "
+                               "takes it (digits, letters and :;<=>?@[\\]^_`)");
+    if (std::all_of(title.begin(), title.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        throw CommandError("--save: a title of digits only would be taken by --design for a record number");
+    if (title == "default")
+        throw CommandError("--save: the title default would be taken by --design for the built-in design");
 }
 
 // One line on standard error, rewritten after each evaluation, only when it is a terminal.
@@ -355,7 +362,8 @@ Command add_tune_command(CLI::App& app)
                       "keep each end's lead near the starting design's (default); --no-keep-lead lets it go");
     command->add_option("--max-evals", options->max_evals, "at most N evaluations of the design (default 1000)");
     options->save_option =
-        command->add_option("--save", options->save, "TITLE: appends the tuned design to the data file under TITLE");
+        command->add_option("--save", options->save, "TITLE: appends the tuned design to the data file under TITLE (one word of "
+                                                        "the characters 0 to z, not all digits, not 'default')");
     add_format_option(*command, options->format, false);
     return {command, [options] { return run_tune(*options); }};
 }

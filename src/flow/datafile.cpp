@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -153,7 +154,7 @@ void input(const char* filename)
     // place in this list.
     std::vector<std::size_t> left(scan.records.size());
     std::iota(left.begin(), left.end(), std::size_t{0});
-    bool change = false;
+    std::vector<std::size_t> deleted;
     char answer = 0;
     std::size_t selected = 0;
     begin_on_fresh_line();
@@ -164,24 +165,31 @@ void input(const char* filename)
         con_flush();
         answer = choose("LD");
         if (answer == 'D') {
-            change = true;
-            const std::size_t deleted = left[selected - 1];
+            deleted.push_back(left[selected - 1]);
             left.erase(left.begin() + static_cast<std::ptrdiff_t>(selected - 1));
             clrscr();
-            con_printf("deleted %s\n", shown_title(scan.records[deleted].name).c_str());
+            con_printf("deleted %s\n", shown_title(scan.records[deleted.back()].name).c_str());
         }
         if (answer == 'L' || left.size() == 1)
             break;
     }
     *x = scan.records[answer == 'L' ? left[selected - 1] : left.front()];
 
-    if (change) {
+    if (!deleted.empty()) {
         // The designs that remain keep their text byte for byte, and whatever could not be read
-        // stays after them unchanged.
-        if (!replace_file(path, text_keeping(text, scan, left), trouble)) {
+        // stays after them unchanged; designs another program saved meanwhile stay too.
+        std::sort(deleted.begin(), deleted.end());
+        switch (delete_records(path, text, scan, deleted, trouble)) {
+        case Deletion::done: break;
+        case Deletion::changed_meanwhile:
+            con_printf("%s changed meanwhile, design%s not deleted\n", path.c_str(), deleted.size() > 1 ? "s" : "");
+            wait_for_key();
+            break;
+        case Deletion::failed:
             con_printf("cannot rewrite file %s (%s): nothing was deleted from it\n", path.c_str(),
                        trouble.reason().c_str());
             wait_for_key();
+            break;
         }
     }
 }

@@ -8,11 +8,13 @@
 #include "platform/harness.h"
 #include "platform/host.h"
 #include "platform/process.h"
+#include "platform/replace_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 int main(int argc, char** argv)
 {
@@ -22,6 +24,17 @@ int main(int argc, char** argv)
     if (!options)
         return status;
 
+    // The transcript is opened and the screenshot written over whatever is there: never over the
+    // designs file, which would be lost before it was read.
+    const std::string data_file = options->data_file.empty() ? data_file_path("zovkdat") : options->data_file;
+    for (const auto& [option, path] : {std::pair{"--transcript", &options->transcript},
+                                       std::pair{"--screenshot", &options->screenshot}}) {
+        if (!path->empty() && same_file(*path, data_file)) {
+            std::fprintf(stderr, "zovkcal: %s %s is the designs file %s; name another file\n", option, path->c_str(),
+                         data_file.c_str());
+            return exit_code(ExitStatus::usage);
+        }
+    }
     std::string error;
     if (!options->transcript.empty() && !open_transcript(options->transcript.c_str(), error)) {
         std::fprintf(stderr, "zovkcal: %s\n", error.c_str());

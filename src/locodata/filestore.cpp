@@ -5,18 +5,22 @@
 // /dev/zero, a huge sparse file), so it is looked at before it is read.
 #include "locodata/filestore.h"
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "locodata/records.h"
 #include "platform/formatted.h"
+#include "platform/replace_file.h"
 #include "platform/signal_hold.h"
 
 namespace {
@@ -25,10 +29,7 @@ namespace {
 constexpr int open_flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 // The new file of a rewrite: the data file's name, ".tmp-", and six characters made unique.
-const char* const new_file_mark = ".tmp-";
-constexpr std::size_t unique_length = 6;
-// A new file older than this is left from a killed run, not one being written now.
-constexpr std::time_t stale_after_seconds = 60 * 60;
+constexpr NewFileName new_file_name{"", ".tmp-"};
 
 bool fail(FileTrouble& trouble, FileAction doing, int error)
 {
@@ -61,83 +62,78 @@ bool acceptable(const struct stat& st, FileAction doing, FileTrouble& trouble)
     return true;
 }
 
-bool write_all(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
+// The lock file beside the data file, taken around every read-modify-write of it. The lock is on a
+// file of its own because a rewrite renames a new data file over the old one: a lock on the data
+// file itself would stay with the old file. Its holder removes it before letting it go, so nothing
+// stays beside the data file; whoever waited on the removed file finds that it is no longer the one
+// of that name and takes the lock afresh.
+const char* const lock_mark = ".lock";
+constexpr auto lock_wait = std::chrono::seconds(5);
+constexpr auto lock_retry = std::chrono::milliseconds(5);
+
+// While one lives no other program's read-modify-write of the data file runs. Where no lock file
+// can be made (a directory the user may not write) the work goes on without: there no rewrite can
+// make its new file either, and a save can only append, which one write with O_APPEND keeps whole.
+class DataFileLock {
+public:
+    DataFileLock() = default;
+    ~DataFileLock()
+    {
+        if (fd_ < 0)
+            return;
+        if (held_)
+            ::unlink(lock_path_.c_str());
+        ::close(fd_);   // which lets the lock go
+    }
+    DataFileLock(const DataFileLock&) = delete;
+    DataFileLock& operator=(const DataFileLock&) = delete;
+
+    bool take(const std::string& target, FileAction doing, FileTrouble& trouble)
+    {
+        lock_path_ = target + lock_mark;
+        const auto deadline = std::chrono::steady_clock::now() + lock_wait;
+        for (;;) {
+            fd_ = ::open(lock_path_.c_str(), O_RDWR | O_CREAT | open_flags, 0666);
+            if (fd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+                fd_ = ::open(lock_path_.c_str(), O_RDONLY | open_flags);   // one made by another user
+            if (fd_ < 0) {
+                const int error = errno;
+                if (error == EROFS || !directory_writable(target))
+                    return true;
+                return refuse(trouble, doing,
+                              "its lock file " + lock_path_ + " cannot be opened: " + std::strerror(error));
+            }
+            while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+                if (errno != EWOULDBLOCK && errno != EINTR)
+                    return refuse(trouble, doing,
+                                  "its lock file " + lock_path_ + " cannot be locked: " + std::strerror(errno));
+                if (std::chrono::steady_clock::now() >= deadline)
+                    return refuse(trouble, doing, "locked by another for 5 s");
+                std::this_thread::sleep_for(lock_retry);
+            }
+            struct stat locked, named;
+            if (::fstat(fd_, &locked) == 0 && ::stat(lock_path_.c_str(), &named) == 0 &&
+                locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+                held_ = true;
+                return true;
+            }
+            ::close(fd_);   // its holder removed it meanwhile
+            fd_ = -1;
         }
-        done += static_cast<std::size_t>(wrote);
     }
-    return true;
-}
 
-// fsync is refused by some file systems that have nothing to flush.
-bool flush_to_disk(int fd)
-{
-    return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
-}
-
-// A data file reached through a symbolic link is rewritten where the link points, so the link stays.
-std::string rewrite_target(const std::string& path)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = realpath(path.c_str(), nullptr)) {
-            std::string target(real);
-            std::free(real);
-            return target;
-        }
+private:
+    static bool directory_writable(const std::string& target)
+    {
+        const std::size_t slash = target.rfind('/');
+        const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+        return ::access(directory.c_str(), W_OK) == 0;
     }
-    return path;
-}
 
-void split_path(const std::string& path, std::string& directory, std::string& name)
-{
-    const std::size_t slash = path.rfind('/');
-    directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A file we may not write is refused before any new file is made: the rename would replace it all
-// the same, where only its directory's permissions count.
-bool may_write(const std::string& target, FileTrouble& trouble)
-{
-    const int fd = ::open(target.c_str(), O_WRONLY | open_flags);
-    if (fd < 0)
-        return errno == ENOENT || fail(trouble, FileAction::rewrite, errno);
-    ::close(fd);
-    return true;
-}
-
-// Writes `content` into the new file `fd` named `temporary` and renames it over `target`.
-bool fill_and_rename(int fd, const std::string& temporary, const std::string& target,
-                     const std::string& content, FileTrouble& trouble)
-{
-    struct stat old;
-    if (stat(target.c_str(), &old) == 0)
-        fchmod(fd, old.st_mode & 07777);   // keep the old file's permissions; best effort
-
-    bool ok = write_all(fd, content) && flush_to_disk(fd);
-    int saved = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return fail(trouble, FileAction::rewrite, saved);
-    }
-    return true;
-}
+    std::string lock_path_;
+    int fd_ = -1;
+    bool held_ = false;
+};
 
 // Adds `record` at the end of the data file, which held `text` when it was read.
 bool add_at_end(const std::string& path, std::string record, const std::string& text, FileTrouble& trouble)
@@ -159,8 +155,10 @@ bool add_at_end(const std::string& path, std::string record, const std::string& 
     // A hand-edited file may end without a line end; the new title must not join its last field.
     if (!text.empty() && !std::isspace(static_cast<unsigned char>(text.back())))
         record = '\n' + record;
-    bool ok = write_all(fd, record) && flush_to_disk(fd);
-    int saved = errno;
+    int saved = write_whole(fd, record);
+    if (saved == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP)
+        saved = errno;
+    bool ok = saved == 0;
     if (!ok)
         (void)::ftruncate(fd, st.st_size);   // take back a record written in part
     if (::close(fd) != 0 && ok) {
@@ -168,17 +166,6 @@ bool add_at_end(const std::string& path, std::string record, const std::string& 
         saved = errno;
     }
     return ok || fail(trouble, FileAction::write, saved);
-}
-
-bool stale_new_file_name(const std::string& entry, const std::string& name)
-{
-    const std::string prefix = name + new_file_mark;
-    if (entry.size() != prefix.size() + unique_length || entry.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    for (std::size_t i = prefix.size(); i < entry.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(entry[i])))
-            return false;
-    return true;
 }
 
 }  // namespace
@@ -229,41 +216,28 @@ bool read_data_file(const std::string& path, std::string& text, FileTrouble& tro
 
 bool replace_file(const std::string& path, const std::string& content, FileTrouble& trouble)
 {
-    const std::string target = rewrite_target(path);
-    if (!may_write(target, trouble))
-        return false;
-
-    bool ok;
-    {
-        // From the making of the new file to its rename nothing may end the program.
-        ExitSignalsHeld held;
-        std::string temporary = target + new_file_mark + std::string(unique_length, 'X');
-        const int fd = mkstemp(temporary.data());
-        if (fd < 0)
-            return fail(trouble, FileAction::rewrite, errno);
-        ok = fill_and_rename(fd, temporary, target, content, trouble);
-    }
-    if (!ok)
-        return false;
-
-    // Make the rename itself durable; the new file is complete whether or not this succeeds.
-    std::string directory, name;
-    split_path(target, directory, name);
-    const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    const std::string target = replaced_file(path);
+    int error = may_replace(target);
+    if (error == 0)
+        error = replace_through_new_file(target, new_file_name, [&](int fd) { return write_whole(fd, content); });
+    return error == 0 || fail(trouble, FileAction::rewrite, error);
 }
 
 std::size_t save_record(const std::string& path, const std::string& record, FileTrouble& trouble)
 {
+    DataFileLock lock;
+    if (!lock.take(replaced_file(path), FileAction::write, trouble))
+        return 0;
     std::string text;
     if (!read_data_file(path, text, trouble)) {
         if (!trouble.missing())
             return 0;
         text.clear();
+    }
+    // A file that the reading would then refuse whole would cost every design in it.
+    if (text.size() + record.size() + 1 > data_file_most) {
+        refuse(trouble, FileAction::write, "past the 16 MB read limit");
+        return 0;
     }
     // The reading stops at the first record that cannot be read whole, so a design added after it
     // would never be offered again: it goes in front of that part instead, which follows it
@@ -283,21 +257,51 @@ std::size_t save_record(const std::string& path, const std::string& record, File
     return replace_file(path, content, trouble) ? number : 0;
 }
 
+Deletion delete_records(const std::string& path, const std::string& shown, const RecordScan& scan,
+                        const std::vector<std::size_t>& deleted, FileTrouble& trouble)
+{
+    DataFileLock lock;
+    if (!lock.take(replaced_file(path), FileAction::rewrite, trouble))
+        return Deletion::failed;
+    std::string now;
+    if (!read_data_file(path, now, trouble) && !trouble.missing())
+        return Deletion::failed;
+
+    std::string content;
+    if (now == shown) {
+        std::vector<std::size_t> kept;
+        for (std::size_t i = 0; i < scan.records.size(); ++i)
+            if (std::find(deleted.begin(), deleted.end(), i) == deleted.end())
+                kept.push_back(i);
+        content = text_keeping(shown, scan, kept);
+    } else {
+        // Another program wrote the file since the list was shown: each deleted design is taken out
+        // of the file as it is now, where exactly one record has its text, and every other record
+        // stays, the ones added meanwhile too.
+        const RecordScan current = scan_records(now, static_cast<std::size_t>(-1));
+        std::vector<bool> gone(current.records.size(), false);
+        for (const std::size_t d : deleted) {
+            const std::string text = record_text(shown, scan, d);
+            std::size_t matches = 0, match = 0;
+            for (std::size_t j = 0; j < current.records.size(); ++j)
+                if (record_text(now, current, j) == text) {
+                    ++matches;
+                    match = j;
+                }
+            if (matches != 1 || gone[match])
+                return Deletion::changed_meanwhile;
+            gone[match] = true;
+        }
+        std::vector<std::size_t> kept;
+        for (std::size_t j = 0; j < current.records.size(); ++j)
+            if (!gone[j])
+                kept.push_back(j);
+        content = text_keeping(now, current, kept);
+    }
+    return replace_file(path, content, trouble) ? Deletion::done : Deletion::failed;
+}
+
 void remove_stale_new_files(const std::string& path, std::time_t now)
 {
-    std::string directory, name;
-    split_path(rewrite_target(path), directory, name);
-    DIR* dir = ::opendir(directory.c_str());
-    if (dir == nullptr)
-        return;
-    const int dir_fd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!stale_new_file_name(entry->d_name, name))
-            continue;
-        struct stat st;
-        if (fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            st.st_mtime < now - stale_after_seconds)
-            ::unlinkat(dir_fd, entry->d_name, 0);
-    }
-    ::closedir(dir);
+    remove_stale_replacements(replaced_file(path), new_file_name, now);
 }

@@ -1,13 +1,21 @@
 // The designs file on disk: read whole with the checks a file from anywhere needs, replaced through
-// a new file beside it, a design saved into it so that it is offered next time, and the new files
-// that a killed rewrite left behind cleared away at the next start. Nothing here talks to the user;
-// every failure comes back with its reason.
+// a new file beside it, a design saved into it so that it is offered next time, designs deleted
+// from it, and the new files that a killed rewrite left behind cleared away at the next start.
+// A save and a deletion each read, change and write the file under a lock (flock) on the file
+// beside it named like it with ".lock" (made for the while and removed again), so two programs at
+// work on one file never lose each other's designs; a lock that another program holds for 5 s
+// refuses the save or the deletion. In a directory where no lock file can be made, a save appends
+// without it, and a deletion fails as it cannot make its new file there either.
+// Nothing here talks to the user; every failure comes back with its reason.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
+
+#include "locodata/records.h"
 
 // The largest data file read: a record is about 170 bytes, so this is far beyond any real list of
 // designs, and still little memory.
@@ -52,6 +60,22 @@ bool replace_file(const std::string& path, const std::string& content, FileTroub
 // (a record written in part is taken back). Returns the number the list will give the design (one
 // more than the records before it that read whole), 0 when it was not saved.
 std::size_t save_record(const std::string& path, const std::string& record, FileTrouble& trouble);
+
+// What became of a deletion.
+enum class Deletion {
+    done,                // the file holds every record it held but the deleted ones
+    changed_meanwhile,   // another program changed the file so that a deleted design cannot be told
+    failed,              // the file could not be read, locked or rewritten: `trouble` says why
+};
+
+// Deletes the records `deleted` (indices of `scan`, rising) from the data file at `path`, whose
+// text was `shown` when `scan` was made of it and the list was shown to the user. Under the lock
+// the file is read again: when it is still `shown`, the deleted records go and everything else
+// stays byte for byte; when another program changed it meanwhile, each deleted record goes where
+// exactly one record of the file as it is now has the same text, and the deletion is refused
+// (nothing written) when any of them has none or several.
+Deletion delete_records(const std::string& path, const std::string& shown, const RecordScan& scan,
+                        const std::vector<std::size_t>& deleted, FileTrouble& trouble);
 
 // The new files of rewrites of the data file at `path` that were never finished (the process was
 // killed) and were last changed more than an hour before `now`: recognised by their name, the data

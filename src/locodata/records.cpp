@@ -117,6 +117,7 @@ RecordScan scan_records(const std::string& text, std::size_t most)
             break;
         scan.records.push_back(record);
         scan.starts.push_back(start);
+        scan.ends.push_back(pos);
     }
     scan.rest = pos;
     return scan;
@@ -145,6 +146,11 @@ std::string text_keeping(const std::string& text, const RecordScan& scan,
     }
     add(unread, text.size(), count);
     return content;
+}
+
+std::string record_text(const std::string& text, const RecordScan& scan, std::size_t i)
+{
+    return text.substr(scan.starts[i], scan.ends[i] - scan.starts[i]);
 }
 
 std::string unread_rest(const std::string& text, std::size_t rest)

@@ -31,13 +31,16 @@ bool scan_record(const std::string& text, std::size_t& pos, locodata& out);
 // The records at the start of a data file's text, at most `most` of them, in file order.
 struct RecordScan {
     std::vector<locodata> records;
-    // Where the title of each record begins in the text.
-    std::vector<std::size_t> starts;
+    // Where the title of each record begins in the text, and where its last field ends.
+    std::vector<std::size_t> starts, ends;
     // Where the part of the text begins that was not read into `records`: the records after the
     // last one taken, or the first record that cannot be read whole and everything after it.
     std::size_t rest = 0;
 };
 RecordScan scan_records(const std::string& text, std::size_t most);
+
+// The text of record `i` of `scan` as `text` holds it, from its title to the end of its last field.
+std::string record_text(const std::string& text, const RecordScan& scan, std::size_t i);
 
 // The unread part of a file's text as it is to be carried into a rewritten file: from `rest` on,
 // without the white space that ended the last record read; empty when nothing but white space is

@@ -3,8 +3,10 @@
 #include "platform/framebuffer.h"
 
 #include "platform/internal.h"
+#include "platform/replace_file.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -100,33 +102,26 @@ void platform::fill_row(int y, int x1, int x2, int colour)
     std::fill(row + from, row + to + 1, static_cast<std::uint8_t>(colour & 15));
 }
 
-bool write_png(const Framebuffer& frame, const char* path, std::string& error)
+namespace {
+
+// Writes `frame` as a PNG to `file`: 0, or the errno of the write that failed, or -1 with libpng's
+// own reason in `message`. The file stays open.
+int write_png_to(const Framebuffer& frame, std::FILE* file, char (&message)[128])
 {
-    if (path == nullptr || *path == '\0') {
-        error = "no file name";
-        return false;
-    }
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        error = std::string(path) + ": " + std::strerror(errno);
-        return false;
-    }
     PngSink sink{file, 0, "the PNG could not be written"};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, on_png_error, on_png_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        error = "out of memory for the PNG writer";
-        return false;
+        std::snprintf(message, sizeof message, "out of memory for the PNG writer");
+        return -1;
     }
     // libpng reports its own failures by long jump; nothing with a destructor lives in this frame
     // between here and the end of the writing.
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        error = std::string(path) + ": " + (sink.error != 0 ? std::strerror(sink.error) : sink.message);
-        return false;
+        std::memcpy(message, sink.message, sizeof message);
+        return sink.error != 0 ? sink.error : -1;
     }
     png_set_write_fn(png, &sink, write_to_sink, flush_sink);
     // Four bits a pixel hold the 16 colours; the screen's long runs of one colour compress well at
@@ -153,11 +148,46 @@ bool write_png(const Framebuffer& frame, const char* path, std::string& error)
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        error = std::string(path) + ": " + std::strerror(errno);
+    return 0;
+}
+
+// The new file of a screenshot: "." and the screenshot's name, ".", six characters made unique.
+constexpr NewFileName screenshot_new_file{".", "."};
+
+}  // namespace
+
+// Through a new file and a rename, so that a full disk or a kill leaves the old file or the new one
+// whole, never a PNG cut short.
+bool write_png(const Framebuffer& frame, const char* path, std::string& error)
+{
+    if (path == nullptr || *path == '\0') {
+        error = "no file name";
         return false;
     }
-    return true;
+    const std::string target = replaced_file(path);
+    char message[128] = "";
+    bool libpng_failed = false;
+    int failure = may_replace(target);
+    if (failure == 0)
+        failure = replace_through_new_file(target, screenshot_new_file, [&](int fd) {
+            const int own = ::dup(fd);
+            std::FILE* file = own >= 0 ? ::fdopen(own, "wb") : nullptr;
+            if (file == nullptr) {
+                const int saved = errno;
+                if (own >= 0)
+                    ::close(own);
+                return saved;
+            }
+            int result = write_png_to(frame, file, message);
+            if (std::fclose(file) != 0 && result == 0)
+                result = errno != 0 ? errno : EIO;
+            libpng_failed = result == -1;
+            return libpng_failed ? EIO : result;
+        });
+    if (failure == 0)
+        return true;
+    error = std::string(path) + ": " + (libpng_failed ? message : std::strerror(failure));
+    return false;
 }
 
 bool read_png(const char* path, Framebuffer& frame, std::string& error)

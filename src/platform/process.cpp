@@ -89,9 +89,15 @@ void prepare_standard_streams()
 void install_exit_signal_handlers()
 {
     const sigset_t exit_signals = exit_signal_set();
-    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
-        if (sigismember(&exit_signals, signal_number) == 1)
-            set_handler(signal_number, on_exit_signal);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (sigismember(&exit_signals, signal_number) != 1)
+            continue;
+        // A signal the parent left ignored (nohup, a script's background job) stays ignored.
+        struct sigaction inherited {};
+        if (sigaction(signal_number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
+        set_handler(signal_number, on_exit_signal);
+    }
     set_handler(SIGABRT, on_abort);
 }
 

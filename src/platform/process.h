@@ -13,7 +13,8 @@
 void prepare_standard_streams();
 
 // From now on SIGINT, SIGTERM, SIGHUP and SIGQUIT only note that they came (a second one before the
-// program has left ends it at once); SIGABRT puts the terminal back and ends the process.
+// program has left ends it at once); SIGABRT puts the terminal back and ends the process. One that
+// the program was started with ignored (nohup, a background job of a script) stays ignored.
 void install_exit_signal_handlers();
 
 // Leaves the program when an exit signal has come: after SIGINT (Ctrl+C in line mode) with status 0

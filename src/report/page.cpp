@@ -318,6 +318,23 @@ std::string with_text_layer(std::string svg, const std::vector<PlacedText>& text
     return svg;
 }
 
+// Cairo draws images of at most 32767 pixels a side; a taller page stack is refused with the
+// option that makes it fit.
+void check_png_size(double height, std::size_t page_count, double png_dpi)
+{
+    constexpr double most_pixels = 32767;
+    if (std::lround(height) <= most_pixels && std::lround(page_w * png_dpi / 72) <= most_pixels)
+        return;
+    const double fitting_dpi = std::floor(most_pixels * png_dpi / std::ceil(height));
+    const std::string size = formatted("the PNG of %zu pages at %g dpi would be %ld pixels high, more than the "
+                                       "%.0f cairo draws",
+                                       page_count, png_dpi, std::lround(height), most_pixels);
+    if (fitting_dpi >= min_png_dpi)
+        throw ReportError(size + formatted(": lower --png-dpi to %.0f or less", fitting_dpi));
+    throw ReportError(size + formatted(" even at --png-dpi %g: give fewer --angles or --cutoffs, or write a PDF",
+                                       min_png_dpi));
+}
+
 std::string render(const ReportContent& content, const ReportFonts& fonts, const Pages& pages, ReportFormat format,
                    double png_dpi)
 {
@@ -349,6 +366,7 @@ std::string render(const ReportContent& content, const ReportFonts& fonts, const
     }
     case ReportFormat::png: {
         const double scale = png_dpi / 72;
+        check_png_size(all_h * scale, pages.size(), png_dpi);
         Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(page_w * scale)),
                                                    static_cast<int>(std::lround(all_h * scale))));
         check_status(cairo_surface_status(surface.get()));

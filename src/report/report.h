@@ -72,11 +72,15 @@ struct ReportContent {
 
 enum class ReportFormat { pdf, svg, png };
 
+// The resolutions a PNG report may have, in dots per inch.
+inline constexpr double min_png_dpi = 30, max_png_dpi = 600;
+
 // The format a file name asks for by its extension (.pdf, .svg, .png, in any case); none for
 // another.
 std::optional<ReportFormat> report_format_of(const std::string& path);
 
 // Draws the report and writes it to `path`: first to a new file beside it, which then replaces the
 // target, so a run that fails leaves no half-written report. `png_dpi` sets a PNG's resolution.
-// Throws ReportError when the report cannot be drawn or the file cannot be written.
+// Throws ReportError when the report cannot be drawn or the file cannot be written, and for a PNG
+// taller than cairo draws, with the --png-dpi that fits.
 void write_report(const ReportContent& content, const std::string& path, ReportFormat format, double png_dpi);

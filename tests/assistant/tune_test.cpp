@@ -193,10 +193,10 @@ TEST(Tune, SaveAppendsOneReadableRecordAfterTheReadableOnesAndLeavesTheRestAlone
     EXPECT_EQ(read_text_file(file), readable + broken_tail);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 
-    const ProgramRun saved = zovkcal(joined(tune, {"--save", "Tuned quarter"}), "saved");
+    const ProgramRun saved = zovkcal(joined(tune, {"--save", "Tuned_quarter"}), "saved");
     ASSERT_EQ(saved.status, 0) << saved.err;
     const nlohmann::json answer = json_of(saved);
-    EXPECT_EQ(answer["saved"]["title"], "Tuned_quarter") << "the title as the file stores it";
+    EXPECT_EQ(answer["saved"]["title"], "Tuned_quarter");
     EXPECT_EQ(answer["saved"]["file"], file);
     EXPECT_EQ(answer["saved"]["number"], 6);
     EXPECT_EQ(json_of(dry)["after"], answer["after"]) << "saving changes nothing of the tuning";
@@ -205,7 +205,7 @@ TEST(Tune, SaveAppendsOneReadableRecordAfterTheReadableOnesAndLeavesTheRestAlone
     // then the part that could not be read, untouched.
     const nlohmann::json& d = answer["after"]["design"];
     locodata record{};
-    std::strcpy(record.name, "Tuned quarter");
+    std::strcpy(record.name, "Tuned_quarter");
     record.slide = d["slide"].get<std::int16_t>();
     for (const DimensionField& field : dimension_fields)
         record.*field.member = d[field.name].get<double>();
@@ -215,6 +215,29 @@ TEST(Tune, SaveAppendsOneReadableRecordAfterTheReadableOnesAndLeavesTheRestAlone
     // The interactive program offers it as the sixth design.
     const ProgramRun listed = run_program(" ", fresh_workdir("listed"), {"--file", file});
     EXPECT_NE(listed.out.find("5 Closes_not\n6 Tuned_quarter\n\nselect loco"), std::string::npos) << listed.out;
+}
+
+// --save takes the titles the design dialogue takes, one word of the characters from 0 to z, and
+// none that --design would take for a record number or the built-in design; a refused one writes
+// nothing.
+TEST(Tune, SaveTakesTheDialoguesTitlesAndNoneThatDesignWouldTakeForAnother)
+{
+    const std::string dir = fresh_workdir("titles");
+    const std::string file = dir + "/zovkdat";
+    const std::vector<std::string> tune = {"tune", "--file", file, "--design", "default", "--vary", "af",
+                                           "--max-evals", "1", "--cutoffs", "50"};
+    for (const std::string title : {"Tuned quarter", "1234", "default", "Tuned~", "Tuned\x1b[2J", "Tuned\xc3\xa9"}) {
+        SCOPED_TRACE(title);
+        expect_refused_in_one_line(joined(tune, {"--save", title}));
+        EXPECT_FALSE(fs::exists(file));
+    }
+    const std::vector<std::string> taken = {"Q:1", "12a", "Default", "Z_[\\]^`", "A19characterTitle19"};
+    for (const std::string& title : taken)
+        EXPECT_EQ(zovkcal(joined(tune, {"--save", title}), "taken").status, 0) << title;
+    const RecordScan scan = scan_records(read_text_file(file), 10);
+    ASSERT_EQ(scan.records.size(), taken.size());
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        EXPECT_EQ(scan.records[i].name, taken[i]);
 }
 
 TEST(Tune, ASaveThatCannotBeWrittenSaysSoAndWritesNothing)

@@ -5,7 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -388,6 +392,79 @@ TEST(CommandLine, TheDialogueSavesToTheFileGiven)
     use_data_file("");
     EXPECT_EQ(read_text_file(path).rfind("Lynton_&_Barnstaple\n-1\n8.000000\n", 0), 0u) << read_text_file(path);
     EXPECT_EQ(data_file_path("zovkdat"), "zovkdat");
+}
+
+// One limit on what a command may ask for, over all its lists and ranges together: a million slide
+// angles and cut-offs. Beyond it the command is refused before any work; within it, a machine that
+// runs out of memory gets one line, not an abort.
+TEST(CommandLine, AMillionAnglesInAllIsTheMostAndRunningOutOfMemoryIsOneLine)
+{
+    const char* const beyond = "zovkcal: the command asks for more than 1,000,000 slide angles and cut-offs in all; ask for fewer\n";
+    const std::vector<std::string> cases[] = {
+        {"events", "--range", "0:1000000:1"},
+        {"events", "--range", "0:999999:1", "--angles", "5"},
+        {"events", "--range", "-30:30:0.00005"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.back());
+        expect_refused_in_one_line(args);
+        EXPECT_EQ(zovkcal(args, "beyond").err, beyond);
+    }
+
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit of this case allows";
+#else
+    // The program's own need of address space, found by running it under rising limits; then a
+    // million slide angles, whose list alone takes 8 MB, with 4 MB to spare.
+    const std::string dir = fresh_workdir("memory");
+    const auto run_limited = [&dir](rlim_t bytes, const std::vector<std::string>& args) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit limit{bytes, bytes};
+            const int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out = open("/dev/null", O_WRONLY);
+            if (setrlimit(RLIMIT_AS, &limit) != 0 || err < 0 || out < 0)
+                _exit(126);
+            dup2(out, 1);
+            dup2(err, 2);
+            std::vector<std::string> all = args;
+            all.insert(all.begin(), ZOVKCAL_PATH);
+            std::vector<char*> argv;
+            for (std::string& a : all)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    };
+    constexpr rlim_t megabyte = 1 << 20, most = 1024 * megabyte;
+    rlim_t enough = 8 * megabyte;
+    while (enough < most && run_limited(enough, {"events", "--angles", "1", "--format", "csv"}) != 0)
+        enough += 2 * megabyte;
+    ASSERT_LT(enough, most) << read_text_file(dir + "/stderr.txt");
+    const int status = run_limited(enough + 4 * megabyte, {"events", "--range", "0:999999:1", "--format", "csv"});
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(read_text_file(dir + "/stderr.txt"),
+              "zovkcal: not enough memory for what the command asks; ask for fewer slide angles or cut-offs\n");
+#endif
+}
+
+// A loop of symbolic links at the data file's place is a file that cannot be read, as the
+// interactive program names it, not a missing one that would quietly give the built-in design.
+TEST(CommandLine, ALoopOfLinksAtTheDataFilesPlaceIsNamed)
+{
+    const std::string dir = fresh_workdir("loop");
+    ASSERT_EQ(symlink("zovkdat", (dir + "/zovkdat").c_str()), 0);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"designs"}, {"events"}, {"design", "--format", "json"}}) {
+        const ProgramRun run = run_command(args, "", dir);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_EQ(run.err, "zovkcal: zovkdat: Too many levels of symbolic links\n") << args[0];
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 }  // namespace

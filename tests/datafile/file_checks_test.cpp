@@ -20,6 +20,8 @@
 #include "analysis/dimension_table.h"
 #include "flow/datafile.h"
 #include "flow/shared_values.h"
+#include "locodata/filestore.h"
+#include "locodata/records.h"
 #include "record_text.h"
 
 namespace {
@@ -198,6 +200,64 @@ TEST_F(DataFileChecks, ASaveThatNeedsARewriteItCannotDoWritesNothingAndSaysSo)
     });
     EXPECT_EQ(shown, "0 135 15 design not saved: cannot rewrite zovkdat (Permission denied), any key\n");
     EXPECT_EQ(read_file("zovkdat"), content);
+    EXPECT_EQ(entries_here(), 1u);
+}
+
+// A deletion chosen from the list is done on the file as it is when the deletion is written: the
+// record goes where exactly one record has its text, every other record and the unread rest stay as
+// the file has them now; with none or several such records nothing is written.
+TEST_F(DataFileChecks, ADeletionAfterAnotherProgramsChangeTakesOutOnlyTheOneRecordOfItsText)
+{
+    const std::string one = record("One", 1), two = record("Two", 2), three = record("Three", 3);
+    const std::string shown = one + two + three;
+    const RecordScan scan = scan_records(shown, static_cast<std::size_t>(-1));
+    const struct {
+        const char* what;
+        std::string now;                 // the file when the deletion is written
+        std::vector<std::size_t> gone;   // the records deleted from the list, by their place
+        Deletion outcome;
+        std::string after;
+    } cases[] = {
+        {"unchanged", shown, {1}, Deletion::done, one + three},
+        {"a design saved meanwhile", shown + record("Four", 4), {1}, Deletion::done, one + three + record("Four", 4)},
+        {"saved in front of an unreadable rest", one + two + three + record("Four", 4) + "Broken 1 2\n", {0, 2},
+         Deletion::done, two + record("Four", 4) + "Broken 1 2\n"},
+        {"another deletion meanwhile", one + three, {1}, Deletion::changed_meanwhile, one + three},
+        {"the same design saved again", shown + two, {1}, Deletion::changed_meanwhile, shown + two},
+        {"the file removed", "", {1}, Deletion::changed_meanwhile, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_directory();
+        if (std::string(c.what) != "the file removed")
+            write_file("zovkdat", c.now);
+        FileTrouble trouble;
+        EXPECT_EQ(delete_records("zovkdat", shown, scan, c.gone, trouble), c.outcome) << trouble.reason();
+        EXPECT_EQ(read_file("zovkdat"), c.after);
+        EXPECT_EQ(entries_here(), c.now.empty() ? 0u : 1u);
+    }
+}
+
+// In a directory the user may not write no lock file can be made beside the data file; a save
+// into a file that may be written still appends, without the lock (one write keeps the record
+// whole), and leaves nothing beside it.
+TEST_F(DataFileChecks, ASaveInADirectoryThatTakesNoLockFileAppends)
+{
+    const std::string content = record("A") + record("B");
+    write_file("zovkdat", content);
+    fs::permissions("zovkdat", fs::perms::all);
+    const std::string shown = as_unprivileged_user([this] {
+        fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        restart("", true);
+        defaults();
+        std::strcpy(design().name, "Dyak");
+        append("ZOVKDAT");
+        fs::permissions(".", fs::perms::owner_all);
+        return lines_of(transcript());
+    });
+    EXPECT_EQ(shown, "0 135 15 saved as Dyak in zovkdat, design 3\n");
+    EXPECT_EQ(read_file("zovkdat"), content + record("Dyak"));
     EXPECT_EQ(entries_here(), 1u);
 }
 

@@ -379,6 +379,10 @@ TEST_F(DataFile, SaveThatCannotBeWrittenSaysSoOnTheScreenAndLeavesTheFileAsItWas
         // A device is no designs file, even one that takes writes (a full disk is the file size limit
         // case below).
         {"a device in the file's place", [] { fs::create_symlink("/dev/full", "zovkdat"); }, "not a regular file"},
+        // Written, it would make every later start refuse the whole file.
+        {"a file the design would take past 16 MB",
+         [] { write_file("zovkdat", record("Big") + std::string(16 * 1024 * 1024 - 300, ' ')); },
+         "past the 16 MB read limit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -391,6 +395,9 @@ TEST_F(DataFile, SaveThatCannotBeWrittenSaysSoOnTheScreenAndLeavesTheFileAsItWas
         EXPECT_EQ(transcript()[0], std::string("0 135 15 design not saved: cannot write zovkdat (") + c.reason +
                                        "), any key");
         EXPECT_FALSE(keys_left());
+        if (fs::is_regular_file("zovkdat")) {
+            EXPECT_EQ(fs::file_size("zovkdat"), 16u * 1024 * 1024 - 300 + record("Big").size());
+        }
     }
 }
 

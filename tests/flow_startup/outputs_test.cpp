@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +98,71 @@ TEST(Outputs, ATranscriptOrScreenshotThatCannotBeWrittenEndsWithStatus4)
         EXPECT_EQ(run.status, 4);
         EXPECT_EQ(run.err, c.message);
     }
+}
+
+// A transcript or a screenshot named like the designs file, by its name, through a link or as the
+// file given to --file, would be opened or written over before the designs are read: it is refused
+// with status 2 and the designs file is left as it was. The screenshot goes through a new file and
+// a rename, so one that is written replaces the old one whole and leaves nothing beside it.
+TEST(Outputs, ATranscriptOrScreenshotThatIsTheDesignsFileIsRefused)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--headless", "--transcript", "zovkdat"}, "zovkcal: --transcript zovkdat is the designs file zovkdat; name another file\n"},
+        {{"--headless", "--screenshot", "ZOVKDAT"}, "zovkcal: --screenshot ZOVKDAT is the designs file zovkdat; name another file\n"},
+        {{"--headless", "--screenshot", "link"}, "zovkcal: --screenshot link is the designs file zovkdat; name another file\n"},
+        {{"--headless", "--file", "designs", "--transcript", "./designs"},
+         "zovkcal: --transcript ./designs is the designs file designs; name another file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[2]);
+        const std::string dir = fresh_workdir("same");
+        fs::create_directory(dir + "/data");
+        std::ofstream(dir + "/data/zovkdat", std::ios::binary) << three_designs();
+        std::ofstream(dir + "/data/designs", std::ios::binary) << three_designs();
+        fs::create_symlink("zovkdat", dir + "/data/link");
+        // A file system whose names are case-blind makes ZOVKDAT the designs file too.
+        fs::create_hard_link(dir + "/data/zovkdat", dir + "/data/ZOVKDAT");
+        RunningProgram run(c.args, "k1\nL", dir + "/data", dir);
+        EXPECT_EQ(run.wait(60), 2);
+        EXPECT_EQ(run.err(), c.says);
+        EXPECT_EQ(read_text_file(dir + "/data/zovkdat"), three_designs());
+        EXPECT_EQ(read_text_file(dir + "/data/designs"), three_designs());
+    }
+
+    const std::string dir = fresh_workdir("screenshot-replaced");
+    std::ofstream(dir + "/shot.png") << "an older screenshot";
+    RunningProgram run({"--headless", "--screenshot", "shot.png"}, "k", dir, dir + "/out");
+    EXPECT_EQ(run.wait(60), 3);
+    expect_whole_png(dir + "/shot.png");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "shot.png and out only";
+}
+
+// A screenshot that does not fit (here a file size limit of 2 KB, as a full disk would do) is never
+// left cut short: the older screenshot stays as it was, nothing is left beside it, and the run ends
+// with status 4.
+TEST(Outputs, AScreenshotThatDoesNotFitLeavesTheOlderOneWhole)
+{
+    const std::string dir = fresh_workdir("screenshot-too-big");
+    std::ofstream(dir + "/shot.png") << "an older screenshot";
+    // The limit and the ignored SIGXFSZ (a write past the limit fails instead of ending the
+    // program) are the started program's; the test's own are put back at once.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const rlimit small{2048, saved.rlim_max};
+    struct sigaction ignore {}, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    RunningProgram run({"--headless", "--screenshot", "shot.png"}, "kk", dir, dir + "/out");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_EQ(run.wait(60), 4);
+    EXPECT_EQ(run.err(), "input ended while waiting for a key\nzovkcal: screenshot not written: shot.png: File too large\n");
+    EXPECT_EQ(read_text_file(dir + "/shot.png"), "an older screenshot");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "shot.png and out only";
 }
 
 }  // namespace

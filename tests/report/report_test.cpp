@@ -4,14 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -259,6 +266,118 @@ TEST(ReportTarget, UnwritableTargetsAndBadOptions)
     EXPECT_NE(first, second);
     EXPECT_NE(second.find("height=\"595.28pt\""), std::string::npos);
     EXPECT_EQ(second.substr(second.size() - 7), "</svg>\n");
+}
+
+// Runs the program with `args` in `workdir` as a user whom permissions refuse: as nobody, given the
+// directory, when the tests run as root (whom no permission refuses), as the test's own user
+// otherwise. The exit status and standard error.
+std::pair<int, std::string> run_as_refused_user(const std::vector<std::string>& args, const std::string& workdir)
+{
+    const std::string err_path = workdir + "/../refused-stderr.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (geteuid() == 0) {
+            const uid_t nobody = 65534;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(workdir))
+                (void)lchown(entry.path().c_str(), nobody, nobody);
+            if (chown(workdir.c_str(), nobody, nobody) != 0 || setgroups(0, nullptr) != 0 || setgid(nobody) != 0 ||
+                setuid(nobody) != 0)
+                _exit(126);
+        }
+        if (err < 0 || chdir(workdir.c_str()) != 0)
+            _exit(126);
+        dup2(err, 2);
+        std::vector<std::string> all = args;
+        all.insert(all.begin(), ZOVKCAL_PATH);
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text_file(err_path)};
+}
+
+// The report's file is written as the designs file is: a read-only one is refused and stays as it
+// was, a symbolic link stays and the file it points to gets the report, and the hidden new files
+// of killed runs are removed once they are an hour old, nothing else beside them.
+TEST(ReportTarget, IsWrittenAsTheDesignsFileIs)
+{
+    namespace fs = std::filesystem;
+    {
+        SCOPED_TRACE("a read-only report");
+        const std::string work = fresh_workdir("read-only/work");
+        std::ofstream(work + "/kept.pdf") << "the earlier report";
+        fs::permissions(work + "/kept.pdf", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const auto [status, err] = run_as_refused_user({"report", "-o", "kept.pdf"}, work);
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(err, "zovkcal: cannot write kept.pdf: Permission denied\n");
+        EXPECT_EQ(read_text_file(work + "/kept.pdf"), "the earlier report");
+        EXPECT_EQ(directory_entries(work), std::vector<std::string>{"kept.pdf"});
+    }
+    {
+        SCOPED_TRACE("a symbolic link");
+        const std::string work = fresh_workdir("link");
+        fs::create_directory(work + "/reports");
+        std::ofstream(work + "/reports/page.pdf") << "the earlier report";
+        fs::create_symlink("reports/page.pdf", work + "/page.pdf");
+        ASSERT_EQ(zovkcal({"report", "-o", "page.pdf"}, work).status, 0);
+        EXPECT_TRUE(fs::is_symlink(work + "/page.pdf"));
+        EXPECT_EQ(read_text_file(work + "/reports/page.pdf").rfind("%PDF-", 0), 0u);
+        EXPECT_EQ(directory_entries(work + "/reports"), std::vector<std::string>{"page.pdf"});
+        // A link to a report yet to be made is written through as well.
+        fs::create_symlink("reports/new.pdf", work + "/new.pdf");
+        ASSERT_EQ(zovkcal({"report", "-o", "new.pdf"}, work).status, 0);
+        EXPECT_TRUE(fs::is_symlink(work + "/new.pdf"));
+        EXPECT_EQ(read_text_file(work + "/reports/new.pdf").rfind("%PDF-", 0), 0u);
+    }
+    {
+        SCOPED_TRACE("new files left by killed runs");
+        const std::string work = fresh_workdir("stale");
+        const std::string stale = ".page.pdf.a1B2c3", young = ".page.pdf.d4E5f6", other = ".page.pdf.a1B2c3d";
+        for (const std::string& name : {stale, young, other, std::string(".other.pdf.a1B2c3")})
+            std::ofstream(work + "/" + name) << "cut short";
+        const auto two_hours_ago = fs::file_time_type::clock::now() - std::chrono::hours(2);
+        for (const std::string& name : {stale, other, std::string(".other.pdf.a1B2c3")})
+            fs::last_write_time(work + "/" + name, two_hours_ago);
+        ASSERT_EQ(zovkcal({"report", "-o", "page.pdf"}, work).status, 0);
+        EXPECT_EQ(directory_entries(work), (std::vector<std::string>{".other.pdf.a1B2c3", ".page.pdf.a1B2c3d",
+                                                                     ".page.pdf.d4E5f6", "page.pdf", "stderr.txt",
+                                                                     "stdout.txt"}));
+    }
+}
+
+// Refused in one line with status 2, the file left as it was: a report over the designs file it is
+// made from, and a PNG taller than cairo draws, which names the option to lower.
+TEST(ReportTarget, AReportOverItsDesignsFileOrAPngTooTallIsRefused)
+{
+    const std::string work = fresh_workdir("refused");
+    const std::string designs = read_text_file(fixture);
+    std::ofstream(work + "/designs.pdf") << designs;
+    std::string many_angles = "-25";
+    for (int k = 1; k <= 500; ++k)
+        many_angles += "," + std::to_string(-25 + 0.1 * k);
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"report", "--file", "designs.pdf", "-o", "designs.pdf"},
+         "zovkcal: -o designs.pdf is the designs file designs.pdf; name another file\n"},
+        {{"report", "-o", "tall.png", "--png-dpi", "600", "--angles", many_angles},
+         "zovkcal: the PNG of 13 pages at 600 dpi would be 64489 pixels high, more than the 32767 cairo draws: "
+         "lower --png-dpi to 304 or less\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = zovkcal(c.args, work);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.says);
+    }
+    EXPECT_EQ(read_text_file(work + "/designs.pdf"), designs);
+    EXPECT_EQ(directory_entries(work), (std::vector<std::string>{"designs.pdf", "stderr.txt", "stdout.txt"}));
 }
 
 }  // namespace

@@ -224,6 +224,9 @@ TEST(Signals, SIGKILLDuringADeletionLeavesAtMostTheNewFileWhichALaterStartRemove
         const std::string left = read_text_file(dir + "/data/zovkdat");
         EXPECT_TRUE(left == deletion.old_bytes || left == deletion.new_bytes) << left;
         std::vector<std::string> names = entries_of(dir + "/data");
+        // The lock file of a run killed while it held it stays too; the next one to take the lock
+        // takes it over, and removes it on letting it go.
+        names.erase(std::remove(names.begin(), names.end(), "zovkdat.lock"), names.end());
         EXPECT_EQ(names.front(), "zovkdat");
         EXPECT_LE(names.size(), 2u);
         if (names.size() == 2) {
@@ -234,7 +237,9 @@ TEST(Signals, SIGKILLDuringADeletionLeavesAtMostTheNewFileWhichALaterStartRemove
             ASSERT_EQ(::utime(stale.c_str(), &two_hours_ago), 0);
             RunningProgram next({"--headless"}, "k", dir + "/data", dir);
             EXPECT_EQ(next.wait(60), 3);
-            EXPECT_EQ(entries_of(dir + "/data"), std::vector<std::string>{"zovkdat"});
+            names = entries_of(dir + "/data");
+            names.erase(std::remove(names.begin(), names.end(), "zovkdat.lock"), names.end());
+            EXPECT_EQ(names, std::vector<std::string>{"zovkdat"});
         }
         if (::testing::Test::HasFailure())
             ++failed;
@@ -243,6 +248,65 @@ TEST(Signals, SIGKILLDuringADeletionLeavesAtMostTheNewFileWhichALaterStartRemove
     });
     EXPECT_EQ(failed, 0) << "of " << runs << " runs";
     std::cout << runs << " runs: a new file left by " << new_files << "\n";
+}
+
+// A report is written to a hidden new file beside the target and renamed over it; Ctrl+C or SIGTERM
+// at any moment of the run leaves the target whole or not there, and no new file beside it.
+TEST(Signals, CtrlCOrSIGTERMDuringAReportLeavesNoNewFileAndTheReportWholeOrAbsent)
+{
+    const int runs = runs_asked(200);
+    const unsigned seed = seed_of_this_run();
+    const std::string base = fresh_workdir("report");
+    const std::vector<std::string> args{"report", "-o", "r.pdf"};
+    const auto began = Clock::now();
+    ASSERT_EQ(RunningProgram(args, "", base + "/timing/work", base + "/timing").wait(60), 0);
+    const double run_seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    std::atomic<int> whole{0}, failed{0};
+    in_parallel(runs, [&](int i) {
+        std::mt19937 random(seed + static_cast<unsigned>(i));
+        const int signal_number = i % 2 == 0 ? SIGINT : SIGTERM;
+        const std::string dir = base + "/run-" + std::to_string(i);
+        SCOPED_TRACE("run " + std::to_string(i) + (signal_number == SIGINT ? ", SIGINT" : ", SIGTERM"));
+        RunningProgram program(args, "", dir + "/work", dir);
+        // Evenly over the run and past it: the new file is made and renamed at its end.
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(std::uniform_real_distribution<double>(0, 2 * run_seconds)(random)));
+        program.signal(signal_number);
+        const int status = program.wait(60);
+        EXPECT_TRUE(status == 0 || status == 128 + signal_number) << status;
+        const std::vector<std::string> names = entries_of(dir + "/work");
+        EXPECT_TRUE(names.empty() || names == std::vector<std::string>{"r.pdf"}) << names.front();
+        if (!names.empty()) {
+            const std::string pdf = read_text_file(dir + "/work/r.pdf");
+            EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+            EXPECT_NE(pdf.find("%%EOF", pdf.size() > 8 ? pdf.size() - 8 : 0), std::string::npos);
+            ++whole;
+        }
+        if (::testing::Test::HasFailure())
+            ++failed;
+        else
+            fs::remove_all(dir);
+    });
+    EXPECT_EQ(failed, 0) << "of " << runs << " runs";
+    std::cout << runs << " runs: the report written whole before the signal in " << whole << "\n";
+}
+
+// Started as nohup starts a program, with SIGHUP ignored, the program keeps it ignored: a hang-up
+// during the moving picture does not end it, and SIGTERM afterwards still does.
+TEST(Signals, ASignalTheProgramWasStartedWithIgnoredStaysIgnored)
+{
+    const std::string dir = fresh_workdir("nohup");
+    struct sigaction ignore {}, previous{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &previous), 0);
+    RunningProgram program({"--headless", "--key-hold", "3600000", "--transcript", "transcript.txt"},
+                           "qxNM25\nx99\nq", dir, dir);
+    ::sigaction(SIGHUP, &previous, nullptr);
+    ASSERT_TRUE(file_holds(dir + "/transcript.txt", "any key to stop", 30)) << program.err();
+    program.signal(SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(10), 128 + SIGTERM) << "ended by SIGHUP (129) or not at all (-1)";
 }
 
 }  // namespace

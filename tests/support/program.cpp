@@ -60,7 +60,10 @@ pid_t start_program(std::vector<std::string> args, const std::string& keys, cons
 
     int pipe_fds[2];
     int no_reader[2] = {-1, -1};
-    if (::pipe(pipe_fds) != 0 || (output == StandardOutput::broken_pipe && ::pipe(no_reader) != 0)) {
+    // Close-on-exec: a program started meanwhile by another thread of the test must not keep this
+    // pipe open, or this program never sees the end of its keys while that one runs (and two such
+    // programs wait for each other for ever).
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0 || (output == StandardOutput::broken_pipe && ::pipe2(no_reader, O_CLOEXEC) != 0)) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return -1;
     }
