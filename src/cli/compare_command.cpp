@@ -24,6 +24,7 @@
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
+#include "platform/replace_file.h"
 #include "report/report.h"
 
 namespace {
@@ -400,8 +401,8 @@ int run_compare(const CompareOptions& options)
         page_format = report_format_of(options.output);
         if (!page_format)
             throw CommandError("-o " + options.output + ": the page's file name ends in .pdf, .svg or .png");
-        if (!std::isfinite(options.png_dpi) || options.png_dpi < 30 || options.png_dpi > 600)
-            throw CommandError("--png-dpi must be from 30 to 600");
+        if (!std::isfinite(options.png_dpi) || options.png_dpi < min_png_dpi || options.png_dpi > max_png_dpi)
+            throw CommandError(formatted("--png-dpi must be from %g to %g", min_png_dpi, max_png_dpi));
     }
     std::vector<double> angles = options.angles;
     if (!options.range.empty()) {
@@ -419,6 +420,10 @@ int run_compare(const CompareOptions& options)
     const DesignOptions b_options{options.with_file.empty() ? options.design.file : options.with_file, options.with,
                                   options.with_changes};
     const LoadedDesign b = load_design(b_options, "--with-set");
+    if (page_format)
+        for (const LoadedDesign* loaded : {&a, &b})
+            if (!loaded->file.empty() && same_file(options.output, loaded->file))
+                throw CommandError("-o " + options.output + " is the designs file " + loaded->file + "; name another file");
 
     const Comparison c = compare_designs(Design(a.record), Design(b.record), angles, targets, cutoff_limit);
     const int status = exit_code(c.a.gear_failed() || c.b.gear_failed() ? ExitStatus::failure : ExitStatus::ok);

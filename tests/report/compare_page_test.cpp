@@ -113,6 +113,15 @@ TEST(ComparePage, AFileThatCannotBeWrittenIsRefusedAndNothingIsLeft)
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "zovkcal: cannot write missing/page.pdf: No such file or directory\n");
     expect_refused_in_one_line(with(base, {"-o", "page.txt"}));
+    // Neither design's data file is written over, B's named by --with-file included.
+    const std::string designs = work + "/designs.svg";
+    std::filesystem::copy_file(fixture, designs);
+    const ProgramRun over_b = run_command(
+        {"compare", "--design", "default", "--with-file", "designs.svg", "--with", "1", "-o", "designs.svg"}, "", work);
+    EXPECT_EQ(over_b.status, 2);
+    EXPECT_EQ(over_b.err, "zovkcal: -o designs.svg is the designs file designs.svg; name another file\n");
+    EXPECT_EQ(read_text_file(designs), read_text_file(fixture));
+    std::filesystem::remove(designs);
     expect_refused_in_one_line(with(base, {"-o", "page.png", "--png-dpi", "5"}));
     for (const auto& entry : std::filesystem::directory_iterator(work)) {
         const std::string name = entry.path().filename().string();
