@@ -1,11 +1,18 @@
-// Cost of the design assistant: one tune run of af, at, gh and mh on the default design (25, 50
-// and 75 % in both gears, leads kept), beside one cut-off solve of the same targets as `cutoff`
-// makes it, measured side by side in one run. Counters: the evaluations the tune needed, the time
-// of each, and evaluation_over_cutoff, the time of one evaluation over that of one cut-off run.
-// The sensitivity table of the default angles is timed too.
+// Cost and quality of the design assistant. The tune of the default set on the built-in design and
+// the example designs, beside one cut-off solve of the same targets as `cutoff` makes it, measured
+// side by side in one run: the evaluations it needed and its time over that of the cut-off run.
+// The reference run: the same tuner from ten starting points spread through the bounds (a Halton
+// sequence over the whole box, or over the middle quarter of each range about the starting value,
+// where more of the points give a gear that closes), each with twenty times the evaluations, and
+// the best imbalance summed (and objective) among the starts that reach a design passing every
+// check, beside the single run's. The sensitivity table of the default angles is timed too.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
@@ -13,46 +20,104 @@
 #include "assistant/sensitivity.h"
 #include "assistant/tune.h"
 #include "locodata/locodata.h"
+#include "locodata/records.h"
 
 namespace {
+
+// The built-in design (0) or an example design (1 to 4, in the order of the examples' data file).
+locodata design_number(std::int64_t number)
+{
+    if (number == 0) return default_design();
+    std::ifstream in(ZOVK_EXAMPLE_DESIGNS, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const RecordScan scan = scan_records(text, 100);
+    return scan.records.at(static_cast<std::size_t>(number - 1));
+}
 
 TuneSettings default_tune(const locodata& design)
 {
     TuneSettings settings;
-    for (const char* name : {"af", "at", "gh", "mh"}) {
-        const DimensionField* field = solver_dimension(design, name);
-        const double value = design.*field->member;
-        settings.vary.push_back({*field, value * (1 - default_bound_share), value * (1 + default_bound_share)});
+    for (const DimensionField& field : default_tune_dimensions(design)) {
+        const double value = design.*field.member;
+        settings.vary.push_back(
+            {field, value - default_bound_share * std::fabs(value), value + default_bound_share * std::fabs(value)});
     }
     return settings;
 }
 
-void BM_TuneDefaultDesign(benchmark::State& state)
+void BM_TuneDefaultSet(benchmark::State& state)
 {
-    const locodata design = default_design();
+    const locodata design = design_number(state.range(0));
     const TuneSettings settings = default_tune(design);
     using clock = std::chrono::steady_clock;
     clock::duration tuning{}, cutoff{};
-    int evaluations = 0;
+    TuneResult result;
     for (auto _ : state) {
         const auto start = clock::now();
-        const TuneResult result = tune(Design(design), settings);
+        result = tune(Design(design), settings);
         const auto middle = clock::now();
-        benchmark::DoNotOptimize(solve_cutoffs(Design(design), settings.cutoffs, assistant_search_limit, settings.gears));
+        benchmark::DoNotOptimize(
+            solve_cutoffs(Design(design), settings.cutoffs, assistant_search_limit, settings.gears));
         const auto end = clock::now();
         tuning += middle - start;
         cutoff += end - middle;
-        evaluations = result.evaluations;
         benchmark::DoNotOptimize(result.tuned.objective);
     }
-    const double per_evaluation = std::chrono::duration<double>(tuning).count() / state.iterations() / evaluations;
-    const double per_cutoff = std::chrono::duration<double>(cutoff).count() / state.iterations();
-    state.counters["evaluations"] = evaluations;
-    state.counters["ms_per_evaluation"] = 1e3 * per_evaluation;
-    state.counters["ms_per_cutoff"] = 1e3 * per_cutoff;
-    state.counters["evaluation_over_cutoff"] = per_evaluation / per_cutoff;
+    state.counters["evaluations"] = result.evaluations;
+    state.counters["tune_over_cutoff"] =
+        std::chrono::duration<double>(tuning).count() / std::chrono::duration<double>(cutoff).count();
+    state.counters["imbalance_before"] = result.start.imbalance_sum;
+    state.counters["imbalance_after"] = result.tuned.imbalance_sum;
+    state.counters["share_of_start"] = result.tuned.imbalance_sum / result.start.imbalance_sum;
 }
-BENCHMARK(BM_TuneDefaultDesign)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TuneDefaultSet)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The k-th point (from 1) of the Halton sequence in dimension `dimension` (from 0): prime bases.
+double halton(int k, std::size_t dimension)
+{
+    static const int primes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37};
+    const int base = primes[dimension % std::size(primes)];
+    double value = 0, scale = 1.0 / base;
+    for (int i = k; i > 0; i /= base, scale /= base)
+        value += (i % base) * scale;
+    return value;
+}
+
+void BM_TuneReference(benchmark::State& state)
+{
+    const locodata design = design_number(state.range(0));
+    const double spread = state.range(1) / 100.0;  // the share of the bounds the points spread over
+    TuneSettings settings = default_tune(design);
+    const TuneResult single = tune(Design(design), settings);
+    settings.max_evals = 20 * 300;
+    settings.time_limit = 600;
+    double best = HUGE_VAL, best_objective = HUGE_VAL;
+    int evaluations = 0, found = 0;
+    for (auto _ : state) {
+        for (int k = 1; k <= 10; ++k) {
+            settings.first_point.clear();
+            for (std::size_t i = 0; i < settings.vary.size(); ++i) {
+                const TuneVariable& v = settings.vary[i];
+                const double value = design.*v.field.member;
+                settings.first_point.push_back(value + spread * (v.low - value + halton(k, i) * (v.high - v.low)));
+            }
+            const TuneResult result = tune(Design(design), settings);
+            evaluations += result.evaluations;
+            if (!result.found) continue;
+            ++found;
+            best_objective = std::fmin(best_objective, result.tuned.objective);
+            best = std::fmin(best, result.tuned.imbalance_sum);
+        }
+    }
+    state.counters["single_imbalance"] = single.tuned.imbalance_sum;
+    state.counters["single_objective"] = single.tuned.objective;
+    state.counters["reference_imbalance"] = best;
+    state.counters["reference_objective"] = best_objective;
+    state.counters["reference_evaluations"] = evaluations;
+    state.counters["starts_that_pass"] = found;
+    state.counters["single_over_reference"] = single.tuned.imbalance_sum / best;
+}
+BENCHMARK(BM_TuneReference)->ArgsProduct({{0, 1, 2, 3, 4}, {100, 25}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SensitivityDefaultAngles(benchmark::State& state)
 {

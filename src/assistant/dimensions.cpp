@@ -7,7 +7,8 @@ std::vector<DimensionField> solver_dimensions(const locodata& design)
 {
     std::vector<DimensionField> fields;
     for (const DimensionField& field : dimension_fields) {
-        if (field.member == &locodata::pw || (field.member == &locodata::rs && design.slide != -1))
+        if (field.member == &locodata::pw || (field.member == &locodata::rs && design.slide != -1) ||
+            (field.member == &locodata::mn && design.slide == -1))
             continue;
         fields.push_back(field);
     }
@@ -19,8 +20,7 @@ const DimensionField* solver_dimension(const locodata& design, const std::string
     for (const DimensionField& field : dimension_fields)
         if (name == field.name) {
             for (const DimensionField& usable : solver_dimensions(design))
-                if (usable.member == field.member)
-                    return &field;
+                if (usable.member == field.member) return &field;
             return nullptr;
         }
     return nullptr;

@@ -13,17 +13,19 @@
 
 namespace {
 
-const char* const figures[] = {"front_lead", "front_port", "front_cutoff", "back_lead", "back_port", "back_cutoff",
-                               "imbalance"};
+const char* const figures[] = {"front_lead", "front_port",  "front_cutoff", "back_lead",
+                               "back_port",  "back_cutoff", "imbalance"};
+// A curved slide's mn is 0, as the design dialogue sets it: it is not listed.
 const std::vector<std::string> curved_dimensions = {"ab", "cb", "fg", "af", "lap", "aq", "pn",
-                                                    "at", "dg", "gh", "mh", "mn", "rs", "cd"};
+                                                    "at", "dg", "gh", "mh", "rs",  "cd"};
 
 // The seven figures of one events row by name; the imbalance is front less back cut-off.
 std::map<std::string, double> events_figures(const nlohmann::json& row)
 {
     std::map<std::string, double> f;
     for (const char* end : {"front", "back"})
-        for (const auto& [name, key] : {std::pair{"lead", "lead"}, std::pair{"port", "port"}, std::pair{"cutoff", "cutoff"}})
+        for (const auto& [name, key] :
+             {std::pair{"lead", "lead"}, std::pair{"port", "port"}, std::pair{"cutoff", "cutoff"}})
             f[std::string(end) + "_" + name] = row[end][key].get<double>();
     f["imbalance"] = f["front_cutoff"] - f["back_cutoff"];
     return f;
@@ -33,10 +35,10 @@ std::map<std::string, double> events_figures(const nlohmann::json& row)
 nlohmann::json events_at(const std::vector<std::string>& design, const std::string& name, double value,
                          const std::vector<double>& angles)
 {
-    const ProgramRun run = zovkcal(joined({"events", "--format", "json", "--angles", exact_list(angles), "--set",
-                                           name + "=" + exact(value)},
-                                          design),
-                                   "events");
+    const ProgramRun run = zovkcal(
+        joined({"events", "--format", "json", "--angles", exact_list(angles), "--set", name + "=" + exact(value)},
+               design),
+        "events");
     EXPECT_EQ(run.status, 0) << run.err;
     return json_of(run)["rows"];
 }
@@ -72,7 +74,8 @@ TEST(Sensitivity, EveryFigureOfTheDefaultDesignIsTheDifferenceOfTwoEventsRuns)
         EXPECT_EQ(rows[i]["slide_angle"].get<double>(), angles[a]);
         EXPECT_FALSE(rows[i]["one_sided"].get<bool>() || rows[i]["fails"].get<bool>()) << rows[i];
         if (i % curved_dimensions.size() != 0) {
-            EXPECT_GE(std::fabs(rows[i - 1]["d_imbalance"].get<double>()), std::fabs(rows[i]["d_imbalance"].get<double>()))
+            EXPECT_GE(std::fabs(rows[i - 1]["d_imbalance"].get<double>()),
+                      std::fabs(rows[i]["d_imbalance"].get<double>()))
                 << "ranked at " << rows[i];
         }
         by_angle_and_name[{a, rows[i]["dimension"].get<std::string>()}] = rows[i];
@@ -105,8 +108,9 @@ TEST(Sensitivity, TheCsvHasItsHeaderAndOneRowPerAngleAndDimensionOfAStraightSlid
     std::istringstream lines(run.out);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, "slide_angle,dimension,value,d_front_lead,d_front_port,d_front_cutoff,d_back_lead,d_back_port,"
-                    "d_back_cutoff,d_imbalance,note");
+    EXPECT_EQ(line,
+              "slide_angle,dimension,value,d_front_lead,d_front_port,d_front_cutoff,d_back_lead,d_back_port,"
+              "d_back_cutoff,d_imbalance,note");
     std::map<std::string, int> seen;
     int count = 0;
     while (std::getline(lines, line)) {
@@ -116,10 +120,11 @@ TEST(Sensitivity, TheCsvHasItsHeaderAndOneRowPerAngleAndDimensionOfAStraightSlid
         seen[line.substr(comma + 1, line.find(',', comma + 1) - comma - 1)]++;
         EXPECT_EQ(line.back(), ',') << "no note: " << line;
     }
-    // The slide radius does not enter a straight slide's solve.
+    // The slide radius does not enter a straight slide's solve; its mn is listed.
     EXPECT_EQ(count, 26);
     EXPECT_EQ(seen.size(), 13u);
     EXPECT_EQ(seen.count("rs"), 0u);
+    EXPECT_EQ(seen["mn"], 2);
     EXPECT_EQ(seen.count("pw"), 0u);
 }
 
@@ -152,8 +157,7 @@ TEST(Sensitivity, AStepAtWhichTheGearFailsGivesAOneSidedDifference)
     nlohmann::json row;
     const nlohmann::json rows = json_of(run)["rows"];
     for (const nlohmann::json& r : rows)
-        if (r["dimension"] == "fg")
-            row = r;
+        if (r["dimension"] == "fg") row = r;
     ASSERT_FALSE(row.is_null());
     EXPECT_TRUE(row["one_sided"].get<bool>());
     EXPECT_FALSE(row["fails"].get<bool>());
@@ -171,9 +175,9 @@ TEST(Sensitivity, AStepAtWhichTheGearFailsGivesAOneSidedDifference)
 
 TEST(Sensitivity, ADesignThatCannotCloseGivesFailsForEveryDimension)
 {
-    const ProgramRun run = zovkcal({"sensitivity", "--format", "csv", "--file", analysis_designs, "--design",
-                                    "Closes_not", "--angles", "10"},
-                                   "fails");
+    const ProgramRun run = zovkcal(
+        {"sensitivity", "--format", "csv", "--file", analysis_designs, "--design", "Closes_not", "--angles", "10"},
+        "fails");
     EXPECT_EQ(run.status, 1);
     std::istringstream lines(run.out);
     std::string line;
@@ -185,7 +189,7 @@ TEST(Sensitivity, ADesignThatCannotCloseGivesFailsForEveryDimension)
         EXPECT_NE(line.find(",,,,,,,fails: link  fg too short at crank 0 of the dead-centre pair"), std::string::npos)
             << line;
     }
-    EXPECT_EQ(count, 14);
+    EXPECT_EQ(count, 13);
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ with open("sensitivity.csv", newline="") as f:
     rows = list(csv.reader(f))
 assert rows[0] == ["slide_angle", "dimension", "value", "d_front_lead", "d_front_port", "d_front_cutoff",
                    "d_back_lead", "d_back_port", "d_back_cutoff", "d_imbalance", "note"], rows[0]
-assert len(rows) == 1 + 4 * 14, len(rows)
+# Thirteen dimensions: a curved slide's mn is 0, as the design dialogue sets it, and not listed.
+assert len(rows) == 1 + 4 * 13, len(rows)
 for row in rows[1:]:
     assert len(row) == 11 and row[10] == "", row
     [float(v) for v in row[2:10]]
