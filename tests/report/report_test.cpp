@@ -25,6 +25,7 @@
 #include "cli/design_source.h"
 #include "kinematics/gear.h"
 #include "locodata/locodata.h"
+#include "platform/gcc12_restrict.h"
 #include "support/program.h"
 
 namespace {
@@ -352,7 +353,9 @@ TEST(ReportTarget, IsWrittenAsTheDesignsFileIs)
 }
 
 // Refused in one line with status 2, the file left as it was: a report over the designs file it is
-// made from, and a PNG taller than cairo draws, which names the option to lower.
+// made from, and a PNG taller than cairo draws, which names the option to lower. Its list of
+// angles joined as "," + number draws GCC 12's false -Wrestrict.
+GCC12_FALSE_RESTRICT_BEGIN
 TEST(ReportTarget, AReportOverItsDesignsFileOrAPngTooTallIsRefused)
 {
     const std::string work = fresh_workdir("refused");
@@ -379,5 +382,6 @@ TEST(ReportTarget, AReportOverItsDesignsFileOrAPngTooTallIsRefused)
     EXPECT_EQ(read_text_file(work + "/designs.pdf"), designs);
     EXPECT_EQ(directory_entries(work), (std::vector<std::string>{"designs.pdf", "stderr.txt", "stdout.txt"}));
 }
+GCC12_FALSE_RESTRICT_END
 
 }  // namespace
