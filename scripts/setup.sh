@@ -5,13 +5,16 @@
 #                           target (clang with its libFuzzer runtime) need, and the tools that make
 #                           and check the Debian package and the manual page (dpkg-shlibdeps and
 #                           file for the dependencies, lintian, fakeroot, groff and man, the
-#                           desktop entry's validator and an SVG renderer for the icon)
+#                           desktop entry's validator and an SVG renderer for the icon), and for
+#                           the browser page emscripten (its build) and Chromium with its driver
+#                           and Selenium (its test)
 set -eu
 
 packages="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev libcairo2-dev fontconfig fonts-dejavu-core"
 if [ "${1:-run}" = test ]; then
     packages="$packages libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xdotool imagemagick xauth python3 poppler-utils"
     packages="$packages dpkg-dev file lintian fakeroot groff-base man-db desktop-file-utils librsvg2-bin"
+    packages="$packages emscripten nodejs chromium chromium-driver python3-selenium"
 fi
 
 missing=""

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing, then builds and tests, every build with warnings as errors:
-#   build/           the usual build: every test, with the real-window test under Xvfb;
+#   build/           the usual build: every test, with the real-window test under Xvfb, and the
+#                    browser page (the core in WebAssembly) with its node and Chromium tests;
 #   build-sanitize/  every test but the window scripts under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   build-release/   a packager's Release build (-O3): the tests once, then the Debian package is made,
 #                    checked by lintian and installed into a scratch root;
@@ -26,7 +27,7 @@ check() {
     ctest --test-dir "$root/$dir" --output-on-failure --timeout 120 -j "$jobs" "$@"
 }
 
-build build
+build build -DZOVK_WEB=ON
 check build -LE package
 
 build build-sanitize -DZOVK_BENCH=OFF -DZOVK_SANITIZE=ON

@@ -1,9 +1,10 @@
 // The joints of the whole linkage at one crank angle and slide angle, as values taken from the gear
-// solver, for a drawing of the gear to scale. Coordinates are in the gear frame (x along the line
+// solver, for a drawing of the gear to scale or a moving picture of it. Coordinates are in the gear frame (x along the line
 // of stroke towards the crank centre, y upwards).
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "analysis/analysis.h"
 
@@ -26,3 +27,13 @@ struct PoseResult {
     std::optional<AnalysisFailure> failure;
 };
 PoseResult pose_at_dead_centre(const Design& design, double w);
+
+// The poses of one revolution at slide angle w of `design`, as the moving picture turns the crank:
+// every whole degree turned from crank 0, forwards from mid gear up and backwards below it (pose k
+// at crank k or -k), 361 of them. Where the linkage cannot be placed the poses stop there and the
+// failure says at which crank angle.
+struct RevolutionPoses {
+    std::vector<GearPose> poses;
+    std::optional<AnalysisFailure> failure;
+};
+RevolutionPoses revolution_poses(const Design& design, double w);

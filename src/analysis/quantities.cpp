@@ -12,6 +12,14 @@ constexpr double cutoff_crank = 2.0943951023931953;          // 120 degrees in r
 
 }  // namespace
 
+double lap_for(double opening, double lead_wanted, double cut_off)
+{
+    // Valve and piston both taken as moving harmonically: half travel lap + opening, open by the
+    // lead at dead centre, closing when the piston has covered the fraction cut_off of its stroke.
+    return (opening / cut_off) * (1 + std::sqrt((1 - lead_wanted / opening) * (1 - cut_off))) -
+           opening - lead_wanted / (2 * cut_off);
+}
+
 const char* fault_text(MidGearFault fault)
 {
     switch (fault) {

@@ -1,7 +1,8 @@
 // The quantities derived from a design, as pure functions of the record: the mid-gear slide angle,
-// the slide radius, the anchor link by its formula, the lead the lever gives, the slide-centre
-// height, and the three angle checks of the design dialogue. The dialogue, the anchor-link search
-// and the command line all compute them here, so no formula is written twice.
+// the slide radius, the anchor link by its formula, the lap for the port opening, lead and cut-off
+// wanted, the lead the lever gives, the slide-centre height, and the three angle checks of the
+// design dialogue. The dialogue, the anchor-link search, the command line and the page all compute
+// them here, so no formula is written twice.
 #pragma once
 
 #include <vector>
@@ -42,6 +43,10 @@ SlideRadiusFault slide_radius_value(const locodata& design, double* result);
 // slide centre line below the line of stroke: jt^2 + dg^2 - (ab - af)^2, jt = cb - cd. Negative
 // when no link can reach.
 double anchor_link_squared(const locodata& design);
+
+// Lap giving maximum port opening `opening`, lead `lead_wanted` at dead centre and cut-off at the
+// fraction `cut_off` of the stroke (0 < cut_off <= 1, 0 <= lead_wanted <= opening, opening > 0).
+double lap_for(double opening, double lead_wanted, double cut_off);
 
 // The lead the lever gives at dead centre: af * mh / gh - lap.
 double lever_lead(const locodata& design);

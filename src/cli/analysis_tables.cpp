@@ -1,4 +1,5 @@
-// The text tables of the events and cut-off subcommands, shared with the report.
+// The text and CSV tables of the events, cut-off and sensitivity subcommands, shared with the report
+// and the page.
 #include "cli/analysis_tables.h"
 
 #include <string>
@@ -8,6 +9,15 @@
 namespace {
 
 constexpr int columns_before_ends = 2;   // slide angle, direction
+
+// A change per unit with four decimals; one that rounds to zero shows no sign.
+std::string change_text(std::optional<double> change)
+{
+    std::string text = text_number(change, 4);
+    if (text == "-0.0000")
+        text.erase(0, 1);
+    return text;
+}
 
 }  // namespace
 
@@ -28,37 +38,6 @@ std::vector<std::string> events_csv_names()
 }
 
 std::string events_csv_header() { return csv_line(events_csv_names()); }
-
-std::vector<std::string> events_csv_fields(const SlideAngleResult& r)
-{
-    std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
-    for (const EndFigures* end : {&r.front, &r.back})
-        for (const EndColumn& column : end_columns)
-            fields.push_back(csv_number(end_figure(r, *end, column)));
-    fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
-    fields.push_back(r.failure ? r.failure->text() : "");
-    return fields;
-}
-
-nlohmann::json events_json_row(const SlideAngleResult& r)
-{
-    nlohmann::json j;
-    j["slide_angle"] = r.slide_angle;
-    j["direction"] = r.forwards ? "forward" : "backward";
-    for (const auto& [name, end] : {std::pair{"front", &r.front}, std::pair{"back", &r.back}})
-        for (const EndColumn& column : end_columns)
-            j[name][column.name] = json_number(end_figure(r, *end, column));
-    j["max_die"] = json_number(r.ok() ? std::optional(r.maxdie) : std::nullopt);
-    if (r.failure) {
-        j["failure"] = {{"reason", r.failure->reason},
-                        {"crank", json_number(r.failure->crank)},
-                        {"at_dead_centres", r.failure->at_dead_centres},
-                        {"text", r.failure->text()}};
-    } else {
-        j["failure"] = nullptr;
-    }
-    return j;
-}
 
 int end_column_index(bool back_end, const EndColumn& column)
 {
@@ -104,6 +83,25 @@ TextTable events_table(const std::vector<SlideAngleResult>& results)
     return table;
 }
 
+std::vector<std::string> events_csv_fields(const SlideAngleResult& r)
+{
+    std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
+    for (const EndFigures* end : {&r.front, &r.back})
+        for (const EndColumn& column : end_columns)
+            fields.push_back(csv_number(end_figure(r, *end, column)));
+    fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
+    fields.push_back(r.failure ? r.failure->text() : "");
+    return fields;
+}
+
+std::string events_csv(const std::vector<SlideAngleResult>& results)
+{
+    std::string out = events_csv_header();
+    for (const SlideAngleResult& r : results)
+        out += csv_line(events_csv_fields(r));
+    return out;
+}
+
 TextTable cutoff_table(const std::vector<CutoffRow>& rows)
 {
     TextTable table({{"target", "%"}, {"", "gear"}, {"slide angle", "front"}, {"slide angle", "back"},
@@ -136,4 +134,44 @@ std::vector<std::string> cutoff_csv_fields(const CutoffRow& row)
             csv_number(row.back_lead),
             csv_number(row.imbalance),
             row.note};
+}
+
+std::string cutoff_csv(const std::vector<CutoffRow>& rows)
+{
+    std::string out = csv_line(cutoff_csv_names());
+    for (const CutoffRow& row : rows)
+        out += csv_line(cutoff_csv_fields(row));
+    return out;
+}
+
+TextTable sensitivity_table(const std::vector<SensitivityRow>& rows)
+{
+    TextTable table({{"slide", "angle"}, {"", "dimension"}, {"", "value"}});
+    for (const char* end : {"front", "back"})
+        for (const char* figure : {"lead", "port", "cut-off"})
+            table.add_column(end, figure);
+    table.add_column("", "imbalance");
+    table.add_column("", "note");
+    for (const SensitivityRow& row : rows) {
+        std::vector<std::string> cells{formatted("%.3f", row.slide_angle), row.dimension, formatted("%.6f", row.value)};
+        for (EventFigure figure : sensitivity_figures)
+            cells.push_back(change_text(row.of(figure)));
+        cells.push_back(row.note);
+        table.add_row(cells);
+    }
+    return table;
+}
+
+std::string sensitivity_csv(const std::vector<SensitivityRow>& rows)
+{
+    std::string out = "slide_angle,dimension,value,d_front_lead,d_front_port,d_front_cutoff,d_back_lead,d_back_port,"
+                      "d_back_cutoff,d_imbalance,note\n";
+    for (const SensitivityRow& row : rows) {
+        std::vector<std::string> fields{csv_number(row.slide_angle), row.dimension, csv_number(row.value)};
+        for (EventFigure figure : sensitivity_figures)
+            fields.push_back(csv_number(row.of(figure)));
+        fields.push_back(row.note);
+        out += csv_line(fields);
+    }
+    return out;
 }

@@ -1,6 +1,6 @@
-// The events and cut-off tables as a person reads them, built in one place for `zovkcal events` and
-// `zovkcal cutoff` in text form and for the printed report, so that the page and the terminal show
-// the same figures to the same decimals.
+// The events, cut-off and sensitivity tables as a person reads them and as CSV, built in one place
+// for `zovkcal events`, `cutoff` and `sensitivity`, the printed report and the browser page's module,
+// so that every one of them shows the same figures to the same decimals.
 #pragma once
 
 #include <optional>
@@ -9,7 +9,8 @@
 
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
-#include "cli/output.h"
+#include "assistant/sensitivity.h"
+#include "cli/figures_text.h"
 
 // The figures of one cylinder end in the events table, in their column order: the one list the text
 // headings, the CSV header, the JSON keys and the report's marked columns are made from. A new
@@ -37,10 +38,6 @@ std::optional<double> end_figure(const SlideAngleResult& result, const EndFigure
 // die, failure. The CSV header names them all; `end_column_index` finds a figure's place.
 std::vector<std::string> events_csv_names();
 std::string events_csv_header();
-// One row of the events CSV, a field for each of events_csv_names(), and one row of the events JSON:
-// the events subcommand and the comparison of two designs print them alike.
-std::vector<std::string> events_csv_fields(const SlideAngleResult& r);
-nlohmann::json events_json_row(const SlideAngleResult& r);
 int end_column_index(bool back_end, const EndColumn& column);
 // The slide angles of the events table when none are given: the design's mid gear (w_mid), then
 // -25 to 25 degrees by 5.
@@ -49,6 +46,10 @@ TextTable events_table(const std::vector<SlideAngleResult>& results);
 // The events table's headings alone, and one row's cells: a table built a row at a time.
 TextTable events_table_heading();
 std::vector<std::string> events_text_cells(const SlideAngleResult& result);
+// The same rows as CSV under their fixed header, each figure with six decimals, and one row's
+// fields.
+std::string events_csv(const std::vector<SlideAngleResult>& results);
+std::vector<std::string> events_csv_fields(const SlideAngleResult& result);
 
 // Columns of the cut-off table: target, gear, the three slide angles, both cut-offs, both leads,
 // imbalance, note.
@@ -59,3 +60,13 @@ TextTable cutoff_table(const std::vector<CutoffRow>& rows);
 // The cut-off CSV's columns and one row's fields, for the cutoff subcommand and the comparison.
 std::vector<std::string> cutoff_csv_names();
 std::vector<std::string> cutoff_csv_fields(const CutoffRow& row);
+std::string cutoff_csv(const std::vector<CutoffRow>& rows);
+
+// The figures of a sensitivity row in the order of its columns.
+inline constexpr EventFigure sensitivity_figures[] = {
+    EventFigure::front_lead, EventFigure::front_port, EventFigure::front_cutoff, EventFigure::back_lead,
+    EventFigure::back_port,  EventFigure::back_cutoff, EventFigure::imbalance};
+// Columns: slide angle, dimension, value, the changes of the seven figures per unit change of the
+// dimension (four decimals), note.
+TextTable sensitivity_table(const std::vector<SensitivityRow>& rows);
+std::string sensitivity_csv(const std::vector<SensitivityRow>& rows);

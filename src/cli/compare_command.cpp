@@ -14,6 +14,7 @@
 #include "analysis/comparison.h"
 #include "analysis/gear_pose.h"
 #include "cli/analysis_tables.h"
+#include "cli/events_json.h"
 #include "cli/angle_lists.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"

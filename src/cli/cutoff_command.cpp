@@ -28,13 +28,7 @@ struct CutoffOptions {
 
 void print_text(const std::vector<CutoffRow>& rows) { std::fputs(cutoff_table(rows).render().c_str(), stdout); }
 
-void print_csv(const std::vector<CutoffRow>& rows)
-{
-    std::string out = csv_line(cutoff_csv_names());
-    for (const CutoffRow& row : rows)
-        out += csv_line(cutoff_csv_fields(row));
-    std::fputs(out.c_str(), stdout);
-}
+void print_csv(const std::vector<CutoffRow>& rows) { std::fputs(cutoff_csv(rows).c_str(), stdout); }
 
 void print_json(const std::vector<CutoffRow>& rows, const LoadedDesign& loaded, const Design& design, double limit)
 {

@@ -8,6 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "cli/analysis_tables.h"
+#include "cli/events_json.h"
 #include "cli/angle_lists.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"

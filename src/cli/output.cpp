@@ -1,4 +1,4 @@
-// Text tables, CSV fields and JSON values of the subcommands' answers.
+// The --format option and the JSON values of the subcommands' answers.
 #include "cli/output.h"
 
 #include <algorithm>
@@ -27,46 +27,6 @@ void add_format_option(CLI::App& command, Format& format, bool with_csv)
             },
             with_csv ? "text (default: aligned columns), csv or json" : "text (default: aligned columns) or json")
         ->type_name(choices);
-}
-
-std::string csv_field(const std::string& text)
-{
-    const bool quoted = text.find_first_of(",\"\r\n") != std::string::npos ||
-                        (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    if (!quoted)
-        return text;
-    std::string field = "\"";
-    for (char c : text) {
-        if (c == '"')
-            field += '"';
-        field += c;
-    }
-    return field + '"';
-}
-
-std::string csv_line(const std::vector<std::string>& fields)
-{
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            line += ',';
-        line += csv_field(fields[i]);
-    }
-    return line + '\n';
-}
-
-std::string csv_number(std::optional<double> value)
-{
-    if (!value || !std::isfinite(*value))
-        return {};
-    return formatted("%.6f", *value);
-}
-
-std::string text_number(std::optional<double> value, int decimals)
-{
-    if (!value || !std::isfinite(*value))
-        return "---";
-    return formatted("%.*f", decimals, *value);
 }
 
 std::string json_text(const nlohmann::json& answer)
@@ -100,79 +60,4 @@ nlohmann::json design_answer(const LoadedDesign& loaded)
     for (const auto& [name, value] : loaded.changes)
         answer["changes"][name] = value;
     return answer;
-}
-
-void TextTable::add_column(const std::string& upper, const std::string& lower)
-{
-    upper_.push_back(upper);
-    lower_.push_back(lower);
-    width_.push_back(std::max(upper.size(), lower.size()));
-}
-
-void TextTable::add_row(std::vector<std::string> cells)
-{
-    cells.resize(lower_.size());
-    std::string packed;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-        width_[c] = std::max(width_[c], cells[c].size());
-        packed += cells[c];
-        packed += '\0';
-    }
-    rows_.push_back(std::move(packed));
-}
-
-std::vector<std::string> TextTable::cells_of(std::size_t row) const
-{
-    std::vector<std::string> cells;
-    const std::string& packed = rows_[row];
-    for (std::size_t from = 0; from < packed.size();) {
-        const std::size_t end = packed.find('\0', from);
-        cells.push_back(packed.substr(from, end - from));
-        from = end + 1;
-    }
-    return cells;
-}
-
-std::vector<std::vector<std::string>> TextTable::rows() const
-{
-    std::vector<std::vector<std::string>> rows;
-    for (std::size_t r = 0; r < rows_.size(); ++r)
-        rows.push_back(cells_of(r));
-    return rows;
-}
-
-template <typename Sink>
-void TextTable::write_lines(Sink&& sink) const
-{
-    const std::size_t columns = lower_.size();
-    auto line = [&](const std::vector<std::string>& cells) {
-        std::string text;
-        for (std::size_t c = 0; c < columns; ++c) {
-            const std::string& cell = cells[c];
-            const std::string pad(width_[c] - cell.size(), ' ');
-            if (c > 0)
-                text += "  ";
-            text += c + 1 == columns ? cell : pad + cell;
-        }
-        while (!text.empty() && text.back() == ' ')
-            text.pop_back();
-        sink(text + '\n');
-    };
-    if (std::any_of(upper_.begin(), upper_.end(), [](const std::string& s) { return !s.empty(); }))
-        line(upper_);
-    line(lower_);
-    for (std::size_t r = 0; r < rows_.size(); ++r)
-        line(cells_of(r));
-}
-
-std::string TextTable::render() const
-{
-    std::string text;
-    write_lines([&](const std::string& line) { text += line; });
-    return text;
-}
-
-void TextTable::print(std::FILE* out) const
-{
-    write_lines([&](const std::string& line) { std::fputs(line.c_str(), out); });
 }

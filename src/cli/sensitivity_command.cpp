@@ -9,6 +9,7 @@
 
 #include "analysis/analysis.h"
 #include "assistant/sensitivity.h"
+#include "cli/analysis_tables.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
@@ -28,19 +29,6 @@ struct SensitivityOptions {
 
 const std::vector<double> default_targets = {25, 75};
 
-constexpr EventFigure all_figures[] = {EventFigure::front_lead,  EventFigure::front_port, EventFigure::front_cutoff,
-                                       EventFigure::back_lead,   EventFigure::back_port,  EventFigure::back_cutoff,
-                                       EventFigure::imbalance};
-
-// A change per unit with four decimals; one that rounds to zero shows no sign.
-std::string change_text(std::optional<double> change)
-{
-    std::string text = text_number(change, 4);
-    if (text == "-0.0000")
-        text.erase(0, 1);
-    return text;
-}
-
 std::string angle_source(const CutoffAngle& angle)
 {
     return formatted("%g %% mean cut-off in %s gear", angle.target, gear_name(angle.gear));
@@ -53,35 +41,11 @@ void print_text(const std::vector<CutoffAngle>& sources, const std::vector<Sensi
         out += source.slide_angle ? formatted("slide angle %.3f: %s\n", *source.slide_angle, angle_source(source).c_str())
                                   : angle_source(source) + ": no slide angle (" + source.note + ")\n";
     out += "change per unit change of the dimension (leads and ports in design units, cut-offs in %)\n";
-    TextTable table({{"slide", "angle"}, {"", "dimension"}, {"", "value"}});
-    for (const char* end : {"front", "back"})
-        for (const char* figure : {"lead", "port", "cut-off"})
-            table.add_column(end, figure);
-    table.add_column("", "imbalance");
-    table.add_column("", "note");
-    for (const SensitivityRow& row : rows) {
-        std::vector<std::string> cells{formatted("%.3f", row.slide_angle), row.dimension, formatted("%.6f", row.value)};
-        for (EventFigure figure : all_figures)
-            cells.push_back(change_text(row.of(figure)));
-        cells.push_back(row.note);
-        table.add_row(cells);
-    }
+    const TextTable table = sensitivity_table(rows);
     std::fputs((out + table.render()).c_str(), stdout);
 }
 
-void print_csv(const std::vector<SensitivityRow>& rows)
-{
-    std::string out = "slide_angle,dimension,value,d_front_lead,d_front_port,d_front_cutoff,d_back_lead,d_back_port,"
-                      "d_back_cutoff,d_imbalance,note\n";
-    for (const SensitivityRow& row : rows) {
-        std::vector<std::string> fields{csv_number(row.slide_angle), row.dimension, csv_number(row.value)};
-        for (EventFigure figure : all_figures)
-            fields.push_back(csv_number(row.of(figure)));
-        fields.push_back(row.note);
-        out += csv_line(fields);
-    }
-    std::fputs(out.c_str(), stdout);
-}
+void print_csv(const std::vector<SensitivityRow>& rows) { std::fputs(sensitivity_csv(rows).c_str(), stdout); }
 
 void print_json(const std::vector<CutoffAngle>& sources, const std::vector<SensitivityRow>& rows,
                 const LoadedDesign& loaded)
@@ -97,7 +61,7 @@ void print_json(const std::vector<CutoffAngle>& sources, const std::vector<Sensi
     for (const SensitivityRow& row : rows) {
         nlohmann::json j{{"slide_angle", row.slide_angle}, {"dimension", row.dimension}, {"value", row.value},
                          {"step", row.step}};
-        for (EventFigure figure : all_figures)
+        for (EventFigure figure : sensitivity_figures)
             j[std::string("d_") + figure_name(figure)] = json_number(row.of(figure));
         j["one_sided"] = row.one_sided;
         j["fails"] = row.fails;

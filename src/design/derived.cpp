@@ -26,14 +26,6 @@ void mid_gear()
 
 bool mid_gear_known() { return mid_gear_ok; }
 
-double lap_for(double opening, double lead_wanted, double cut_off)
-{
-    // Valve and piston both taken as moving harmonically: half travel lap + opening, open by the
-    // lead at dead centre, closing when the piston has covered the fraction cut_off of its stroke.
-    return (opening / cut_off) * (1 + std::sqrt((1 - lead_wanted / opening) * (1 - cut_off))) -
-           opening - lead_wanted / (2 * cut_off);
-}
-
 void lap()
 {
     using namespace design_detail;

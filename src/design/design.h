@@ -22,7 +22,3 @@ double sub1(double af);
 // False after mid_gear() has met a design whose mid-gear angle cannot be computed: w_mid then keeps
 // its earlier value, and the table says the angle is not available.
 bool mid_gear_known();
-
-// Lap giving maximum port opening `opening`, lead `lead_wanted` at dead centre and cut-off at the
-// fraction `cut_off` of the stroke (0 < cut_off <= 1, 0 <= lead_wanted <= opening, opening > 0).
-double lap_for(double opening, double lead_wanted, double cut_off);

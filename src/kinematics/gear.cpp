@@ -4,7 +4,6 @@
 // and the valve spindle joint p on the valve spindle line.
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -40,13 +39,23 @@ const Direction& crank_direction(std::int16_t crank)
     return table[static_cast<std::size_t>(crank + 360)];
 }
 
+// The bits of a double, for comparing two angles exactly. (std::memcpy rather than std::bit_cast:
+// the WebAssembly build's library does not have the latter.)
+std::uint64_t bits_of(double value)
+{
+    std::uint64_t bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 // The slide angle's direction, worked out again only when the slide angle changes, so once for a
 // sweep at one slide angle. The kept angle is compared bit for bit: -0 and 0 are told apart.
 const Direction& slide_direction(double w)
 {
-    static std::uint64_t kept_bits = std::bit_cast<std::uint64_t>(0.0);
+    static std::uint64_t kept_bits = bits_of(0.0);
     static Direction kept = direction_of(0.0);
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(w);
+    const std::uint64_t bits = bits_of(w);
     if (bits != kept_bits) {
         kept = direction_of(w * pi / 180);
         kept_bits = bits;

@@ -135,8 +135,9 @@ private:
     bool held_ = false;
 };
 
-// Adds `record` at the end of the data file, which held `text` when it was read.
-bool add_at_end(const std::string& path, std::string record, const std::string& text, FileTrouble& trouble)
+// Adds `record` (the bytes place_record appends, a line end first where the file lacks one) at
+// the end of the data file.
+bool add_at_end(const std::string& path, const std::string& record, FileTrouble& trouble)
 {
     ExitSignalsHeld held;
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | open_flags, 0666);
@@ -152,9 +153,6 @@ bool add_at_end(const std::string& path, std::string record, const std::string& 
         ::close(fd);
         return false;
     }
-    // A hand-edited file may end without a line end; the new title must not join its last field.
-    if (!text.empty() && !std::isspace(static_cast<unsigned char>(text.back())))
-        record = '\n' + record;
     int saved = write_whole(fd, record);
     if (saved == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP)
         saved = errno;
@@ -239,22 +237,11 @@ std::size_t save_record(const std::string& path, const std::string& record, File
         refuse(trouble, FileAction::write, "past the 16 MB read limit");
         return 0;
     }
-    // The reading stops at the first record that cannot be read whole, so a design added after it
-    // would never be offered again: it goes in front of that part instead, which follows it
-    // unchanged.
-    const RecordScan scan = scan_records(text, static_cast<std::size_t>(-1));
-    const std::size_t number = scan.records.size() + 1;
-    const std::string unread = unread_rest(text, scan.rest);
-    if (unread.empty())
-        return add_at_end(path, record, text, trouble) ? number : 0;
-
-    const std::size_t at = text.size() - unread.size();
-    std::string content = text.substr(0, at);
-    if (!content.empty() && content.back() != '\n')
-        content += '\n';
-    content += record;
-    content.append(unread);
-    return replace_file(path, content, trouble) ? number : 0;
+    // At the end, or in front of a part that cannot be read whole (place_record).
+    const PlacedRecord placed = place_record(text, record);
+    if (placed.at_end)
+        return add_at_end(path, placed.added, trouble) ? placed.number : 0;
+    return replace_file(path, placed.text, trouble) ? placed.number : 0;
 }
 
 Deletion delete_records(const std::string& path, const std::string& shown, const RecordScan& scan,

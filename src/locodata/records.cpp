@@ -4,6 +4,7 @@
 #include "locodata/int16.h"
 #include "platform/formatted.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -189,4 +190,28 @@ std::string shown_title(const char* name)
             c = '?';
     }
     return shown;
+}
+
+PlacedRecord place_record(const std::string& text, const std::string& record)
+{
+    PlacedRecord placed;
+    // The reading stops at the first record that cannot be read whole, so a design added after it
+    // would never be offered again: it goes in front of that part instead.
+    const RecordScan scan = scan_records(text, static_cast<std::size_t>(-1));
+    placed.number = scan.records.size() + 1;
+    const std::string unread = unread_rest(text, scan.rest);
+    if (unread.empty()) {
+        // A hand-edited file may end without a line end; the new title must not join its last field.
+        placed.added = !text.empty() && !std::isspace(static_cast<unsigned char>(text.back())) ? '\n' + record : record;
+        placed.text = text + placed.added;
+        return placed;
+    }
+    placed.at_end = false;
+    const std::size_t at = text.size() - unread.size();
+    placed.text = text.substr(0, at);
+    if (!placed.text.empty() && placed.text.back() != '\n')
+        placed.text += '\n';
+    placed.text += record;
+    placed.text.append(unread);
+    return placed;
 }

@@ -85,6 +85,18 @@ const DimensionField* dimension_field(const std::string& name);
 // "slide ab cb fg af lap pw aq pn at dg gh mh mn rs cd": every name --set takes.
 std::string settable_names();
 
+// A record placed into a data file's text as a save places it, so that the next reading offers
+// it: at the end of a text that reads whole (after a line end, should the text end without white
+// space), or, where reading stops at a record that cannot be read whole, in front of that part,
+// which follows it unchanged.
+struct PlacedRecord {
+    std::string text;          // the whole new text
+    bool at_end = true;        // the old text is its beginning: `added` appended to it gives `text`
+    std::string added;         // when at_end: the bytes appended
+    std::size_t number = 0;    // the record's number in the list next time
+};
+PlacedRecord place_record(const std::string& text, const std::string& record);
+
 // The text of a data file with only the records `kept` of `scan` (indices in file order, rising)
 // left in it, for a rewrite after deletions: whatever stands before the first record, each kept
 // record exactly as the file holds it with the white space that follows it, then the unread part

@@ -353,8 +353,8 @@ TEST(ReportTarget, IsWrittenAsTheDesignsFileIs)
 }
 
 // Refused in one line with status 2, the file left as it was: a report over the designs file it is
-// made from, and a PNG taller than cairo draws, which names the option to lower. Its list of
-// angles joined as "," + number draws GCC 12's false -Wrestrict.
+// made from, and a PNG taller than cairo draws, which names the option to lower.
+// Its list of angles built as "," + number draws GCC 12's false -Wrestrict in a Release build.
 GCC12_FALSE_RESTRICT_BEGIN
 TEST(ReportTarget, AReportOverItsDesignsFileOrAPngTooTallIsRefused)
 {

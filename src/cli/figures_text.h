@@ -1,0 +1,55 @@
+// Figures as text: CSV fields and lines (RFC 4180), a figure with its decimals, and aligned text
+// tables under a heading. Nothing here needs the command-line or the JSON library, so the page's
+// module formats its figures with the very same code as the subcommands.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One CSV field, quoted when it holds a comma, a quote, a line break or leading/trailing blanks;
+// quotes inside doubled.
+std::string csv_field(const std::string& text);
+// The fields joined by commas, with a line end.
+std::string csv_line(const std::vector<std::string>& fields);
+// A figure with six decimals, or the empty field for one not found.
+std::string csv_number(std::optional<double> value);
+
+// A figure with `decimals` decimals, or "---" as the screen shows an event not found.
+std::string text_number(std::optional<double> value, int decimals);
+
+// Aligned columns under a heading of one or two lines; every column but the last right-aligned.
+class TextTable {
+public:
+    // A column's heading: the upper line (may be empty) and the lower line.
+    struct Heading {
+        std::string upper, lower;
+    };
+    TextTable() = default;
+    explicit TextTable(std::vector<Heading> headings)
+    {
+        for (const Heading& heading : headings)
+            add_column(heading.upper, heading.lower);
+    }
+    void add_column(const std::string& upper, const std::string& lower);
+    void add_row(std::vector<std::string> cells);
+    std::string render() const;
+    // The same text written to `out` a line at a time, without the whole of it held at once.
+    void print(std::FILE* out) const;
+    // The headings and cells as added, for a page that lays the columns out itself.
+    const std::vector<std::string>& upper() const { return upper_; }
+    const std::vector<std::string>& lower() const { return lower_; }
+    std::vector<std::vector<std::string>> rows() const;
+
+private:
+    template <typename Sink>
+    void write_lines(Sink&& sink) const;
+    std::vector<std::string> cells_of(std::size_t row) const;
+
+    std::vector<std::string> upper_, lower_;
+    // A row's cells in one string, each ended by a NUL: a table of many thousand rows (a notching
+    // table at a fine step) then takes about the size of its text.
+    std::vector<std::string> rows_;
+    std::vector<std::size_t> width_;   // the widest heading or cell of each column so far
+};
