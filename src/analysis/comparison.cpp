@@ -161,6 +161,7 @@ DesignFigures design_figures(const Design& design, const std::vector<double>& an
                              const std::vector<double>& targets, double limit)
 {
     DesignFigures figures;
+    figures.record = design.record();
     const locodata& d = design.record();
     figures.mid_gear = design.mid_gear();
     figures.lead = lever_lead(d);

@@ -16,6 +16,7 @@
 
 // One design's figures as the events, cutoff and design subcommands give them.
 struct DesignFigures {
+    locodata record{};               // the design the figures are of
     std::optional<double> mid_gear;  // degrees from the vertical; none when it cannot be computed
     double lead = 0;  // af * mh / gh - lap, design units
     double cutoff_75_slide_angle = 0;  // degrees, the closed form of the design dialogue

@@ -33,7 +33,7 @@ std::vector<std::string> events_csv_names()
     for (const char* end : {"front", "back"})
         for (const EndColumn& column : end_columns)
             names.push_back(std::string(end) + "_" + column.name);
-    names.insert(names.end(), {"max_die", "failure"});
+    names.insert(names.end(), {"max_die", "failure", "note"});
     return names;
 }
 
@@ -47,10 +47,37 @@ int end_column_index(bool back_end, const EndColumn& column)
 
 std::vector<double> default_event_angles(const Design& design)
 {
-    std::vector<double> angles{design.w_mid()};
+    const std::optional<double> mid_gear = design.mid_gear();
+    std::vector<double> angles;
+    if (mid_gear)
+        angles.push_back(*mid_gear);
     for (int w = -25; w <= 25; w += 5)
-        angles.push_back(w);
+        if (!mid_gear || w != *mid_gear)
+            angles.push_back(w);
     return angles;
+}
+
+std::string row_note(const SlideAngleResult& result, const Design& design)
+{
+    std::string note;
+    auto add = [&note](const char* words) { note += (note.empty() ? "" : "; ") + std::string(words); };
+    if (design.mid_gear() && result.slide_angle == *design.mid_gear())
+        add("mid gear");
+    if (result.ok()) {
+        if (result.front.steam.never_opens)
+            add("front port never opens");
+        if (result.back.steam.never_opens)
+            add("back port never opens");
+    }
+    return note;
+}
+
+std::vector<std::string> slide_angle_texts(const std::vector<SlideAngleResult>& results, int decimals)
+{
+    std::vector<double> angles;
+    for (const SlideAngleResult& r : results)
+        angles.push_back(r.slide_angle);
+    return told_apart(angles, decimals);
 }
 
 TextTable events_table_heading()
@@ -60,45 +87,50 @@ TextTable events_table_heading()
         for (const EndColumn& column : end_columns)
             table.add_column(end, column.name);
     table.add_column("max", "die");
-    table.add_column("", "failure");
+    table.add_column("", "failure", true);
+    table.add_column("", "note", true);
     return table;
 }
 
-std::vector<std::string> events_text_cells(const SlideAngleResult& r)
+std::vector<std::string> events_text_cells(const SlideAngleResult& r, const std::string& angle, const Design& design)
 {
-    std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
+    std::vector<std::string> cells{angle, r.forwards ? "forward" : "backward"};
     for (const EndFigures* end : {&r.front, &r.back})
         for (const EndColumn& column : end_columns)
             cells.push_back(text_number(end_figure(r, *end, column), column.decimals));
     cells.push_back(text_number(r.ok() ? std::optional(r.maxdie) : std::nullopt, 3));
     cells.push_back(r.failure ? r.failure->text() : "");
+    cells.push_back(row_note(r, design));
     return cells;
 }
 
-TextTable events_table(const std::vector<SlideAngleResult>& results)
+TextTable events_table(const std::vector<SlideAngleResult>& results, const Design& design)
 {
     TextTable table = events_table_heading();
-    for (const SlideAngleResult& r : results)
-        table.add_row(events_text_cells(r));
+    const std::vector<std::string> angles = slide_angle_texts(results, 3);
+    for (std::size_t k = 0; k < results.size(); ++k)
+        table.add_row(events_text_cells(results[k], angles[k], design));
     return table;
 }
 
-std::vector<std::string> events_csv_fields(const SlideAngleResult& r)
+std::vector<std::string> events_csv_fields(const SlideAngleResult& r, const std::string& angle, const Design& design)
 {
-    std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
+    std::vector<std::string> fields{angle, r.forwards ? "forward" : "backward"};
     for (const EndFigures* end : {&r.front, &r.back})
         for (const EndColumn& column : end_columns)
             fields.push_back(csv_number(end_figure(r, *end, column)));
     fields.push_back(csv_number(r.ok() ? std::optional(r.maxdie) : std::nullopt));
     fields.push_back(r.failure ? r.failure->text() : "");
+    fields.push_back(row_note(r, design));
     return fields;
 }
 
-std::string events_csv(const std::vector<SlideAngleResult>& results)
+std::string events_csv(const std::vector<SlideAngleResult>& results, const Design& design)
 {
     std::string out = events_csv_header();
-    for (const SlideAngleResult& r : results)
-        out += csv_line(events_csv_fields(r));
+    const std::vector<std::string> angles = slide_angle_texts(results, 6);
+    for (std::size_t k = 0; k < results.size(); ++k)
+        out += csv_line(events_csv_fields(results[k], angles[k], design));
     return out;
 }
 

@@ -35,21 +35,31 @@ inline constexpr EndColumn end_columns[] = {
 std::optional<double> end_figure(const SlideAngleResult& result, const EndFigures& end, const EndColumn& column);
 
 // The events table's columns: slide angle, direction, the front end's figures, the back end's, max
-// die, failure. The CSV header names them all; `end_column_index` finds a figure's place.
+// die, failure, note. The CSV header names them all; `end_column_index` finds a figure's place.
 std::vector<std::string> events_csv_names();
 std::string events_csv_header();
 int end_column_index(bool back_end, const EndColumn& column);
-// The slide angles of the events table when none are given: the design's mid gear (w_mid), then
-// -25 to 25 degrees by 5.
+// The slide angles of the events table when none are given: the design's mid gear, then -25 to 25
+// degrees by 5, without a second row of the mid-gear angle itself; without a mid gear (its formula
+// has no answer) -25 to 25 alone.
 std::vector<double> default_event_angles(const Design& design);
-TextTable events_table(const std::vector<SlideAngleResult>& results);
-// The events table's headings alone, and one row's cells: a table built a row at a time.
+// What a row's figures cannot say, in words, joined by "; ": "mid gear" on the mid-gear angle,
+// "front port never opens" and "back port never opens" for an end whose valve stays within the
+// lap (the end then has no cut-off, release or compression). Empty for a row with none.
+std::string row_note(const SlideAngleResult& result, const Design& design);
+// The slide angles of the rows with `decimals` decimals, or more where two rows would read alike.
+std::vector<std::string> slide_angle_texts(const std::vector<SlideAngleResult>& results, int decimals);
+TextTable events_table(const std::vector<SlideAngleResult>& results, const Design& design);
+// The events table's headings alone, and one row's cells with its slide angle as `angle` (one of
+// told_apart's texts of the table's angles): a table built a row at a time.
 TextTable events_table_heading();
-std::vector<std::string> events_text_cells(const SlideAngleResult& result);
-// The same rows as CSV under their fixed header, each figure with six decimals, and one row's
-// fields.
-std::string events_csv(const std::vector<SlideAngleResult>& results);
-std::vector<std::string> events_csv_fields(const SlideAngleResult& result);
+std::vector<std::string> events_text_cells(const SlideAngleResult& result, const std::string& angle,
+                                           const Design& design);
+// The same rows as CSV under their fixed header, each figure with six decimals (a slide angle with
+// more where two would read alike), and one row's fields with its slide angle as `angle`.
+std::string events_csv(const std::vector<SlideAngleResult>& results, const Design& design);
+std::vector<std::string> events_csv_fields(const SlideAngleResult& result, const std::string& angle,
+                                           const Design& design);
 
 // Columns of the cut-off table: target, gear, the three slide angles, both cut-offs, both leads,
 // imbalance, note.

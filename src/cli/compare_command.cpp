@@ -150,7 +150,7 @@ TextTable quantities_table(const Comparison& c)
 
 TextTable events_side_by_side(const Comparison& c)
 {
-    return side_by_side(events_table(c.a.events), events_table(c.b.events), 1);
+    return side_by_side(events_table(c.a.events, Design(c.a.record)), events_table(c.b.events, Design(c.b.record)), 1);
 }
 
 TextTable cutoffs_side_by_side(const Comparison& c)
@@ -204,7 +204,7 @@ void print_csv(const Comparison& c)
     const std::vector<std::string> event_names = events_csv_names();
     for (const auto& [which, figures] : designs)
         for (const SlideAngleResult& r : figures->events) {
-            const std::vector<std::string> fields = events_csv_fields(r);
+            const std::vector<std::string> fields = events_csv_fields(r, csv_number(r.slide_angle), Design(figures->record));
             for (std::size_t k = 1; k < fields.size(); ++k)
                 out += csv_line({"events", which, fields[0], "", "", event_names[k], fields[k]});
         }
@@ -240,7 +240,7 @@ nlohmann::json design_object(const DesignFigures& figures, const LoadedDesign& l
                                {"passes", check.passes}});
     j["events"] = nlohmann::json::array();
     for (const SlideAngleResult& r : figures.events)
-        j["events"].push_back(events_json_row(r));
+        j["events"].push_back(events_json_row(r, Design(figures.record)));
     j["cutoffs"] = cutoff_json_rows(figures.cutoffs);
     return j;
 }
@@ -341,7 +341,7 @@ std::shared_ptr<ReportContent> page_side(const DesignFigures& figures, const Des
     for (std::size_t k = 0; k < figures.events.size(); ++k) {
         const SlideAngleResult& r = figures.events[k];
         if (r.ok())
-            side->curves.push_back({r.slide_angle, r.forwards, r.revolution.pistrav, r.revolution.valtrav, k});
+            side->curves.push_back({r.slide_angle, r.forwards, r.revolution.pistrav, r.revolution.valtrav, "", false, k});
         else
             side->left_out.push_back(formatted("slide angle %.3f: ", r.slide_angle) + r.failure->text());
     }

@@ -30,10 +30,16 @@ struct EventsOptions {
 
 // The rows are written as each slide angle is analysed, and only what a row prints is kept: CSV and
 // JSON a row at a time, the text table as its cells (its columns are as wide as their widest cell).
+// The slide angles' texts are made first, from the whole list, so that two that would read alike
+// get the decimals that tell them apart.
 class EventsWriter {
 public:
-    EventsWriter(Format format, const LoadedDesign& loaded, double exhaust_lap) : format_(format)
+    EventsWriter(Format format, const LoadedDesign& loaded, double exhaust_lap, const Design& design,
+                 const std::vector<double>& angles)
+        : format_(format), design_(design)
     {
+        if (format_ != Format::json)
+            angle_texts_ = told_apart(angles, format_ == Format::text ? 3 : 6);
         switch (format_) {
         case Format::text: table_ = events_table_heading(); break;
         case Format::csv: std::fputs(events_csv_header().c_str(), stdout); break;
@@ -56,11 +62,11 @@ public:
     void row(const SlideAngleResult& r)
     {
         switch (format_) {
-        case Format::text: table_.add_row(events_text_cells(r)); break;
-        case Format::csv: std::fputs(csv_line(events_csv_fields(r)).c_str(), stdout); break;
+        case Format::text: table_.add_row(events_text_cells(r, angle_texts_[rows_], design_)); break;
+        case Format::csv: std::fputs(csv_line(events_csv_fields(r, angle_texts_[rows_], design_)).c_str(), stdout); break;
         case Format::json: {
             // Indented as an element of the answer's "rows" list, two levels down.
-            std::string text = json_text(events_json_row(r));
+            std::string text = json_text(events_json_row(r, design_));
             text.pop_back();
             std::string indented = rows_ == 0 ? "\n    " : ",\n    ";
             for (const char c : text) {
@@ -85,6 +91,8 @@ public:
 
 private:
     Format format_;
+    const Design& design_;
+    std::vector<std::string> angle_texts_;   // text and CSV: each row's slide angle as printed
     TextTable table_;
     std::string json_head_, json_tail_;   // the JSON answer before and after its rows' elements
     std::size_t rows_ = 0;
@@ -106,7 +114,7 @@ int run_events(const EventsOptions& options)
         angles = default_event_angles(design);
     check_slide_angles(angles);
 
-    EventsWriter writer(options.format, loaded, options.exhaust_lap);
+    EventsWriter writer(options.format, loaded, options.exhaust_lap, design, angles);
     bool any_failed = false;
     for (double w : angles) {
         const SlideAngleResult result = analyse_slide_angle(design, w, options.exhaust_lap);
@@ -124,7 +132,8 @@ Command add_events_command(CLI::App& app)
     auto options = std::make_shared<EventsOptions>();
     CLI::App* command = app.add_subcommand(
         "events", "Valve events for each slide angle: lead, port opening, cut-off, release and compression of "
-                  "both cylinder ends and the largest die displacement");
+                  "both cylinder ends and the largest die displacement, with a note on the mid-gear row and where "
+                  "a port never opens");
     add_design_options(*command, options->design);
     command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then -25 to 25 by 5)")
         ->delimiter(',')

@@ -4,7 +4,7 @@
 #include "cli/analysis_tables.h"
 #include "cli/output.h"
 
-nlohmann::json events_json_row(const SlideAngleResult& r)
+nlohmann::json events_json_row(const SlideAngleResult& r, const Design& design)
 {
     nlohmann::json j;
     j["slide_angle"] = r.slide_angle;
@@ -21,5 +21,6 @@ nlohmann::json events_json_row(const SlideAngleResult& r)
     } else {
         j["failure"] = nullptr;
     }
+    j["note"] = row_note(r, design);
     return j;
 }

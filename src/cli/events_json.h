@@ -6,4 +6,5 @@
 
 #include "analysis/analysis.h"
 
-nlohmann::json events_json_row(const SlideAngleResult& r);
+// With the row's note (row_note) for `design`.
+nlohmann::json events_json_row(const SlideAngleResult& r, const Design& design);

@@ -29,9 +29,27 @@ void add_format_option(CLI::App& command, Format& format, bool with_csv)
         ->type_name(choices);
 }
 
+namespace {
+
+// -0.0 anywhere in the answer becomes 0, which JSON writes as 0.0 instead of -0.0.
+void without_negative_zero(nlohmann::json& value)
+{
+    if (value.is_number_float()) {
+        if (value.get<double>() == 0)
+            value = 0.0;
+    } else if (value.is_structured()) {
+        for (nlohmann::json& element : value)
+            without_negative_zero(element);
+    }
+}
+
+}  // namespace
+
 std::string json_text(const nlohmann::json& answer)
 {
-    return answer.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    nlohmann::json shown = answer;
+    without_negative_zero(shown);
+    return shown.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 nlohmann::json json_number(std::optional<double> value)

@@ -21,8 +21,9 @@ void add_format_option(CLI::App& command, Format& format, bool with_csv = true);
 
 // A figure, or null for one not found.
 nlohmann::json json_number(std::optional<double> value);
-// A JSON answer as printed, indented by two, with a line end. Bytes of a title that are not UTF-8
-// (a file edited in another encoding) come out as U+FFFD instead of stopping the program.
+// A JSON answer as printed, indented by two, with a line end; -0.0 is written as 0.0. Bytes of a
+// title that are not UTF-8 (a file edited in another encoding) come out as U+FFFD instead of
+// stopping the program.
 std::string json_text(const nlohmann::json& answer);
 
 // The design's title and every field of its record, as the data file holds them.

@@ -7,6 +7,7 @@
 #include "input/field_entry.h"
 #include "locodata/int16.h"
 #include "platform/console.h"
+#include "platform/formatted.h"
 #include "platform/graphics.h"
 
 #include <cctype>
@@ -94,9 +95,9 @@ void gint(double xpos, double ypos, std::int16_t* number)
 
 void swapd(const char* nam, double xpos, double ypos, double* nm)
 {
-    char value_text[value_text_shown + 1];
-    std::snprintf(value_text, sizeof value_text, " %10.3f", *nm);
-    show_edit_line(nam, value_text, ypos);
+    // At most the characters the line shows; a value that rounds to zero reads 0.000, never -0.000.
+    const std::string value_text = formatted(" %10.3f", *nm).substr(0, value_text_shown);
+    show_edit_line(nam, value_text.c_str(), ypos);
     gdouble(xpos, ypos, nm);
     clearviewport();
 }

@@ -86,9 +86,9 @@ std::string stored_title(const locodata& record)
 
 std::string format_record(const locodata& record)
 {
-    std::string text = formatted("%s\n%d\n", stored_title(record).c_str(), static_cast<int>(record.slide));
+    std::string text = formatted_as_printf("%s\n%d\n", stored_title(record).c_str(), static_cast<int>(record.slide));
     for (const DimensionField& field : dimension_fields)
-        text += formatted(dimension_file_form, record.*field.member);
+        text += formatted_as_printf(dimension_file_form, record.*field.member);
     return text;
 }
 

@@ -210,7 +210,11 @@ void draw_gear(Canvas& canvas, const ReportContent& content, Box box, std::optio
         canvas.text(formatted("%g", length * k / 2), tick, bar_y + 7, 6, Align::centre);
     }
     canvas.text("design units", bar_x + length * scale + 6, bar_y + 2, 6);
-    canvas.text(formatted("crank 0, slide angle %.3f (%s); drawn at %.2f mm to a design unit", pose.slide_angle,
-                          pose.forwards ? "forward" : "backward", scale * 25.4 / 72),
-                box.x + box.w, bar_y + 7, 6, Align::right);
+    // The caption in two lines under the drawing: what it shows, and its scale.
+    const std::string why = content.pose_words.empty() ? "" : ", " + content.pose_words;
+    canvas.text(formatted("crank 0, slide angle %.3f (%s)%s", pose.slide_angle, pose.forwards ? "forward" : "backward",
+                          why.c_str()),
+                box.x + box.w, bar_y - 1, 6, Align::right);
+    canvas.text(formatted("drawn at %.2f mm to a design unit", scale * 25.4 / 72), box.x + box.w, bar_y + 7, 6,
+                Align::right);
 }

@@ -204,8 +204,9 @@ double draw_legend(Canvas& canvas, const ReportContent& content, Box box, bool d
             if (std::find(shown.begin(), shown.end(), colour) != shown.end()) continue;
             shown.push_back(colour);
             // Forward or backward belongs to a design's own mid gear; two designs may differ.
-            const std::string label = content.compared
-                                          ? formatted("%.3f\u00b0", curve.slide_angle)
+            const std::string label = content.compared ? formatted("%.3f\u00b0", curve.slide_angle)
+                                      : !curve.label.empty()
+                                          ? curve.label
                                           : formatted("%.3f\u00b0 %s", curve.slide_angle,
                                                       curve.forwards ? "forward" : "backward");
             const double w = 14 + canvas.text_width(label, size) + 10;

@@ -157,7 +157,7 @@ TEST(Events, ANotchingTableGivesARowForEveryAngleAndFailsWhereTheGearDoes)
     const ProgramRun csv = zovkcal({"events", "--file", fixture, "--design", "3", "--angles", "-27", "--format", "csv"},
                                    "notching-csv");
     EXPECT_EQ(csv.status, 1);
-    EXPECT_NE(csv.out.find(",set points too far apart in SEEKER at crank -229\n"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find(",set points too far apart in SEEKER at crank -229,\n"), std::string::npos) << csv.out;
 }
 
 TEST(Events, ADesignThatCannotCloseAtDeadCentreFailsEveryRow)

@@ -371,8 +371,8 @@ TEST(ReportTarget, AReportOverItsDesignsFileOrAPngTooTallIsRefused)
         {{"report", "--file", "designs.pdf", "-o", "designs.pdf"},
          "zovkcal: -o designs.pdf is the designs file designs.pdf; name another file\n"},
         {{"report", "-o", "tall.png", "--png-dpi", "600", "--angles", many_angles},
-         "zovkcal: the PNG of 13 pages at 600 dpi would be 64489 pixels high, more than the 32767 cairo draws: "
-         "lower --png-dpi to 304 or less\n"},
+         "zovkcal: the PNG of 12 pages at 600 dpi would be 59528 pixels high, more than the 32767 cairo draws: "
+         "lower --png-dpi to 330 or less\n"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = zovkcal(c.args, work);

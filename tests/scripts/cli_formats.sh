@@ -25,6 +25,19 @@ command -v python3 >/dev/null || { echo "python3 is missing (scripts/setup.sh te
     >compare.csv || [ $? -eq 1 ]
 "$zovkcal" events --format csv --file "$designs" --design 1 --angles=-28,0,20 >events_a.csv
 "$zovkcal" events --format csv --file "$designs" --design FailsPast25 --angles=-28,0,20 >events_b.csv || [ $? -eq 1 ]
+# A crank of 2 leaves the front port shut at 10 degrees; af = 11.9 leaves the design without a mid gear.
+"$zovkcal" events --format csv --set ab=2 --angles 10 >shut.csv
+"$zovkcal" events --format json --set ab=2 --angles 10 >shut.json
+"$zovkcal" events --format json >default.json
+"$zovkcal" events --format json --set af=11.9 >no-mid-gear.json || [ $? -eq 1 ]
+"$zovkcal" cutoff --format json --set af=11.9 25 >no-mid-gear-cutoff.json
+# The default slide angles of each example design (the third has its mid gear at -0.0000003) and of
+# the design without a mid gear, as a person reads them.
+examples="$here/../../examples/zovkdat"
+for n in 1 2 3 4; do
+    "$zovkcal" events --file "$examples" --design $n >"example$n-events.txt"
+done
+"$zovkcal" events --set af=11.9 >no-mid-gear-events.txt || [ $? -eq 1 ]
 
 python3 - <<'PY'
 import csv, json
@@ -33,10 +46,10 @@ with open("events.csv", newline="") as f:
     rows = list(csv.reader(f))
 assert rows[0] == ["slide_angle", "direction", "front_lead", "front_port", "front_cutoff", "front_release",
                    "front_compression", "back_lead", "back_port", "back_cutoff", "back_release",
-                   "back_compression", "max_die", "failure"], rows[0]
+                   "back_compression", "max_die", "failure", "note"], rows[0]
 assert len(rows) == 62, len(rows)
 for row in rows[1:]:
-    assert len(row) == 14, row
+    assert len(row) == 15 and row[14] == "", row
     angle = float(row[0])
     if angle <= -26:
         assert row[13].startswith("set points too far apart in SEEKER at crank "), row
@@ -93,5 +106,32 @@ for design, name in (("A", "events_a.csv"), ("B", "events_b.csv")):
     for row in alone:
         assert pivot[(design, row["slide_angle"])] == row, (design, row)
 assert pivot[("B", "-28.000000")]["failure"].startswith("set points too far apart")
+# A port that never opens: no cut-off, release or compression for that end, and the note says so.
+with open("shut.csv", newline="") as f:
+    header, row = list(csv.reader(f))
+shut = dict(zip(header, row))
+assert float(shut["front_port"]) <= 0 and float(shut["front_lead"]) < 0, shut
+assert shut["front_cutoff"] == shut["front_release"] == shut["front_compression"] == "", shut
+assert float(shut["back_cutoff"]) > 0 and shut["failure"] == "" and shut["note"] == "front port never opens", shut
+row = json.load(open("shut.json"))["rows"][0]
+assert [row["front"][k] for k in ("cutoff", "release", "compression")] == [None, None, None], row
+assert row["back"]["cutoff"] is not None and row["note"] == "front port never opens", row
+
+# The mid-gear row says so; without a mid gear 0 comes once and nothing is called mid gear.
+default = json.load(open("default.json"))
+assert default["rows"][0]["note"] == "mid gear" and all(r["note"] == "" for r in default["rows"][1:]), default
+no_mid = json.load(open("no-mid-gear.json"))
+assert [r["slide_angle"] for r in no_mid["rows"]] == list(range(-25, 30, 5)), no_mid["rows"]
+assert all(r["note"] == "" for r in no_mid["rows"]), no_mid["rows"]
+no_mid_cutoff = json.load(open("no-mid-gear-cutoff.json"))
+assert no_mid_cutoff["w_mid"] is None, no_mid_cutoff["w_mid"]
+assert all("mid gear" not in r["note"] for r in no_mid_cutoff["rows"]), no_mid_cutoff["rows"]
+# No two rows of a default list print the same slide angle; the mid-gear row is marked.
+for name in ["example1", "example2", "example3", "example4", "no-mid-gear"]:
+    rows = [line.split() for line in open(f"{name}-events.txt").read().splitlines()[2:]]
+    angles = [row[0] for row in rows]
+    assert len(set(float(a) for a in angles)) == len(angles), (name, angles)
+    marked = [row[0] for row in rows if row[-2:] == ["mid", "gear"]]
+    assert marked == ([] if name == "no-mid-gear" else [angles[0]]), (name, marked)
 print("CSV and JSON read back")
 PY
