@@ -27,14 +27,17 @@ std::optional<double> end_figure(const SlideAngleResult& result, const EndFigure
     return column.value(end);
 }
 
-std::string events_csv_header()
+std::vector<std::string> events_csv_names()
 {
-    std::string header = "slide_angle,direction,";
+    std::vector<std::string> names{"slide_angle", "direction"};
     for (const char* end : {"front", "back"})
         for (const EndColumn& column : end_columns)
-            header += std::string(end) + "_" + column.name + ",";
-    return header + "max_die,failure,note\n";
+            names.push_back(std::string(end) + "_" + column.name);
+    names.insert(names.end(), {"max_die", "failure", "note"});
+    return names;
 }
+
+std::string events_csv_header() { return csv_line(events_csv_names()); }
 
 int end_column_index(bool back_end, const EndColumn& column)
 {
@@ -144,15 +147,32 @@ TextTable cutoff_table(const std::vector<CutoffRow>& rows)
     return table;
 }
 
+std::vector<std::string> cutoff_csv_names()
+{
+    return {"target",      "gear",       "front_angle", "back_angle", "mean_angle", "front_cutoff",
+            "back_cutoff", "front_lead", "back_lead",   "imbalance",  "note"};
+}
+
+std::vector<std::string> cutoff_csv_fields(const CutoffRow& row)
+{
+    return {csv_number(row.target),
+            gear_name(row.gear),
+            csv_number(row.front_angle),
+            csv_number(row.back_angle),
+            csv_number(row.mean_angle),
+            csv_number(row.front_cutoff),
+            csv_number(row.back_cutoff),
+            csv_number(row.front_lead),
+            csv_number(row.back_lead),
+            csv_number(row.imbalance),
+            row.note};
+}
+
 std::string cutoff_csv(const std::vector<CutoffRow>& rows)
 {
-    std::string out = "target,gear,front_angle,back_angle,mean_angle,front_cutoff,back_cutoff,front_lead,back_lead,"
-                      "imbalance,note\n";
+    std::string out = csv_line(cutoff_csv_names());
     for (const CutoffRow& row : rows)
-        out += csv_line({csv_number(row.target), gear_name(row.gear), csv_number(row.front_angle),
-                         csv_number(row.back_angle), csv_number(row.mean_angle), csv_number(row.front_cutoff),
-                         csv_number(row.back_cutoff), csv_number(row.front_lead), csv_number(row.back_lead),
-                         csv_number(row.imbalance), row.note});
+        out += csv_line(cutoff_csv_fields(row));
     return out;
 }
 

@@ -36,6 +36,7 @@ std::optional<double> end_figure(const SlideAngleResult& result, const EndFigure
 
 // The events table's columns: slide angle, direction, the front end's figures, the back end's, max
 // die, failure, note. The CSV header names them all; `end_column_index` finds a figure's place.
+std::vector<std::string> events_csv_names();
 std::string events_csv_header();
 int end_column_index(bool back_end, const EndColumn& column);
 // The slide angles of the events table when none are given: the design's mid gear, then -25 to 25
@@ -66,6 +67,9 @@ namespace cutoff_column {
 inline constexpr int front_cutoff = 5, back_cutoff = 6, front_lead = 7, back_lead = 8, imbalance = 9;
 }
 TextTable cutoff_table(const std::vector<CutoffRow>& rows);
+// The cut-off CSV's columns and one row's fields, for the cutoff subcommand and the comparison.
+std::vector<std::string> cutoff_csv_names();
+std::vector<std::string> cutoff_csv_fields(const CutoffRow& row);
 std::string cutoff_csv(const std::vector<CutoffRow>& rows);
 
 // The figures of a sensitivity row in the order of its columns.

@@ -8,6 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "cli/analysis_tables.h"
+#include "cli/events_json.h"
 #include "cli/angle_lists.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
@@ -65,7 +66,7 @@ public:
         case Format::csv: print_answer(csv_line(events_csv_fields(r, angle_texts_[rows_], design_))); break;
         case Format::json: {
             // Indented as an element of the answer's "rows" list, two levels down.
-            std::string text = json_text(json_row(r, design_));
+            std::string text = json_text(events_json_row(r, design_));
             text.pop_back();
             std::string indented = rows_ == 0 ? "\n    " : ",\n    ";
             for (const char c : text) {
@@ -89,27 +90,6 @@ public:
     }
 
 private:
-    static nlohmann::json json_row(const SlideAngleResult& r, const Design& design)
-    {
-        nlohmann::json j;
-        j["slide_angle"] = r.slide_angle;
-        j["direction"] = r.forwards ? "forward" : "backward";
-        for (const auto& [name, end] : {std::pair{"front", &r.front}, std::pair{"back", &r.back}})
-            for (const EndColumn& column : end_columns)
-                j[name][column.name] = json_number(end_figure(r, *end, column));
-        j["max_die"] = json_number(r.ok() ? std::optional(r.maxdie) : std::nullopt);
-        if (r.failure) {
-            j["failure"] = {{"reason", r.failure->reason},
-                            {"crank", json_number(r.failure->crank)},
-                            {"at_dead_centres", r.failure->at_dead_centres},
-                            {"text", r.failure->text()}};
-        } else {
-            j["failure"] = nullptr;
-        }
-        j["note"] = row_note(r, design);
-        return j;
-    }
-
     Format format_;
     const Design& design_;
     std::vector<std::string> angle_texts_;   // text and CSV: each row's slide angle as printed

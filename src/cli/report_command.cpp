@@ -184,7 +184,7 @@ int run_report(const ReportOptions& options)
             const std::string label = at_mid_gear ? "mid gear (" + angle_texts[k] + "\u00b0)"
                                                   : angle_texts[k] + "\u00b0 " + (r.forwards ? "forward" : "backward");
             content.curves.push_back({r.slide_angle, r.forwards, r.revolution.pistrav, r.revolution.valtrav, label,
-                                      at_mid_gear});
+                                      at_mid_gear, std::nullopt});
         } else {
             content.left_out.push_back("slide angle " + angle_texts[k] + ": " + r.failure->text());
         }

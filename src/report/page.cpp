@@ -88,7 +88,7 @@ void draw_title_block(Canvas& canvas, const ReportContent& content, std::size_t 
 {
     canvas.colour(black);
     canvas.text(content.title, margin, margin + 14, 16, Align::left, Weight::bold);
-    canvas.text("Outside Joy valve gear: design report", page_w - margin, margin + 6, 8, Align::right);
+    canvas.text(content.kind, page_w - margin, margin + 6, 8, Align::right);
     canvas.text("zovkcal " + content.version, page_w - margin, margin + 16, 7, Align::right);
     std::string from = "from: " + content.source;
     canvas.text(from, margin, margin + 28, 8);
@@ -107,12 +107,26 @@ void draw_title_block(Canvas& canvas, const ReportContent& content, std::size_t 
 void plan_drawings(Canvas& measure, const ReportContent& content, std::vector<PageDraw>& page)
 {
     const Box gear{margin, content_top, left_w, 160};
-    const Box ovals{margin, content_top + 166, left_w / 2 - 4, 176};
-    const Box travel{margin + left_w / 2 + 4, content_top + 166, left_w / 2 - 4, 176};
-    page.push_back([&content, gear](Canvas& c) { draw_gear(c, content, gear); });
-    double y = content_top + 166;
+    // A comparison stands its two gears one above the other, each the column's width.
+    const double diagrams_top = content_top + (content.compared ? 250 : 166);
+    const Box ovals{margin, diagrams_top, left_w / 2 - 4, 176};
+    const Box travel{margin + left_w / 2 + 4, diagrams_top, left_w / 2 - 4, 176};
+    if (content.compared) {
+        // Both gears at the scale at which the larger of them fits its box.
+        const Box gear_a{margin, content_top, left_w, 122}, gear_b{margin, content_top + 124, left_w, 122};
+        const std::optional<double> scale_a = gear_scale(content, gear_a), scale_b = gear_scale(*content.compared, gear_b);
+        std::optional<double> scale = scale_a ? scale_a : scale_b;
+        if (scale_a && scale_b) scale = std::min(*scale_a, *scale_b);
+        page.push_back([&content, gear_a, gear_b, scale](Canvas& c) {
+            draw_gear(c, content, gear_a, scale, "A at dead centre, to scale");
+            draw_gear(c, *content.compared, gear_b, scale, "B at dead centre, the same scale");
+        });
+    } else {
+        page.push_back([&content, gear](Canvas& c) { draw_gear(c, content, gear); });
+    }
+    double y = diagrams_top;
     // Without a curve the gear's box already says why nothing could be swept.
-    if (!content.curves.empty()) {
+    if (!content.curves.empty() || (content.compared && !content.compared->curves.empty())) {
         page.push_back([&content, ovals](Canvas& c) { draw_ovals(c, content, ovals); });
         page.push_back([&content, travel](Canvas& c) { draw_valve_travel(c, content, travel); });
         y += 176;
@@ -120,7 +134,8 @@ void plan_drawings(Canvas& measure, const ReportContent& content, std::vector<Pa
         y += draw_legend(measure, content, legend, false) + 4;
         page.push_back([&content, legend](Canvas& c) { draw_legend(c, content, legend); });
     }
-    // The dimensions in two tables side by side.
+    // The dimensions in two tables side by side; a comparison has them among its tables.
+    if (content.dimensions.empty()) return;
     const std::size_t half = (content.dimensions.size() + 1) / 2;
     auto first = std::make_shared<ReportTable>(dimensions_half(content, 0, half));
     auto second = std::make_shared<ReportTable>(dimensions_half(content, half, content.dimensions.size()));
@@ -140,6 +155,8 @@ struct Flow {
 
 // The tables and the imbalance lines from `flow.y` on, continuing on new pages of the full width
 // when a page is full.
+void plan_words(const ReportContent& content, Flow& flow);
+
 void plan_tables(Canvas& measure, const ReportContent& content, double size, Flow& flow)
 {
     for (const ReportTable& table : content.tables) {
@@ -166,6 +183,12 @@ void plan_tables(Canvas& measure, const ReportContent& content, double size, Flo
             first += rows;
         } while (first < table.rows.size());
     }
+    if (!content.compared) plan_words(content, flow);
+}
+
+// The lines in words under their heading, on a new page when this one is full.
+void plan_words(const ReportContent& content, Flow& flow)
+{
     const std::vector<std::string> lines = imbalance_lines(content);
     if (content.tables.empty()) return;
     if (flow.y + text_block_height(lines.size(), list_size) > flow.bottom) {
@@ -176,8 +199,9 @@ void plan_tables(Canvas& measure, const ReportContent& content, double size, Flo
     }
     const double x = flow.x, y = flow.y;
     const Rgb colour = content.imbalances.empty() ? black : red;
-    flow.pages[flow.page].push_back([lines, x, y, colour](Canvas& c) {
-        draw_text_block(c, "Imbalances between the cylinder ends", lines, list_size, x, y, colour);
+    const std::string heading = content.words_heading;
+    flow.pages[flow.page].push_back([lines, x, y, colour, heading](Canvas& c) {
+        draw_text_block(c, heading, lines, list_size, x, y, colour);
     });
     flow.y += text_block_height(lines.size(), list_size) + 6;
 }
@@ -197,7 +221,7 @@ Pages plan_pages(Canvas& measure, const ReportContent& content, const ReportTabl
     Pages pages(1);
     plan_drawings(measure, content, pages[0]);
     const TableMeasure check_measure = measure_table(measure, checks, list_size);
-    const double checks_height = table_height(checks, list_size, checks.rows.size());
+    const double checks_height = checks.rows.empty() ? 0 : table_height(checks, list_size, checks.rows.size());
     const double bottom = page_h - margin;
 
     // The largest table size at which the tables, the imbalances and the checks all fit beside the
@@ -213,19 +237,22 @@ Pages plan_pages(Canvas& measure, const ReportContent& content, const ReportTabl
         }
     }
     Flow flow{pages, right_x, right_w, content_top, bottom, content_top, 0};
+    // A comparison's summary comes first, beside the drawings: it is what the page is read for.
+    if (content.compared) plan_words(content, flow);
     if (beside) {
         plan_tables(measure, content, *beside, flow);
     } else {
-        const double y = content_top;
+        const double y = flow.y;
         pages[0].push_back([y](Canvas& c) {
             c.text("The events and cut-off tables follow on the next page.", right_x, y + 8, 7);
         });
-        flow.y = content_top + 16;
+        flow.y += 16;
     }
     const double checks_y = flow.page == 0 ? flow.y : content_top + 16;
-    pages[0].push_back([&checks, check_measure, checks_y](Canvas& c) {
-        draw_table(c, checks, check_measure, list_size, right_x, checks_y, 0, checks.rows.size(), false);
-    });
+    if (!checks.rows.empty())
+        pages[0].push_back([&checks, check_measure, checks_y](Canvas& c) {
+            draw_table(c, checks, check_measure, list_size, right_x, checks_y, 0, checks.rows.size(), false);
+        });
     if (!beside) {
         // The tables at the size that fits the full width of a page, or the smallest.
         double size = table_sizes[std::size(table_sizes) - 1];

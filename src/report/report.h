@@ -4,6 +4,7 @@
 // and written as PDF, SVG or PNG.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,9 @@ struct ReportCurve {
     RevolutionTable pistrav{}, valtrav{};
     std::string label;       // the legend's words; empty: the slide angle and the running direction
     bool mid_gear = false;   // the curve of the mid-gear angle
+    // Which colour of the palette it is drawn in; none: its place among the curves. Two designs
+    // compared give each slide angle the same colour whichever of them fails at another.
+    std::optional<std::size_t> colour;
 };
 
 struct ReportDimension {
@@ -58,6 +62,16 @@ struct ReportContent {
     std::vector<std::string> imbalances;   // the marked cells in words
     std::vector<ReportDimension> dimensions;
     std::vector<AngleCheck> checks;
+
+    // The line at the top right and the heading of the lines in words under the tables.
+    std::string kind = "Outside Joy valve gear: design report";
+    std::string words_heading = "Imbalances between the cylinder ends";
+    // A page that compares two designs: this content is A, `compared` is B. The diagrams draw B's
+    // curves dashed over A's solid ones, in the same colour for the same slide angle; the gears of
+    // both stand side by side at one scale. `tables` then holds the tables of both side by side
+    // (the checks among them), `imbalances` the comparison's summary, and neither `dimensions` nor
+    // `checks` is drawn by itself.
+    std::shared_ptr<const ReportContent> compared;
 };
 
 enum class ReportFormat { pdf, svg, png };
