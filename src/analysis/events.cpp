@@ -29,6 +29,12 @@ EndEvents end_events(const double* pistrav, const double* valtrav, double os, do
     events.port = std::fabs(valtrav[i - 1]) - lap;
     events.port_found = true;
     events.peak_index = i - 1;
+    // A peak at or inside the lap: the port never opens, so there is no closing point to find
+    // (the fall would stop at once, and its interpolation would extrapolate through the peak).
+    if (events.port <= 0) {
+        events.never_opens = true;
+        return events;
+    }
 
     // Fall to the lap: the first sample at most the lap closes the port (equal counts as closed).
     while (i <= last_index && std::fabs(valtrav[i]) > lap)

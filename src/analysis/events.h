@@ -13,6 +13,8 @@ struct EndEvents {
     bool port_found = false;   // the rise reached a peak within the table
     bool cut_found = false;    // the fall reached the lap within the table and the closing point
                                // could be interpolated to a finite share of the stroke
+    bool never_opens = false;  // port_found with a port figure of at most 0: the valve's largest
+                               // travel stays within the lap, so the end has no cut-off
     int peak_index = -1;       // the sample of the largest opening, when port_found
     int cut_index = -1;        // the first sample at most the lap, when cut_found (the port closes
                                // between it and the sample before)

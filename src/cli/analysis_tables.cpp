@@ -45,16 +45,19 @@ std::optional<double> end_figure(const SlideAngleResult& result, const EndFigure
     return column.value(end);
 }
 
-std::string events_csv_header()
+std::vector<std::string> events_csv_names()
 {
-    std::string header = "slide_angle,direction,";
+    std::vector<std::string> names{"slide_angle", "direction"};
     for (const char* end : {"front", "back"})
         for (const EndColumn& column : end_columns)
-            header += std::string(end) + "_" + column.name + ",";
+            names.push_back(std::string(end) + "_" + column.name);
     for (const TravelColumn& column : travel_columns)
-        header += std::string(column.name) + ",";
-    return header + "failure\n";
+        names.push_back(column.name);
+    names.insert(names.end(), {"failure", "note"});
+    return names;
 }
+
+std::string events_csv_header() { return csv_line(events_csv_names()); }
 
 int end_column_index(bool back_end, const EndColumn& column)
 {
@@ -64,10 +67,37 @@ int end_column_index(bool back_end, const EndColumn& column)
 
 std::vector<double> default_event_angles(const Design& design)
 {
-    std::vector<double> angles{design.w_mid()};
+    const std::optional<double> mid_gear = design.mid_gear();
+    std::vector<double> angles;
+    if (mid_gear)
+        angles.push_back(*mid_gear);
     for (int w = -25; w <= 25; w += 5)
-        angles.push_back(w);
+        if (!mid_gear || w != *mid_gear)
+            angles.push_back(w);
     return angles;
+}
+
+std::string row_note(const SlideAngleResult& result, const Design& design)
+{
+    std::string note;
+    auto add = [&note](const char* words) { note += (note.empty() ? "" : "; ") + std::string(words); };
+    if (design.mid_gear() && result.slide_angle == *design.mid_gear())
+        add("mid gear");
+    if (result.ok()) {
+        if (result.front.steam.never_opens)
+            add("front port never opens");
+        if (result.back.steam.never_opens)
+            add("back port never opens");
+    }
+    return note;
+}
+
+std::vector<std::string> slide_angle_texts(const std::vector<SlideAngleResult>& results, int decimals)
+{
+    std::vector<double> angles;
+    for (const SlideAngleResult& r : results)
+        angles.push_back(r.slide_angle);
+    return told_apart(angles, decimals);
 }
 
 TextTable events_table_heading(bool travel)
@@ -79,13 +109,15 @@ TextTable events_table_heading(bool travel)
     const std::size_t shown = travel ? std::size(travel_columns) : 1;   // max die alone without travel
     for (std::size_t k = 0; k < shown; ++k)
         table.add_column(travel_columns[k].upper, travel_columns[k].lower);
-    table.add_column("", "failure");
+    table.add_column("", "failure", true);
+    table.add_column("", "note", true);
     return table;
 }
 
-std::vector<std::string> events_text_cells(const SlideAngleResult& r, bool travel)
+std::vector<std::string> events_text_cells(const SlideAngleResult& r, const std::string& angle, const Design& design,
+                                           bool travel)
 {
-    std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
+    std::vector<std::string> cells{angle, r.forwards ? "forward" : "backward"};
     for (const EndFigures* end : {&r.front, &r.back})
         for (const EndColumn& column : end_columns)
             cells.push_back(text_number(end_figure(r, *end, column), column.decimals));
@@ -93,34 +125,38 @@ std::vector<std::string> events_text_cells(const SlideAngleResult& r, bool trave
     for (std::size_t k = 0; k < shown; ++k)
         cells.push_back(travel_cell(r, travel_columns[k]));
     cells.push_back(r.failure ? r.failure->text() : "");
+    cells.push_back(row_note(r, design));
     return cells;
 }
 
-TextTable events_table(const std::vector<SlideAngleResult>& results, bool travel)
+TextTable events_table(const std::vector<SlideAngleResult>& results, const Design& design, bool travel)
 {
     TextTable table = events_table_heading(travel);
-    for (const SlideAngleResult& r : results)
-        table.add_row(events_text_cells(r, travel));
+    const std::vector<std::string> angles = slide_angle_texts(results, 3);
+    for (std::size_t k = 0; k < results.size(); ++k)
+        table.add_row(events_text_cells(results[k], angles[k], design, travel));
     return table;
 }
 
-std::vector<std::string> events_csv_fields(const SlideAngleResult& r)
+std::vector<std::string> events_csv_fields(const SlideAngleResult& r, const std::string& angle, const Design& design)
 {
-    std::vector<std::string> fields{csv_number(r.slide_angle), r.forwards ? "forward" : "backward"};
+    std::vector<std::string> fields{angle, r.forwards ? "forward" : "backward"};
     for (const EndFigures* end : {&r.front, &r.back})
         for (const EndColumn& column : end_columns)
             fields.push_back(csv_number(end_figure(r, *end, column)));
     for (const TravelColumn& column : travel_columns)
         fields.push_back(csv_number(travel_figure(r, column)));
     fields.push_back(r.failure ? r.failure->text() : "");
+    fields.push_back(row_note(r, design));
     return fields;
 }
 
-std::string events_csv(const std::vector<SlideAngleResult>& results)
+std::string events_csv(const std::vector<SlideAngleResult>& results, const Design& design)
 {
     std::string out = events_csv_header();
-    for (const SlideAngleResult& r : results)
-        out += csv_line(events_csv_fields(r));
+    const std::vector<std::string> angles = slide_angle_texts(results, 6);
+    for (std::size_t k = 0; k < results.size(); ++k)
+        out += csv_line(events_csv_fields(results[k], angles[k], design));
     return out;
 }
 
@@ -128,8 +164,10 @@ TextTable travel_table(const std::vector<SlideAngleResult>& results)
 {
     TextTable table({{"slide", "angle"}, {"", "direction"}, {"max", "die"}, {"die", "up"}, {"die", "down"},
                      {"die", "balance"}, {"valve", "travel"}, {"front", "overtravel"}, {"back", "overtravel"}});
-    for (const SlideAngleResult& r : results) {
-        std::vector<std::string> cells{formatted("%.3f", r.slide_angle), r.forwards ? "forward" : "backward"};
+    const std::vector<std::string> angles = slide_angle_texts(results, 3);
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const SlideAngleResult& r = results[k];
+        std::vector<std::string> cells{angles[k], r.forwards ? "forward" : "backward"};
         for (const TravelColumn& column : travel_columns) {
             cells.push_back(travel_cell(r, column));
             if (std::string(column.name) == "die_down")
@@ -153,15 +191,32 @@ TextTable cutoff_table(const std::vector<CutoffRow>& rows)
     return table;
 }
 
+std::vector<std::string> cutoff_csv_names()
+{
+    return {"target",      "gear",       "front_angle", "back_angle", "mean_angle", "front_cutoff",
+            "back_cutoff", "front_lead", "back_lead",   "imbalance",  "note"};
+}
+
+std::vector<std::string> cutoff_csv_fields(const CutoffRow& row)
+{
+    return {csv_number(row.target),
+            gear_name(row.gear),
+            csv_number(row.front_angle),
+            csv_number(row.back_angle),
+            csv_number(row.mean_angle),
+            csv_number(row.front_cutoff),
+            csv_number(row.back_cutoff),
+            csv_number(row.front_lead),
+            csv_number(row.back_lead),
+            csv_number(row.imbalance),
+            row.note};
+}
+
 std::string cutoff_csv(const std::vector<CutoffRow>& rows)
 {
-    std::string out = "target,gear,front_angle,back_angle,mean_angle,front_cutoff,back_cutoff,front_lead,back_lead,"
-                      "imbalance,note\n";
+    std::string out = csv_line(cutoff_csv_names());
     for (const CutoffRow& row : rows)
-        out += csv_line({csv_number(row.target), gear_name(row.gear), csv_number(row.front_angle),
-                         csv_number(row.back_angle), csv_number(row.mean_angle), csv_number(row.front_cutoff),
-                         csv_number(row.back_cutoff), csv_number(row.front_lead), csv_number(row.back_lead),
-                         csv_number(row.imbalance), row.note});
+        out += csv_line(cutoff_csv_fields(row));
     return out;
 }
 

@@ -60,20 +60,30 @@ std::optional<double> travel_figure(const SlideAngleResult& result, const Travel
 std::string travel_cell(const SlideAngleResult& result, const TravelColumn& column);
 
 // The events table's columns: slide angle, direction, the front end's figures, the back end's, max
-// die, die up, die down, valve travel, front and back over-travel, failure. The CSV header names
-// them all; `end_column_index` finds a figure's place.
+// die and the travel columns, failure, note. The CSV header names them all; `end_column_index`
+// finds a figure's place.
+std::vector<std::string> events_csv_names();
 std::string events_csv_header();
 int end_column_index(bool back_end, const EndColumn& column);
-// The slide angles of the events table when none are given: the design's mid gear (w_mid), then
-// -25 to 25 degrees by 5.
+// The slide angles of the events table when none are given: the design's mid gear, then -25 to 25
+// degrees by 5, without a second row of the mid-gear angle itself; without a mid gear (its formula
+// has no answer) -25 to 25 alone.
 std::vector<double> default_event_angles(const Design& design);
+// What a row's figures cannot say, in words, joined by "; ": "mid gear" on the mid-gear angle,
+// "front port never opens" and "back port never opens" for an end whose valve stays within the
+// lap (the end then has no cut-off, release or compression). Empty for a row with none.
+std::string row_note(const SlideAngleResult& result, const Design& design);
+// The slide angles of the rows with `decimals` decimals, or more where two rows would read alike.
+std::vector<std::string> slide_angle_texts(const std::vector<SlideAngleResult>& results, int decimals);
 // With `travel`, the die, travel and over-travel columns stand between max die and failure, as in
-// `zovkcal events`; without, the table has max die and failure only (the report gives the others a
-// table of their own, travel_table).
-TextTable events_table(const std::vector<SlideAngleResult>& results, bool travel = true);
-// The events table's headings alone, and one row's cells: a table built a row at a time.
+// `zovkcal events`; without, the table has max die, failure and note only (the report gives the
+// others a table of their own, travel_table).
+TextTable events_table(const std::vector<SlideAngleResult>& results, const Design& design, bool travel = true);
+// The events table's headings alone, and one row's cells with its slide angle as `angle` (one of
+// told_apart's texts of the table's angles): a table built a row at a time.
 TextTable events_table_heading(bool travel = true);
-std::vector<std::string> events_text_cells(const SlideAngleResult& result, bool travel = true);
+std::vector<std::string> events_text_cells(const SlideAngleResult& result, const std::string& angle,
+                                           const Design& design, bool travel = true);
 
 // The die block's and the valve's travel for each slide angle: slide angle, direction, max die,
 // die up, die down, die balance (up + down), valve travel, front and back over-travel.
@@ -81,10 +91,11 @@ namespace travel_column {
 inline constexpr int die_up = 3, die_down = 4, die_balance = 5, front_overtravel = 7, back_overtravel = 8;
 }
 TextTable travel_table(const std::vector<SlideAngleResult>& results);
-// The same rows as CSV under their fixed header, each figure with six decimals, and one row's
-// fields.
-std::string events_csv(const std::vector<SlideAngleResult>& results);
-std::vector<std::string> events_csv_fields(const SlideAngleResult& result);
+// The same rows as CSV under their fixed header, each figure with six decimals (a slide angle with
+// more where two would read alike), and one row's fields with its slide angle as `angle`.
+std::string events_csv(const std::vector<SlideAngleResult>& results, const Design& design);
+std::vector<std::string> events_csv_fields(const SlideAngleResult& result, const std::string& angle,
+                                           const Design& design);
 
 // Columns of the cut-off table: target, gear, the three slide angles, both cut-offs, both leads,
 // imbalance, note.
@@ -113,6 +124,9 @@ TextTable setting_table(const SettingSheet& sheet);
 // (`front_strongest`, `back_strongest` already in words), one sentence a line.
 std::string lead_difference_lines(const SettingSheet& sheet, const std::string& front_strongest,
                                   const std::string& back_strongest);
+// The cut-off CSV's columns and one row's fields, for the cutoff subcommand and the comparison.
+std::vector<std::string> cutoff_csv_names();
+std::vector<std::string> cutoff_csv_fields(const CutoffRow& row);
 std::string cutoff_csv(const std::vector<CutoffRow>& rows);
 
 // The figures of a sensitivity row in the order of its columns.

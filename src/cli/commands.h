@@ -31,6 +31,7 @@ Command add_setting_command(CLI::App& app);
 Command add_report_command(CLI::App& app);
 Command add_sensitivity_command(CLI::App& app);
 Command add_tune_command(CLI::App& app);
+Command add_compare_command(CLI::App& app);
 
 // Every subcommand, in the order of the usage line and --help: the one table the usage line, the help
 // and the dispatch read. A new subcommand is its own file in cli/ with its add function, its line
@@ -45,4 +46,5 @@ inline constexpr Subcommand subcommands[] = {
     {"report", "a printable page of the design: -o FILE.pdf, FILE.svg or FILE.png", add_report_command},
     {"sensitivity", "which dimension moves which event, ranked by the cut-off imbalance", add_sensitivity_command},
     {"tune", "moves the dimensions named by --vary to balance the cut-offs", add_tune_command},
+    {"compare", "two designs side by side: --with N|TITLE|default, B - A and the change in words", add_compare_command},
 };

@@ -26,17 +26,17 @@ struct CutoffOptions {
     Format format = Format::text;
 };
 
-void print_text(const std::vector<CutoffRow>& rows) { std::fputs(cutoff_table(rows).render().c_str(), stdout); }
+void print_text(const std::vector<CutoffRow>& rows) { print_answer(cutoff_table(rows).render()); }
 
-void print_csv(const std::vector<CutoffRow>& rows) { std::fputs(cutoff_csv(rows).c_str(), stdout); }
+void print_csv(const std::vector<CutoffRow>& rows) { print_answer(cutoff_csv(rows)); }
 
 void print_json(const std::vector<CutoffRow>& rows, const LoadedDesign& loaded, const Design& design, double limit)
 {
     nlohmann::json answer = design_answer(loaded);
-    answer["w_mid"] = design.w_mid();
+    answer["w_mid"] = json_number(design.mid_gear());
     answer["limit"] = limit;
     answer["rows"] = cutoff_json_rows(rows);
-    std::fputs(json_text(answer).c_str(), stdout);
+    print_answer(json_text(answer));
 }
 
 int run_cutoff(const CutoffOptions& options)
@@ -66,7 +66,8 @@ Command add_cutoff_command(CLI::App& app)
 {
     auto options = std::make_shared<CutoffOptions>();
     CLI::App* command = app.add_subcommand(
-        "cutoff", "The slide angle for each target cut-off, front, back and mean, in forward and backward gear");
+        "cutoff", "The slide angle for each target cut-off, front, back and mean, in forward and backward gear; "
+                  "a port that stays shut counts as not reached");
     add_design_options(*command, options->design);
     command->add_option("targets", options->targets, "target cut-offs in per cent (default 10 15 20 25 30 40 50 60 70 75)")
         ->type_name("TARGET");

@@ -13,6 +13,7 @@
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -30,24 +31,24 @@ int run_design(const DesignCommandOptions& options)
     const double slide_angle = cutoff_slide_angle(d, lever);
     const std::vector<AngleCheck> checks = angle_checks(d, lever);
     const std::vector<std::string> table = table_lines(design);
-    const std::string cutoff_line = formatted("Slide angle for 75%% cutoff is %10.1f", slide_angle);
+    const std::string cutoff_line = "Slide angle for 75% cutoff is " + figure(slide_angle, 10, 1);
     const std::optional<double> mid = design.mid_gear();
 
     std::string out;
     switch (options.format) {
     case Format::text: {
-        out += "design: " + shown_title(d.name) + " (" + loaded.source() + ")\n";
+        out += "design: " + shown_title(d.name) + " (" + shown_text(loaded.source()) + ")\n";
         for (const auto& [name, value] : loaded.changes)
             out += formatted("changed: %s = %g\n", name.c_str(), value);
         out += formatted("slide %d (%s)\n", d.slide, d.slide == -1 ? "curved" : "straight");
         for (const DimensionField& field : dimension_fields)
             out += formatted("%-5s %12.6f\n", field.name, d.*field.member);
         out += "w_mid " + text_number(mid, 6) + "  (mid-gear slide angle, degrees)\n";
-        out += formatted("lead  %12.6f  (af * mh / gh - lap)\n", lever);
+        out += "lead  " + figure(lever, 12, 6) + "  (af * mh / gh - lap)\n";
         out += cutoff_line + "\n";
         TextTable check_table({{"", "check"}, {"", "measure"}, {"", "value"}, {"", "limit"}, {"", "result"}});
         for (const AngleCheck& check : checks)
-            check_table.add_row({check.name, check.measure, formatted("%.4f", check.value), formatted("%.4f", check.limit),
+            check_table.add_row({check.name, check.measure, text_number(check.value, 4), formatted("%.4f", check.limit),
                                  check.passes ? "pass" : std::string("fails: ") + check.warning});
         out += check_table.render();
         out += "table:\n";
@@ -57,7 +58,7 @@ int run_design(const DesignCommandOptions& options)
     }
     case Format::csv: {
         out = "quantity,value,limit,result\n";
-        out += csv_line({"title", title_of(d), "", ""});
+        out += csv_line({"title", shown_title(d.name), "", ""});
         out += csv_line({"slide", std::to_string(d.slide), "", ""});
         for (const DimensionField& field : dimension_fields)
             out += csv_line({field.name, csv_number(d.*field.member), "", ""});
@@ -70,19 +71,19 @@ int run_design(const DesignCommandOptions& options)
     case Format::json: {
         nlohmann::json answer = design_answer(loaded);
         answer["w_mid"] = json_number(mid);
-        answer["lead"] = lever;
-        answer["cutoff_75_slide_angle"] = slide_angle;
+        answer["lead"] = json_number(lever);
+        answer["cutoff_75_slide_angle"] = json_number(slide_angle);
         answer["cutoff_75_text"] = cutoff_line;
         answer["checks"] = nlohmann::json::array();
         for (const AngleCheck& check : checks)
-            answer["checks"].push_back({{"check", check.name}, {"measure", check.measure}, {"value", check.value},
+            answer["checks"].push_back({{"check", check.name}, {"measure", check.measure}, {"value", json_number(check.value)},
                                         {"limit", check.limit}, {"passes", check.passes}});
         answer["table"] = table;
         out = json_text(answer);
         break;
     }
     }
-    std::fputs(out.c_str(), stdout);
+    print_answer(out);
     return exit_code(ExitStatus::ok);
 }
 

@@ -2,6 +2,7 @@
 #include "cli/figures_text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 #include "platform/formatted.h"
@@ -46,10 +47,52 @@ std::string text_number(std::optional<double> value, int decimals)
     return formatted("%.*f", decimals, *value);
 }
 
-void TextTable::add_column(const std::string& upper, const std::string& lower)
+std::vector<std::string> told_apart(const std::vector<double>& values, int decimals)
+{
+    constexpr int most_decimals = 17;
+    std::vector<int> places(values.size(), decimals);
+    std::vector<std::string> texts(values.size());
+    std::vector<double> reads(values.size());
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        texts[k] = text_number(values[k], decimals);
+        reads[k] = std::strtod(texts[k].c_str(), nullptr);
+    }
+    // The rows in the order of the numbers their texts read as, so that rows that read alike
+    // ("0.0000" reads as "0.000" does) stand together; a list of indices, not a copy of the texts.
+    std::vector<std::size_t> order(values.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    // Each pass gives one more decimal to every inexact value that reads as another value does.
+    for (bool widened = true; widened;) {
+        widened = false;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return reads[a] < reads[b]; });
+        for (std::size_t first = 0; first < order.size();) {
+            std::size_t last = first;
+            bool all_alike = true;
+            while (last + 1 < order.size() && reads[order[last + 1]] == reads[order[first]]) {
+                ++last;
+                all_alike = all_alike && values[order[last]] == values[order[first]];
+            }
+            if (!all_alike)
+                for (std::size_t j = first; j <= last; ++j) {
+                    const std::size_t k = order[j];
+                    if (places[k] < most_decimals && reads[k] != values[k]) {
+                        texts[k] = text_number(values[k], ++places[k]);
+                        reads[k] = std::strtod(texts[k].c_str(), nullptr);
+                        widened = true;
+                    }
+                }
+            first = last + 1;
+        }
+    }
+    return texts;
+}
+
+void TextTable::add_column(const std::string& upper, const std::string& lower, bool left)
 {
     upper_.push_back(upper);
     lower_.push_back(lower);
+    left_.push_back(left);
     width_.push_back(std::max(upper.size(), lower.size()));
 }
 
@@ -96,7 +139,7 @@ void TextTable::write_lines(Sink&& sink) const
             const std::string pad(width_[c] - cell.size(), ' ');
             if (c > 0)
                 text += "  ";
-            text += c + 1 == columns ? cell : pad + cell;
+            text += left_aligned(c) ? cell + pad : pad + cell;
         }
         while (!text.empty() && text.back() == ' ')
             text.pop_back();
@@ -116,7 +159,7 @@ std::string TextTable::render() const
     return text;
 }
 
-void TextTable::print(std::FILE* out) const
+void TextTable::print(const std::function<void(const std::string&)>& out) const
 {
-    write_lines([&](const std::string& line) { std::fputs(line.c_str(), out); });
+    write_lines([&](const std::string& line) { out(line); });
 }

@@ -16,6 +16,13 @@
 
 enum class Format { text, csv, json };
 
+// Writes an answer, or a part of it, to standard output at once; a write that fails is kept with its
+// reason for standard_output_checked, so a full disk or a reader that has gone is never silent.
+void print_answer(const std::string& text);
+// `status` when everything printed has reached standard output; otherwise says "zovkcal: standard
+// output: REASON" on standard error and gives status 4, as for a transcript that cannot be written.
+int standard_output_checked(int status);
+
 // Adds --format text|csv|json (default text) to a subcommand; text|json for an answer that does not
 // fit one table.
 void add_format_option(CLI::App& command, Format& format, bool with_csv = true);
@@ -26,8 +33,9 @@ std::vector<Gear> gears_named(const std::vector<std::string>& names);
 
 // A figure, or null for one not found.
 nlohmann::json json_number(std::optional<double> value);
-// A JSON answer as printed, indented by two, with a line end. Bytes of a title that are not UTF-8
-// (a file edited in another encoding) come out as U+FFFD instead of stopping the program.
+// A JSON answer as printed, indented by two, with a line end; -0.0 is written as 0.0. Bytes of a
+// title that are not UTF-8 (a file edited in another encoding) come out as U+FFFD instead of
+// stopping the program.
 std::string json_text(const nlohmann::json& answer);
 
 // The design's title and every field of its record, as the data file holds them.

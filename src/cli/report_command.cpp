@@ -2,6 +2,7 @@
 // the gear to scale, the oval diagrams, valve travel, the events and cut-off tables with their
 // imbalances, the dimensions and the angle checks. The figures come from the same analysis and
 // the same table code as `zovkcal events` and `zovkcal cutoff`.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -40,6 +41,8 @@ struct ReportOptions {
 };
 
 constexpr double cutoff_limit = 30;   // degrees either side of mid gear, as `cutoff` searches
+constexpr double full_forward_gear = 25;   // degrees: the last of the default slide angles
+constexpr int slide_angle_column = 0;      // of the events table
 
 std::vector<ReportDimension> dimensions_of(const Design& design)
 {
@@ -50,18 +53,17 @@ std::vector<ReportDimension> dimensions_of(const Design& design)
         rows.push_back({field.name, formatted("%.6f", d.*field.member), field.meaning});
     rows.push_back({"w_mid", text_number(design.mid_gear(), 6),
                     "mid-gear slide angle, degrees"});
-    rows.push_back({"lead", formatted("%.6f", lever_lead(d)), "af * mh / gh - lap"});
+    rows.push_back({"lead", figure(lever_lead(d), 0, 6), "af * mh / gh - lap"});
     return rows;
 }
 
 void mark(ReportTable& table, std::size_t row, const Imbalance& found, std::vector<int> cutoff_columns,
-          std::vector<int> lead_columns, std::vector<std::string>& words)
+          std::vector<int> lead_columns)
 {
     if (found.cutoff)
         for (int c : cutoff_columns) table.marked[row][c] = true;
     if (found.lead)
         for (int c : lead_columns) table.marked[row][c] = true;
-    words.insert(words.end(), found.words.begin(), found.words.end());
 }
 
 std::optional<double> cut_of(const SlideAngleResult& r, const EndFigures& end)
@@ -74,6 +76,18 @@ std::optional<double> lead_of(const SlideAngleResult& r, const EndFigures& end)
     return r.ok() ? std::optional(end.steam.lead) : std::nullopt;
 }
 
+// A slide angle as the table prints it, without the zeros after its last figure: "-25", "3.103".
+std::string short_angle(std::string text)
+{
+    if (text.find('.') == std::string::npos)
+        return text;
+    while (!text.empty() && text.back() == '0')
+        text.pop_back();
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
 // The events table's columns, both ends, that the report marks for an imbalance of this kind.
 std::vector<int> events_marked(ImbalanceMark kind)
 {
@@ -84,15 +98,24 @@ std::vector<int> events_marked(ImbalanceMark kind)
     return columns;
 }
 
-ReportTable events_report_table(const std::vector<SlideAngleResult>& results, std::vector<std::string>& words)
+ReportTable events_report_table(const std::vector<SlideAngleResult>& results, const Design& design,
+                                std::vector<std::string>& words)
 {
-    ReportTable table = report_table("Valve events", events_table(results, false));
+    ReportTable table = report_table("Valve events", events_table(results, design, false));
+    std::vector<Imbalance> found;
+    std::vector<ImbalancePlace> places;
     for (std::size_t k = 0; k < results.size(); ++k) {
         const SlideAngleResult& r = results[k];
-        const Imbalance found = find_imbalance(cut_of(r, r.front), cut_of(r, r.back), lead_of(r, r.front),
-                                               lead_of(r, r.back), formatted("slide angle %.3f", r.slide_angle));
-        mark(table, k, found, events_marked(ImbalanceMark::cutoff), events_marked(ImbalanceMark::lead), words);
+        found.push_back(find_imbalance(cut_of(r, r.front), cut_of(r, r.back), lead_of(r, r.front), lead_of(r, r.back),
+                                       formatted("slide angle %.3f", r.slide_angle)));
+        mark(table, k, found.back(), events_marked(ImbalanceMark::cutoff), events_marked(ImbalanceMark::lead));
+        if (design.mid_gear() && r.slide_angle == *design.mid_gear())
+            places.push_back({"mid gear", "", false});
+        else
+            places.push_back({short_angle(table.rows[k][slide_angle_column]), " degrees"});
     }
+    const std::vector<std::string> sentences = imbalance_sentences(found, places);
+    words.insert(words.end(), sentences.begin(), sentences.end());
     return table;
 }
 
@@ -134,13 +157,18 @@ ReportTable cutoff_report_table(const std::vector<CutoffRow>& rows, std::vector<
 {
     ReportTable table = report_table("Slide angle for each cut-off (at the mean angle: both ends' figures)",
                                      cutoff_table(rows));
+    std::vector<Imbalance> found;
+    std::vector<ImbalancePlace> places;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const CutoffRow& row = rows[k];
-        const Imbalance found = find_imbalance(row.front_cutoff, row.back_cutoff, row.front_lead, row.back_lead,
-                                               formatted("%g %% %s", row.target, gear_name(row.gear)));
-        mark(table, k, found, {cutoff_column::front_cutoff, cutoff_column::back_cutoff, cutoff_column::imbalance},
-             {cutoff_column::front_lead, cutoff_column::back_lead}, words);
+        found.push_back(find_imbalance(row.front_cutoff, row.back_cutoff, row.front_lead, row.back_lead,
+                                       formatted("%g %% %s", row.target, gear_name(row.gear))));
+        mark(table, k, found.back(), {cutoff_column::front_cutoff, cutoff_column::back_cutoff, cutoff_column::imbalance},
+             {cutoff_column::front_lead, cutoff_column::back_lead});
+        places.push_back({formatted("%g", row.target), std::string(" % ") + gear_name(row.gear)});
     }
+    const std::vector<std::string> sentences = imbalance_sentences(found, places);
+    words.insert(words.end(), sentences.begin(), sentences.end());
     return table;
 }
 
@@ -167,24 +195,47 @@ int run_report(const ReportOptions& options)
     const std::vector<double> angles = options.angles.empty() ? default_event_angles(design) : options.angles;
     std::vector<SlideAngleResult> results;
     bool failed = false;
-    for (double w : angles) {
+    for (double w : angles)
         results.push_back(analyse_slide_angle(design, w));
-        const SlideAngleResult& r = results.back();
+    // The legend and the list of failures name each slide angle as the events table does.
+    const std::vector<std::string> angle_texts = slide_angle_texts(results, 3);
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const SlideAngleResult& r = results[k];
         failed = failed || !r.ok();
-        if (r.ok())
-            content.curves.push_back({r.slide_angle, r.forwards, r.revolution.pistrav, r.revolution.valtrav});
-        else
-            content.left_out.push_back(formatted("slide angle %.3f: ", r.slide_angle) + r.failure->text());
+        if (r.ok()) {
+            const bool at_mid_gear = design.mid_gear() && r.slide_angle == *design.mid_gear();
+            const std::string label = at_mid_gear ? "mid gear (" + angle_texts[k] + "\u00b0)"
+                                                  : angle_texts[k] + "\u00b0 " + (r.forwards ? "forward" : "backward");
+            content.curves.push_back({r.slide_angle, r.forwards, r.revolution.pistrav, r.revolution.valtrav, label,
+                                      at_mid_gear, std::nullopt});
+        } else {
+            content.left_out.push_back("slide angle " + angle_texts[k] + ": " + r.failure->text());
+        }
     }
 
     if (content.curves.empty()) {
         // Nothing can be swept: the page keeps its title block, dimensions and checks, and says why.
         content.failure = results.front().failure->text();
     } else {
-        const PoseResult pose = pose_at_dead_centre(design, content.curves.front().slide_angle);
+        // The gear as it works: at the first slide angle that is not mid gear, or in full forward
+        // gear when the diagrams hold mid gear alone (and in mid gear should the gear fail there).
+        const auto working = std::find_if(content.curves.begin(), content.curves.end(),
+                                          [](const ReportCurve& curve) { return !curve.mid_gear; });
+        PoseResult pose;
+        if (working != content.curves.end()) {
+            pose = pose_at_dead_centre(design, working->slide_angle);
+            if (working != content.curves.begin()) content.pose_words = "the first after mid gear";
+        } else {
+            pose = pose_at_dead_centre(design, full_forward_gear);
+            content.pose_words = "full forward gear";
+            if (!pose.pose) {
+                pose = pose_at_dead_centre(design, content.curves.front().slide_angle);
+                content.pose_words = "mid gear, as the gear fails in full forward gear";
+            }
+        }
         content.pose = pose.pose;
         if (pose.failure) content.failure = pose.failure->text();
-        content.tables.push_back(events_report_table(results, content.imbalances));
+        content.tables.push_back(events_report_table(results, design, content.imbalances));
         content.tables.push_back(travel_report_table(results, d.pw, content.travel_notes));
         const std::vector<CutoffRow> rows = solve_cutoffs(design, targets, cutoff_limit);
         content.tables.push_back(cutoff_report_table(rows, content.imbalances));
@@ -220,8 +271,9 @@ Command add_report_command(CLI::App& app)
 {
     auto options = std::make_shared<ReportOptions>();
     CLI::App* command = app.add_subcommand(
-        "report", "A printable A4 page of the design: the gear to scale, oval diagrams, valve travel, the events "
-                  "and cut-off tables, dimensions and angle checks, as PDF, SVG or PNG");
+        "report", "A printable A4 page of the design (two at most for the default angles and cut-offs): the gear "
+                  "to scale, oval diagrams, valve travel, the events and cut-off tables, dimensions and angle checks, "
+                  "as PDF, SVG or PNG");
     add_design_options(*command, options->design);
     command->add_option("-o,--output", options->output, "the report's file: FILE.pdf, FILE.svg or FILE.png")->required();
     command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then -25 to 25 by 5)")

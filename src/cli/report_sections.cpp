@@ -52,6 +52,8 @@ ReportTable report_table(const std::string& heading, const TextTable& text)
     table.upper = text.upper();
     table.lower = text.lower();
     table.rows = text.rows();
+    for (std::size_t c = 0; c < table.lower.size(); ++c)
+        table.left.push_back(text.left_aligned(c));
     table.marked.assign(table.rows.size(), std::vector<bool>(table.lower.size(), false));
     return table;
 }

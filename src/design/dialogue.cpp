@@ -156,7 +156,7 @@ void check_lever_swing()
 void check_cutoff_slide_angle()
 {
     const double slide_angle = cutoff_slide_angle(*x, lead);
-    outtext(formatted("Slide angle for 75%% cutoff is %10.1f", slide_angle).c_str());
+    outtext(("Slide angle for 75% cutoff is " + figure(slide_angle, 10, 1)).c_str());
     if (slide_angle_too_large(slide_angle)) {
         outtextxy(0, 15, "This exceeds the recommended maximum of 20 degrees");
         outtextxy(0, 30, "Is this OK? Y/N");

@@ -2,7 +2,8 @@
 #include "diagrams/event_columns.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "platform/formatted.h"
 
 namespace {
 
@@ -10,12 +11,10 @@ namespace {
 // table of solved positions never holds inf or NaN, but the row must never show one).
 void append_column(std::string& row, bool found, double value, int decimals)
 {
-    char column[400];   // a double printed with %f has at most 309 digits before the point
     if (found && std::isfinite(value))
-        std::snprintf(column, sizeof column, "%9.*f", decimals, value);
+        row += formatted("%9.*f", decimals, value);
     else
-        std::snprintf(column, sizeof column, "%9s", event_missing_mark);
-    row += column;
+        row += formatted("%9s", event_missing_mark);
 }
 
 }  // namespace

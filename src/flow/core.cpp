@@ -100,10 +100,11 @@ void moving_picture(const Design& design, double mean_valve, const std::string& 
         gdouble(500, 450, &w);
 
         // Wipe the prompts and the typed value: the "%f" text of a value typed in its plain form
-        // begins with the characters of the echo, so it covers them.
+        // begins with the characters of the echo, so it covers them (printf's own text, so that a
+        // typed "-0" is covered by "-0.000000").
         setcolor(LIGHTGRAY);
         draw_prompts(mid_gear_line);
-        wipe_echo(500, 450, formatted("%f", w));
+        wipe_echo(500, 450, formatted_as_printf("%f", w));
         setcolor(BLUE);
 
         if (w >= movie_limit)
@@ -147,7 +148,7 @@ void core()
     cleardevice();
     // The running direction goes by w_mid itself; only the line shows a near-zero angle as 0.0.
     const std::string mid_gear_line =
-        formatted("slide angle measured from vertical, mid gear = %4.1f", shown_rounded(w_mid, 1));
+        "slide angle measured from vertical, mid gear = " + figure(shown_rounded(w_mid, 1), 4, 1);
 
     if (display == 'O')
         oval_diagrams(design, mean_valve, mid_gear_line);

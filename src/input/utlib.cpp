@@ -7,9 +7,11 @@
 #include "input/field_entry.h"
 #include "locodata/int16.h"
 #include "platform/console.h"
+#include "platform/formatted.h"
 #include "platform/graphics.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -94,9 +96,11 @@ void gint(double xpos, double ypos, std::int16_t* number)
 
 void swapd(const char* nam, double xpos, double ypos, double* nm)
 {
-    char value_text[value_text_shown + 1];
-    std::snprintf(value_text, sizeof value_text, " %10.3f", *nm);
-    show_edit_line(nam, value_text, ypos);
+    // At most the characters the line shows; a value that rounds to zero reads 0.000, never -0.000,
+    // and one that is not finite (computed from huge dimensions) "---".
+    const std::string value_text =
+        (std::isfinite(*nm) ? formatted(" %10.3f", *nm) : " " + figure(*nm, 10, 3)).substr(0, value_text_shown);
+    show_edit_line(nam, value_text.c_str(), ypos);
     gdouble(xpos, ypos, nm);
     clearviewport();
 }

@@ -3,6 +3,7 @@
 // line input a carriage return ends the line like a line feed does.
 #include "platform/console.h"
 
+#include "platform/formatted.h"
 #include "platform/harness.h"
 #include "platform/host.h"
 #include "platform/internal.h"
@@ -104,9 +105,12 @@ int con_printf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const int written = std::vfprintf(out(), format, args);
+    // Through the program's own formatting, so that a default offered as -0.0 reads 0.000000.
+    const std::string text = vformatted(format, args);
     va_end(args);
-    return written;
+    if (std::fputs(text.c_str(), out()) == EOF)
+        return -1;
+    return static_cast<int>(text.size());
 }
 
 int con_puts(const char* text)

@@ -27,12 +27,16 @@ void draw_axes(Canvas& canvas, const Axes& axes, double x_step, double y_step, c
 
 // The linkage of content.pose to one scale in the box, with the reference lines, the slide, the
 // joint letters, a scale bar and a caption; without a pose, the reason the gear cannot be drawn.
-void draw_gear(Canvas& canvas, const ReportContent& content, Box box);
+// `scale` (points per design unit) draws it at that scale instead of the largest that fits.
+void draw_gear(Canvas& canvas, const ReportContent& content, Box box, std::optional<double> scale = std::nullopt,
+               const std::string& heading = "Gear at dead centre, to scale");
+// The largest scale at which content.pose fits the box; none without a pose.
+std::optional<double> gear_scale(const ReportContent& content, Box box);
 
 // The colour of the k-th slide angle's curve in both diagrams and the legend.
 Rgb curve_colour(std::size_t k);
 // Valve displacement against piston position, one closed curve for each slide angle, with the lap
-// and port-width lines.
+// and port-width lines. A comparison draws B's curves dashed over A's on axes that hold both.
 void draw_ovals(Canvas& canvas, const ReportContent& content, Box box);
 // Valve displacement against the crank angle turned through, 0 to 360 degrees, with the lap lines.
 void draw_valve_travel(Canvas& canvas, const ReportContent& content, Box box);

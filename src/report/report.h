@@ -4,6 +4,7 @@
 // and written as PDF, SVG or PNG.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,11 +22,12 @@ public:
     explicit ReportError(const std::string& what) : std::runtime_error(what) {}
 };
 
-// A table with headings of one or two lines, every column but the last right-aligned; a marked
-// cell is printed in red.
+// A table with headings of one or two lines, figures right-aligned and words (a column marked
+// left, and always the last) left-aligned; a marked cell is printed in red.
 struct ReportTable {
     std::string heading;                        // "Valve events"
     std::vector<std::string> upper, lower;      // one entry per column
+    std::vector<bool> left;                     // columns of words; missing entries are figures
     std::vector<std::vector<std::string>> rows;
     std::vector<std::vector<bool>> marked;      // like rows; missing entries are not marked
 };
@@ -35,6 +37,11 @@ struct ReportCurve {
     double slide_angle = 0;
     bool forwards = true;
     RevolutionTable pistrav{}, valtrav{};
+    std::string label;       // the legend's words; empty: the slide angle and the running direction
+    bool mid_gear = false;   // the curve of the mid-gear angle
+    // Which colour of the palette it is drawn in; none: its place among the curves. Two designs
+    // compared give each slide angle the same colour whichever of them fails at another.
+    std::optional<std::size_t> colour;
 };
 
 struct ReportDimension {
@@ -55,7 +62,8 @@ struct ReportContent {
     std::string version;                // the program's version
     std::vector<std::string> changes;   // the --set changes, "lap = 0.4"
     locodata design{};
-    std::optional<GearPose> pose;       // the gear at crank 0 and the first slide angle that works
+    std::optional<GearPose> pose;       // the gear at crank 0 and the first slide angle beside mid gear
+    std::string pose_words;             // why the gear is drawn at that slide angle, when it is not the first
     std::vector<ReportCurve> curves;
     std::vector<std::string> left_out;  // slide angles whose sweep failed, with the reason
     std::optional<std::string> failure; // the design cannot be placed at all: why
@@ -69,6 +77,16 @@ struct ReportContent {
     std::optional<IndicatorSection> indicator;   // a page of indicator diagrams, then its table
     std::optional<ReportTable> setting;          // the valve-setting sheet, on a page with the next
     std::vector<std::string> setting_lines;      // the lead difference between the gears in words
+
+    // The line at the top right and the heading of the lines in words under the tables.
+    std::string kind = "Outside Joy valve gear: design report";
+    std::string words_heading = "Imbalances between the cylinder ends";
+    // A page that compares two designs: this content is A, `compared` is B. The diagrams draw B's
+    // curves dashed over A's solid ones, in the same colour for the same slide angle; the gears of
+    // both stand side by side at one scale. `tables` then holds the tables of both side by side
+    // (the checks among them), `imbalances` the comparison's summary, and neither `dimensions` nor
+    // `checks` is drawn by itself.
+    std::shared_ptr<const ReportContent> compared;
 };
 
 enum class ReportFormat { pdf, svg, png };

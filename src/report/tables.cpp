@@ -1,5 +1,5 @@
 // Tables and short lists of text on a report page: headings of one or two lines over right-aligned
-// columns (the last one left-aligned), as the command line prints them, with marked cells in red.
+// columns (words left-aligned), as the command line prints them, with marked cells in red.
 #include <algorithm>
 
 #include "report/drawings.h"
@@ -50,9 +50,9 @@ void draw_table(Canvas& canvas, const ReportTable& table, const TableMeasure& me
     auto line = [&](const std::vector<std::string>& cells, std::size_t row, bool body) {
         double left = x;
         for (std::size_t c = 0; c < measure.columns.size() && c < cells.size(); ++c) {
-            const bool last_column = c + 1 == measure.columns.size();
+            const bool left_aligned = c + 1 == measure.columns.size() || (c < table.left.size() && table.left[c]);
             canvas.colour(body && is_marked(table, row, c) ? red : black);
-            if (last_column)
+            if (left_aligned)
                 canvas.text(cells[c], left, baseline, size);
             else
                 canvas.text(cells[c], left + measure.columns[c], baseline, size, Align::right);

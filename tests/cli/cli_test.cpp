@@ -157,7 +157,7 @@ TEST(Events, ANotchingTableGivesARowForEveryAngleAndFailsWhereTheGearDoes)
     const ProgramRun csv = zovkcal({"events", "--file", fixture, "--design", "3", "--angles", "-27", "--format", "csv"},
                                    "notching-csv");
     EXPECT_EQ(csv.status, 1);
-    EXPECT_NE(csv.out.find(",set points too far apart in SEEKER at crank -229\n"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find(",set points too far apart in SEEKER at crank -229,\n"), std::string::npos) << csv.out;
 }
 
 TEST(Events, ADesignThatCannotCloseAtDeadCentreFailsEveryRow)
@@ -482,6 +482,9 @@ TEST(CommandLine, BadInputGivesOneLineAndStatus2AndTheFileIsNeverWritten)
         {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "17.7", "-o", "page.txt"},
         {"setting", "--angles", "14,-9,3"},
         {"design", "--file", fixture, "--design", "0"},
+        {"design", "--set", "gh=0"},
+        {"events", "--set", "mh=-16.4375"},   // mh + gh = 0 with the built-in gh
+        {"report", "-o", "page.pdf", "--set", "gh=0"},
         {"designs", "--file", std::string(ZOVK_TEST_DATA)},
         {"--headless", "events"},
     };
@@ -518,6 +521,29 @@ TEST(CommandLine, TitlesWithControlsOrBytesThatAreNotUTF8AreAnsweredSafely)
     const ProgramRun fifo = zovkcal({"designs", "--file", dir + "/fifo"}, "odd-titles-fifo");
     EXPECT_EQ(fifo.status, 2);
     EXPECT_EQ(fifo.err, "zovkcal: " + dir + "/fifo: not a regular file\n");
+}
+
+// Dimensions whose products overflow: no answer shows inf or nan, and the check whose value
+// cannot be computed fails as such.
+TEST(CommandLine, FiguresThatCannotBeComputedAreShownAsSuchAndFailTheirCheck)
+{
+    const ProgramRun text = zovkcal({"design", "--set", "gh=1e308"}, "huge-text");
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Slide angle for 75% cutoff is        ---\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("slide angle for 75% cut-off         degrees     ---  20.0000  fails: cannot be computed\n"),
+              std::string::npos)
+        << text.out;
+    const ProgramRun json = zovkcal({"design", "--set", "af=1e308", "--format", "json"}, "huge-json");
+    EXPECT_TRUE(json_of(json)["lead"].is_null()) << json.out;
+    const ProgramRun csv = zovkcal({"design", "--set", "gh=1e308", "--format", "csv"}, "huge-csv");
+    EXPECT_NE(csv.out.find("\nslide angle for 75% cut-off,,20.000000,fail\n"), std::string::npos) << csv.out;
+    for (const char* set : {"gh=1e308", "af=1e308", "cb=-1e308", "cd=1e308", "dg=1e-308", "lap=1e308"})
+        for (const char* command : {"design", "events", "cutoff"})
+            for (const char* format : {"text", "csv", "json"}) {
+                const ProgramRun run = zovkcal({command, "--set", set, "--format", format}, "huge");
+                for (const char* word : {"nan", "inf"})
+                    EXPECT_EQ(run.out.find(word), std::string::npos) << command << " --set " << set << " " << format;
+            }
 }
 
 TEST(CommandLine, DesignOptionsPickAndChangeTheDesign)
@@ -641,6 +667,58 @@ TEST(CommandLine, ALoopOfLinksAtTheDataFilesPlaceIsNamed)
         EXPECT_EQ(run.err, "zovkcal: zovkdat: Too many levels of symbolic links\n") << args[0];
         EXPECT_EQ(run.out, "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An answer that cannot be written is a failed run: standard output on /dev/full or into a pipe
+// whose reader has gone gives one line with the reason and status 4, for a short answer (failing
+// at the last flush) and a long one (failing at a write on the way), for --help and --version,
+// and for tune --save, whose design is saved all the same.
+TEST(CommandLine, AnAnswerThatCannotBeWrittenEndsWithStatus4)
+{
+    const std::string dir = fresh_workdir("full");
+    const std::string file = dir + "/zovkdat";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs(read_text_file(fixture).substr(0, 200).c_str(), out);   // design 1 and a torn tail
+        std::fclose(out);
+    }
+    const std::vector<std::string> cases[] = {
+        {"events"},
+        {"events", "--range", "-30:30:0.01", "--format", "csv"},
+        {"designs", "--file", fixture},
+        {"design", "--format", "json"},
+        {"cutoff", "50"},
+        {"sensitivity", "--angles", "10", "--format", "csv"},
+        {"tune", "--vary", "cd", "--cutoffs", "50", "--max-evals", "5", "--format", "json"},
+        {"tune", "--vary", "cd", "--cutoffs", "50", "--max-evals", "5", "--file", file, "--save", "Tuned"},
+        {"--help"},
+        {"--version"},
+        {"events", "--help"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args)
+            shown += a + " ";
+        for (const auto output : {StandardOutput::full, StandardOutput::broken_pipe}) {
+            const bool full = output == StandardOutput::full;
+            RunningProgram run(args, "", dir, dir + "/out", output);
+            EXPECT_EQ(run.wait(120), 4) << shown << run.err();
+            EXPECT_EQ(run.err(), std::string("zovkcal: standard output: ") +
+                                     (full ? "No space left on device" : "Broken pipe") + "\n")
+                << shown;
+        }
+    }
+    // Both runs of tune --save saved their design, in front of the torn tail.
+    const std::string saved = read_text_file(file);
+    const std::size_t first = saved.find("\nTuned\n");
+    ASSERT_NE(first, std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nTuned\n", first + 1), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("\nTuned\n", saved.find("\nQuarter_scale\n")), std::string::npos) << saved;
 }
 
 }  // namespace

@@ -76,18 +76,18 @@ const EventCase event_cases[] = {
     // crosshead at -8.5182.
     {"a flat top stops the rise at its first sample", CylinderEnd::front,
      {0.6, 1.0, 1.2, 1.2, 1.4, 0.3}, 0.1, 0.7, true, 2.6767677},
-    // Short of opening by 0.1; the fall stops at once on sample 3, and the fraction -0.1 / 0.2
-    // puts the closing point before sample 2: crosshead at -8.85.
-    {"a port that never opens is extrapolated before the peak", CylinderEnd::front,
-     {0.1, 0.3, 0.4, 0.2}, -0.4, -0.1, true, 0.8333333},
+    // Short of opening by 0.1: no closing point (the fall would stop at once on sample 3 and put
+    // one before the peak, at -8.85, by extrapolation).
+    {"a port that never opens has no cut-off", CylinderEnd::front, {0.1, 0.3, 0.4, 0.2}, -0.4, -0.1, false},
+    // A peak exactly at the lap: the port touches it and stays shut.
+    {"a peak at the lap is a port that never opens", CylinderEnd::back, {0.1, 0.5, 0.2}, -0.4, 0, false},
     // Both sides of the valve's travel count alike, and a sample that swings past the centre
     // closes the port with the whole swing as divisor (0.9, not 0.6 - 0.3): crosshead at -8.7889
     // (with 0.3 as divisor it would be -8.7667, 1.30 %).
     {"the divisor is the difference of the signed samples", CylinderEnd::front,
      {-0.6, -0.8, 0.6, -0.3}, 0.1, 0.3, true, 1.1728395},
-    // A flat top below the lap: the fall stops at once on two equal samples, nothing to divide by.
-    {"equal samples below the lap leave the cut-off unknown", CylinderEnd::front,
-     {0.2, 0.4, 0.4, 0.1}, -0.3, -0.1, false},
+    // A flat top inside the lap.
+    {"a flat top inside the lap never opens", CylinderEnd::front, {0.2, 0.4, 0.4, 0.1}, -0.3, -0.1, false},
 };
 
 class HandTables : public ::testing::TestWithParam<EventCase> {};
@@ -101,6 +101,7 @@ TEST_P(HandTables, LeadPortAndCutOff)
     EXPECT_NEAR(e.lead, c.lead, 1e-12);
     ASSERT_TRUE(e.port_found);
     EXPECT_NEAR(e.port, c.port, 1e-12);
+    EXPECT_EQ(e.never_opens, c.port <= 0);
     ASSERT_EQ(e.cut_found, c.cut_found);
     if (c.cut_found) {
         EXPECT_NEAR(e.cut, c.cut, 1e-7);

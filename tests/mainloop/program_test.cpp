@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -63,6 +64,23 @@ TEST(WholeProgram, ScreenOfTheTypicalComparisonIsTheGolden)
     std::string error;
     ASSERT_TRUE(read_png(run.screenshot.c_str(), *shown, error)) << error;
     EXPECT_TRUE(matches_golden(*shown, "oval_default_25_0_-10", workdir));
+}
+
+// With a crank of 2 the front valve stays 0.137 short of opening at slide angle 10: its cut-off
+// column shows the mark for an event not found instead of a figure extrapolated through the peak
+// (-343.3 %); the other columns are the figures of the event search.
+TEST(WholeProgram, APortThatNeverOpensShowsNoCutOff)
+{
+    const std::string dir = fresh_workdir("program_shut_port");
+    std::ofstream(dir + "/zovkdat") << "Crank_2\n-1\n2.000000\n43.000000\n21.937500\n5.500000\n0.500000\n"
+                                       "0.875000\n12.000000\n40.000000\n12.687500\n3.750000\n16.437500\n"
+                                       "1.812500\n0.000000\n40.000000\n21.250000\n";
+    const ProgramRun run = run_program("k1\nLNO10\r99\rq", dir);
+    ASSERT_TRUE(reached_graphics(run)) << "no text drawn on the graphics screen; " << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> row = at(run.transcript, "50 335");
+    ASSERT_FALSE(row.empty());
+    EXPECT_EQ(row.back(), "1         -0.283   -0.137      ---    0.359    0.387     41.4    2.191");
 }
 
 TEST(WholeProgram, MovingPictureRunsARevolutionPerKeyHoldAndQuits)

@@ -21,6 +21,23 @@ command -v python3 >/dev/null || { echo "python3 is missing (scripts/setup.sh te
 "$zovkcal" designs --format csv --file "$designs" >designs.csv
 "$zovkcal" design --format json >design.json
 "$zovkcal" sensitivity --format csv >sensitivity.csv
+"$zovkcal" compare --format csv --file "$designs" --design 1 --with FailsPast25 --angles=-28,0,20 --cutoffs 25 \
+    >compare.csv || [ $? -eq 1 ]
+"$zovkcal" events --format csv --file "$designs" --design 1 --angles=-28,0,20 >events_a.csv
+"$zovkcal" events --format csv --file "$designs" --design FailsPast25 --angles=-28,0,20 >events_b.csv || [ $? -eq 1 ]
+# A crank of 2 leaves the front port shut at 10 degrees; af = 11.9 leaves the design without a mid gear.
+"$zovkcal" events --format csv --set ab=2 --angles 10 >shut.csv
+"$zovkcal" events --format json --set ab=2 --angles 10 >shut.json
+"$zovkcal" events --format json >default.json
+"$zovkcal" events --format json --set af=11.9 >no-mid-gear.json || [ $? -eq 1 ]
+"$zovkcal" cutoff --format json --set af=11.9 25 >no-mid-gear-cutoff.json
+# The default slide angles of each example design (the third has its mid gear at -0.0000003) and of
+# the design without a mid gear, as a person reads them.
+examples="$here/../../examples/zovkdat"
+for n in 1 2 3 4; do
+    "$zovkcal" events --file "$examples" --design $n >"example$n-events.txt"
+done
+"$zovkcal" events --set af=11.9 >no-mid-gear-events.txt || [ $? -eq 1 ]
 
 python3 - <<'PY'
 import csv, json
@@ -30,10 +47,10 @@ with open("events.csv", newline="") as f:
 assert rows[0] == ["slide_angle", "direction", "front_lead", "front_port", "front_cutoff", "front_release",
                    "front_compression", "back_lead", "back_port", "back_cutoff", "back_release",
                    "back_compression", "max_die", "die_up", "die_down", "travel", "front_overtravel",
-                   "back_overtravel", "failure"], rows[0]
+                   "back_overtravel", "failure", "note"], rows[0]
 assert len(rows) == 62, len(rows)
 for row in rows[1:]:
-    assert len(row) == 19, row
+    assert len(row) == 20 and row[19] == "", row
     angle = float(row[0])
     if angle <= -26:
         assert row[18].startswith("set points too far apart in SEEKER at crank "), row
@@ -77,5 +94,49 @@ assert len(rows) == 1 + 4 * 13, len(rows)
 for row in rows[1:]:
     assert len(row) == 11 and row[10] == "", row
     [float(v) for v in row[2:10]]
+# The comparison's long CSV pivoted back into one events row per design and slide angle: each is
+# the row the events subcommand gives for that design alone, failure message and all.
+with open("compare.csv", newline="") as f:
+    rows = list(csv.reader(f))
+assert rows[0] == ["table", "design", "slide_angle", "target", "gear", "quantity", "value"], rows[0]
+assert {r[0] for r in rows[1:]} == {"dimensions", "events", "cutoff", "checks"}
+pivot = {}
+for table, design, angle, target, gear, quantity, value in rows[1:]:
+    if table == "events":
+        pivot.setdefault((design, angle), {"slide_angle": angle})[quantity] = value
+for design, name in (("A", "events_a.csv"), ("B", "events_b.csv")):
+    with open(name, newline="") as f:
+        alone = list(csv.DictReader(f))
+    assert len(alone) == 3
+    for row in alone:
+        assert pivot[(design, row["slide_angle"])] == row, (design, row)
+assert pivot[("B", "-28.000000")]["failure"].startswith("set points too far apart")
+# A port that never opens: no cut-off, release or compression for that end, and the note says so.
+with open("shut.csv", newline="") as f:
+    header, row = list(csv.reader(f))
+shut = dict(zip(header, row))
+assert float(shut["front_port"]) <= 0 and float(shut["front_lead"]) < 0, shut
+assert shut["front_cutoff"] == shut["front_release"] == shut["front_compression"] == "", shut
+assert float(shut["back_cutoff"]) > 0 and shut["failure"] == "" and shut["note"] == "front port never opens", shut
+row = json.load(open("shut.json"))["rows"][0]
+assert [row["front"][k] for k in ("cutoff", "release", "compression")] == [None, None, None], row
+assert row["back"]["cutoff"] is not None and row["note"] == "front port never opens", row
+
+# The mid-gear row says so; without a mid gear 0 comes once and nothing is called mid gear.
+default = json.load(open("default.json"))
+assert default["rows"][0]["note"] == "mid gear" and all(r["note"] == "" for r in default["rows"][1:]), default
+no_mid = json.load(open("no-mid-gear.json"))
+assert [r["slide_angle"] for r in no_mid["rows"]] == list(range(-25, 30, 5)), no_mid["rows"]
+assert all(r["note"] == "" for r in no_mid["rows"]), no_mid["rows"]
+no_mid_cutoff = json.load(open("no-mid-gear-cutoff.json"))
+assert no_mid_cutoff["w_mid"] is None, no_mid_cutoff["w_mid"]
+assert all("mid gear" not in r["note"] for r in no_mid_cutoff["rows"]), no_mid_cutoff["rows"]
+# No two rows of a default list print the same slide angle; the mid-gear row is marked.
+for name in ["example1", "example2", "example3", "example4", "no-mid-gear"]:
+    rows = [line.split() for line in open(f"{name}-events.txt").read().splitlines()[2:]]
+    angles = [row[0] for row in rows]
+    assert len(set(float(a) for a in angles)) == len(angles), (name, angles)
+    marked = [row[0] for row in rows if row[-2:] == ["mid", "gear"]]
+    assert marked == ([] if name == "no-mid-gear" else [angles[0]]), (name, marked)
 print("CSV and JSON read back")
 PY

@@ -2,8 +2,10 @@
 # The report's texts read back by independent readers: the PDF through pdftotext, the SVG through
 # Python's XML parser. The title block, every dimension and every line of `zovkcal events` and
 # `zovkcal cutoff --format text` are on the page, figure for figure; each cut-off imbalance over
-# 3 % of the stroke in the cut-off figures is said in words; a failing slide angle is left out of
-# the drawings and listed; a design that fails at crank 0 still gets its page.
+# 3 % of the stroke or lead over 10 % is said in words, one sentence per run of neighbouring rows; the
+# gear is drawn beside mid gear; a failing slide angle is left out of the drawings and listed; a
+# design that fails at crank 0 still gets its page; each example design's report has at most two
+# pages, holding every row of its tables.
 #
 #   report_text.sh ZOVKCAL WORKDIR
 set -eu
@@ -19,6 +21,7 @@ command -v pdftotext >/dev/null || { echo "pdftotext is missing (scripts/setup.s
 
 "$zovkcal" report -o default.pdf
 "$zovkcal" report -o default.svg
+"$zovkcal" events >events.txt
 "$zovkcal" events --format json >events.json
 "$zovkcal" cutoff >cutoff.txt
 "$zovkcal" cutoff --format json >cutoff.json
@@ -46,7 +49,27 @@ status=0
 [ "$status" -eq 1 ] || { echo "a design failing at crank 0 gave status $status, not 1"; exit 1; }
 pdftotext -layout closes.pdf closes.txt
 
-python3 - <<'PY'
+# Each example design's default report: at most two pages, holding every row of its tables.
+examples="$here/../../examples/zovkdat"
+command -v pdfinfo >/dev/null || { echo "pdfinfo is missing (scripts/setup.sh test installs poppler-utils)"; exit 1; }
+count=$("$zovkcal" designs --file "$examples" --format csv | tail -n +2 | wc -l)
+n=1
+while [ "$n" -le "$count" ]; do
+    "$zovkcal" report --file "$examples" --design "$n" -o "example$n.pdf" || [ $? -eq 1 ]
+    pages=$(pdfinfo "example$n.pdf" | sed -n 's/^Pages: *//p')
+    [ "$pages" -le 2 ] || { echo "example design $n: the report has $pages pages, not at most 2"; exit 1; }
+    pdftotext -layout "example$n.pdf" "example$n.txt"
+    "$zovkcal" events --file "$examples" --design "$n" --format json >"example$n-events.json" || [ $? -eq 1 ]
+    "$zovkcal" cutoff --file "$examples" --design "$n" >"example$n-cutoff.txt" || [ $? -eq 1 ]
+    n=$((n + 1))
+done
+
+# With mid gear alone in the diagrams the gear is drawn in full forward gear.
+mid=$(python3 -c 'import json; print(repr(json.load(open("design.json"))["w_mid"]))')
+"$zovkcal" report -o mid.svg --angles "$mid"
+
+EXAMPLES=$count python3 - <<'PY'
+import os
 import json
 import xml.etree.ElementTree as ET
 
@@ -69,14 +92,27 @@ def expect_table(lines, table_path, where):
         assert holds(lines, text.split()), f"{where}: no line holds {text!r}"
 
 def number(value, decimals):
-    return "---" if value is None else "%.*f" % (decimals, value)
+    # As the program prints a figure: never a negative zero.
+    if value is None:
+        return "---"
+    text = "%.*f" % (decimals, value)
+    return text[1:] if text.startswith("-") and float(text) == 0 else text
 
 def expect_events(lines, events_path, where):
     # Each row of `zovkcal events` in the report's two tables: the events with max die and the
     # failure, then the die block's and the valve's travel, the die balance (up + down) and the
     # over-travel where there is some.
-    for row in json.load(open(events_path))["rows"]:
-        head = ["%.3f" % row["slide_angle"], row["direction"]]
+    rows = json.load(open(events_path))["rows"]
+    angles = [row["slide_angle"] for row in rows]
+    def angle_text(w):
+        # As the tables print it: three decimals, more while another angle of the table reads alike.
+        for decimals in range(3, 18):
+            text = "%.*f" % (decimals, w)
+            if float(text) == w or not any(v != w and "%.*f" % (decimals, v) == text for v in angles):
+                return "0.000" if float(text) == 0 and decimals == 3 else text
+        return text
+    for row in rows:
+        head = [angle_text(row["slide_angle"]), row["direction"]]
         figures = [number(row[end][f], d) for end in ("front", "back")
                    for f, d in (("lead", 3), ("port", 3), ("cutoff", 1), ("release", 1), ("compression", 1))]
         failure = row["failure"]["text"].split() if row["failure"] else []
@@ -102,6 +138,57 @@ def expect_events(lines, events_path, where):
 
 design = json.load(open("design.json"))
 cutoff = json.load(open("cutoff.json"))
+events = json.load(open("events.json"))
+
+def sentences(rows):
+    """rows: (front cut, back cut, front lead, back lead, place, unit, joins) in table order."""
+    out = []
+    for kind in ("cutoff", "lead"):
+        marks = []
+        for fc, bc, fl, bl, place, unit, joins in rows:
+            mark = None
+            if kind == "cutoff" and fc is not None and bc is not None and abs(bc - fc) > 3:
+                mark = ("front" if bc < fc else "back", abs(bc - fc))
+            if kind == "lead" and fl is not None and bl is not None:
+                larger = max(abs(fl), abs(bl))
+                if larger > 0 and abs(fl - bl) > 0.1 * larger:
+                    mark = ("front" if fl < bl else "back", 100 * abs(fl - bl) / larger)
+            marks.append(mark)
+        k = 0
+        while k < len(rows):
+            if marks[k] is None:
+                k += 1
+                continue
+            last = k
+            while (last + 1 < len(rows) and marks[last + 1] and marks[last + 1][0] == marks[k][0] and rows[k][6]
+                   and rows[last + 1][6] and rows[last + 1][5] == rows[k][5]):
+                last += 1
+            figures = [marks[j][1] for j in range(k, last + 1)]
+            decimals = 1 if kind == "cutoff" else 0
+            low, high = "%.*f" % (decimals, min(figures)), "%.*f" % (decimals, max(figures))
+            span = low if low == high else low + "-" + high
+            where = (f"at {rows[k][4]}{rows[k][5]}" if k == last else f"from {rows[k][4]} to {rows[last][4]}{rows[k][5]}")
+            end = marks[k][0]
+            if kind == "cutoff":
+                out.append(f"{end} cuts off {span} % later {where}")
+            else:
+                out.append(f"{end} has {span} % less lead than {'back' if end == 'front' else 'front'} {where}")
+            k = last + 1
+    return out
+
+def short(text):
+    return text.rstrip("0").rstrip(".") if "." in text else text
+
+angle_texts = [line.split()[0] for line in open("events.txt", encoding="utf-8").read().splitlines()[2:]]
+event_rows = []
+for text, row in zip(angle_texts, events["rows"]):
+    mid = row["note"].startswith("mid gear")
+    event_rows.append((row["front"]["cutoff"], row["back"]["cutoff"], row["front"]["lead"], row["back"]["lead"],
+                       "mid gear" if mid else short(text), "" if mid else " degrees", not mid))
+cutoff_rows = [(r["front_cutoff"], r["back_cutoff"], r["front_lead"], r["back_lead"], "%g" % r["target"],
+                " % " + r["gear"], True) for r in cutoff["rows"]]
+expected = sentences(event_rows) + sentences(cutoff_rows)
+assert expected, "the built-in design has imbalances to say"
 for where, lines in (("pdf", pdf_lines("default.txt")), ("svg", svg_lines("default.svg"))):
     assert holds(lines, "Lynton & Barnstaple".split()), where
     assert holds(lines, "from: built-in design".split()), where
@@ -114,18 +201,27 @@ for where, lines in (("pdf", pdf_lines("default.txt")), ("svg", svg_lines("defau
     for check in design["checks"]:
         assert holds(lines, check["check"].split() + check["measure"].split() +
                      ["%.4f" % check["value"], "%.4f" % check["limit"], "pass"]), (where, check)
-    # Each imbalance of the cut-off figures over 3 % of the stroke, in words, and no other.
-    for row in cutoff["rows"]:
-        front, back = row["front_cutoff"], row["back_cutoff"]
-        place = ("at %g %% %s" % (row["target"], row["gear"])).split()
-        said = [line for line in lines if "cuts" in line and line[-len(place):] == place]
-        if front is None or back is None or abs(front - back) <= 3:
-            assert not said, (where, row, said)
-        else:
-            later = "back" if back > front else "front"
-            words = f"{later} end cuts off {abs(front - back):.1f} % later".split() + place
-            # pdftotext may set the drawings' texts on the same line, to the left.
-            assert len(said) == 1 and said[0][-len(words):] == words, (where, row, said)
+    # One sentence per end and run of neighbouring rows over the limits (cut-offs more than 3 % of
+    # the stroke apart, leads more than 10 % of the larger), and no other.
+    said = [line for line in lines if "later" in line or "less lead" in " ".join(line)]
+    assert len(said) == len(expected), (where, said, expected)
+    for sentence in expected:
+        # pdftotext may set the drawings' texts on the same line, to the left.
+        assert any(line[-len(sentence.split()):] == sentence.split() for line in said), (where, sentence, said)
+
+# The gear is drawn at the first slide angle after mid gear, and says so; the legend names mid gear.
+for where, lines in (("pdf", pdf_lines("default.txt")), ("svg", svg_lines("default.svg"))):
+    assert holds(lines, "crank 0, slide angle -25.000 (backward), the first after mid gear".split()), where
+legend = svg_lines("default.svg")
+assert holds(legend, ["mid", "gear", "(3.103\u00b0)"]) and not holds(legend, ["3.103\u00b0", "forward"]), legend
+lines = svg_lines("mid.svg")
+assert holds(lines, "crank 0, slide angle 25.000 (forward), full forward gear".split()), lines
+assert holds(lines, ["mid", "gear", "(3.103\u00b0)"])
+
+for n in range(1, int(os.environ["EXAMPLES"]) + 1):
+    lines = pdf_lines(f"example{n}.txt")
+    expect_events(lines, f"example{n}-events.json", f"example {n}")
+    expect_table(lines, f"example{n}-cutoff.txt", f"example {n}")
 
 # A slide angle whose sweep fails: out of the diagrams, listed with its reason, its row in the table.
 lines = pdf_lines("failing.txt")

@@ -260,11 +260,11 @@ val computed_zero(const PageDesign& d, const std::string& name, double opening, 
 
 // ---- the analysis ----
 
-val events_value(const std::vector<SlideAngleResult>& results)
+val events_value(const std::vector<SlideAngleResult>& results, const Design& design)
 {
     val out = val::object();
-    out.set("table", table_value(events_table(results)));
-    out.set("csv", events_csv(results));
+    out.set("table", table_value(events_table(results, design)));
+    out.set("csv", events_csv(results, design));
     val rows = val::array();
     for (const SlideAngleResult& r : results) {
         val row = val::object();
@@ -323,7 +323,7 @@ val events(const PageDesign& d, const val& angles, double exhaust_lap)
     std::vector<SlideAngleResult> results;
     for (double w : slide_angles)
         results.push_back(analyse_slide_angle(design, w, exhaust_lap));
-    return events_value(results);
+    return events_value(results, design);
 }
 
 // The default slide angles of `zovkcal events`: mid gear, then -25 to 25 by 5.
@@ -416,7 +416,7 @@ val slide_angle(const PageDesign& d, double w, double exhaust_lap)
         return refused("the slide angle and the exhaust lap must be finite numbers");
     const Design design(record_of(d));
     const SlideAngleResult result = analyse_slide_angle(design, w, exhaust_lap);
-    val out = events_value({result});
+    val out = events_value({result}, design);
     out.set("failure", failure_value(result.failure));
     out.set("forwards", result.forwards);
     if (result.ok()) {

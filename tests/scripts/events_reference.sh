@@ -1,0 +1,91 @@
+#!/bin/sh
+# Curved designs give the events CSV they gave before ports that never open lost their figures and
+# the mid-gear row was told apart (tests/data/events_reference): every column the reference has,
+# row for row, holds the same text, except the differences those changes make, each listed with
+# its reason: an end whose port never opens (its port figure at most 0) has no cut-off, release or
+# compression and says so in the note; a negative zero reads as zero; a slide angle that printed
+# like another one has the decimals that tell it apart; the default list holds 0 only once.
+# Columns added since are not compared.
+#
+#   events_reference.sh ZOVKCAL WORKDIR
+set -eu
+zovkcal=$1
+work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+reference="$here/../data/events_reference"
+examples="$here/../../examples/zovkdat"
+designs="$here/../data/analysis_designs"
+rm -rf "$work"
+mkdir -p "$work"
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+command -v python3 >/dev/null || { echo "python3 is missing (scripts/setup.sh test installs it)"; exit 1; }
+
+grep -v '^#' "$reference/cases" | while read -r name args; do
+    args=$(echo "$args" | sed "s|EXAMPLES|$examples|; s|DESIGNS|$designs|")
+    # shellcheck disable=SC2086
+    "$zovkcal" events --format csv $args >"$work/$name.csv" || [ $? -eq 1 ]
+done
+
+python3 - "$reference" "$work" <<'PY'
+import csv, re, sys
+
+reference, work = sys.argv[1], sys.argv[2]
+cases = [line.split()[0] for line in open(f"{reference}/cases") if line.strip() and not line.startswith("#")]
+negative_zero = re.compile(r"^-0\.0+$")
+ends = ("front", "back")
+unexplained, listed = [], []
+
+def read(path):
+    with open(path, newline="") as f:
+        return list(csv.DictReader(f))
+
+for case in cases:
+    old_rows, new_rows = read(f"{reference}/{case}.csv"), read(f"{work}/{case}.csv")
+    columns = list(old_rows[0].keys()) if old_rows else []
+    if new_rows:
+        missing = [c for c in columns if c not in new_rows[0]]
+        if missing:
+            unexplained.append(f"{case}: columns {missing} are gone")
+            continue
+    taken = set()
+    for k, old in enumerate(old_rows):
+        # The row of the same slide angle: the same text, or within the reference's last decimal.
+        candidates = [j for j, new in enumerate(new_rows) if j not in taken and new["direction"] == old["direction"]
+                      and abs(float(new["slide_angle"]) - float(old["slide_angle"])) <= 5e-7]
+        exact = [j for j in candidates if new_rows[j]["slide_angle"] == old["slide_angle"]]
+        if not (exact or candidates):
+            duplicate = any(o == old for o in old_rows[:k])
+            (listed if duplicate else unexplained).append(
+                f"{case}: slide angle {old['slide_angle']}: row left out" + (" (0 given twice)" if duplicate else ""))
+            continue
+        j = (exact or candidates)[0]
+        taken.add(j)
+        new = new_rows[j]
+        for column in columns:
+            before, after = old[column], new[column]
+            if before == after:
+                continue
+            where = f"{case}: slide angle {old['slide_angle']}: {column} {before!r} -> {after!r}"
+            end = column.split("_")[0]
+            shut = (end in ends and column.split("_", 1)[1] in ("cutoff", "release", "compression")
+                    and after == "" and new[f"{end}_port"] != "" and float(new[f"{end}_port"]) <= 0
+                    and f"{end} port never opens" in new.get("note", ""))
+            if negative_zero.match(before) and after == before[1:]:
+                listed.append(where + " (negative zero)")
+            elif column == "slide_angle" and negative_zero.match(before):
+                listed.append(where + " (told apart from 0)")
+            elif shut:
+                listed.append(where + f" ({end} port never opens)")
+            else:
+                unexplained.append(where)
+    for j, new in enumerate(new_rows):
+        if j not in taken:
+            unexplained.append(f"{case}: slide angle {new['slide_angle']}: a row the reference does not have")
+
+for line in listed:
+    print("changed:", line)
+for line in unexplained:
+    print("DIFFERS:", line)
+print(f"events reference: {len(cases)} cases, {len(listed)} changes explained, {len(unexplained)} not")
+sys.exit(1 if unexplained else 0)
+PY
