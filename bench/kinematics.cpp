@@ -174,4 +174,34 @@ void BM_RevolutionOverBareMath(benchmark::State& state)
 }
 BENCHMARK(BM_RevolutionOverBareMath)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
 
+// The sweep with the die block's extremes along the slide beside the same sweep without it, as the
+// main loop makes it, timed in turn within each iteration; the counter is the first's time over
+// the second's.
+void BM_SweepWithDieExtremesOverWithout(benchmark::State& state)
+{
+    default_design();
+    const Design design = Design::as_held(*x, false, w_mid, lead);
+    const double w = static_cast<double>(state.range(0));
+    const double mean = solve_dead_centres(design).mean();
+    RevolutionTable valtrav{}, pistrav{};
+    DieTravel die;
+    using clock = std::chrono::steady_clock;
+    clock::duration with{}, without{};
+    for (auto _ : state) {
+        double maxdie = 0;
+        const auto start = clock::now();
+        sweep(design, w, mean, valtrav.data(), pistrav.data(), maxdie, &die);
+        benchmark::DoNotOptimize(die.up);
+        const auto middle = clock::now();
+        sweep(design, w, mean, valtrav.data(), pistrav.data(), maxdie);
+        benchmark::DoNotOptimize(valtrav[90]);
+        const auto end = clock::now();
+        with += middle - start;
+        without += end - middle;
+    }
+    state.counters["with_over_without"] = std::chrono::duration<double>(with).count() /
+                                          std::chrono::duration<double>(without).count();
+}
+BENCHMARK(BM_SweepWithDieExtremesOverWithout)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

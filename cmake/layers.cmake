@@ -30,10 +30,19 @@ function(zovk_layer name)
   target_link_libraries(${name} PUBLIC ${LAYER_LINKS})
 endfunction()
 
-# The two lowest layers, which the fuzz target builds too.
+# The two lowest layers, which the fuzz targets build too.
 macro(zovk_model_layers)
   zovk_layer(zovk_platform FOLDERS platform LINKS PNG::PNG m)
   zovk_layer(zovk_model FOLDERS kinematics locodata LINKS zovk_platform)
   # Keeps the C library's Bessel function yn() out of the way of the joint coordinate yn.
   target_compile_options(zovk_platform PUBLIC -include ${ZOVK_SOURCE_DIR}/src/locodata/joint_names.h)
+endmacro()
+
+# The layers above the model that the command line stands on, which the command line's fuzz target
+# builds too.
+macro(zovk_command_line_layers)
+  zovk_layer(zovk_analysis FOLDERS analysis LINKS zovk_model)
+  zovk_layer(zovk_assistant FOLDERS assistant LINKS zovk_analysis)
+  zovk_layer(zovk_report FOLDERS report LINKS zovk_analysis PkgConfig::CAIRO)
+  zovk_layer(zovk_cli FOLDERS cli LINKS zovk_assistant zovk_report CLI11::CLI11 nlohmann_json::nlohmann_json)
 endmacro()

@@ -87,18 +87,37 @@ void check_scan_and_written_form(const std::string& text)
 }
 
 // The scratch directory, made once; in memory where there is a file system for it, so that the
-// flushes to disk of every rewrite cost nothing.
-const std::string& scratch()
-{
-    static const std::string dir = [] {
+// flushes to disk of every rewrite cost nothing. It is removed with what it holds when the fuzzer
+// ends (after a finding too, the data file is the input that libFuzzer keeps anyway).
+struct ScratchDirectory {
+    std::string dir;
+    ScratchDirectory()
+    {
         const char* base = std::getenv("ZOVK_FUZZ_DIR");
         if (base == nullptr)
             base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string pattern = std::string(base) + "/zovk-fuzz-XXXXXX";
-        check(mkdtemp(pattern.data()) != nullptr);
-        return pattern;
-    }();
-    return dir;
+        dir = std::string(base) + "/zovk-fuzz-XXXXXX";
+        check(mkdtemp(dir.data()) != nullptr);
+    }
+    ~ScratchDirectory()
+    {
+        if (DIR* d = opendir(dir.c_str())) {
+            std::vector<std::string> names;
+            while (const dirent* entry = readdir(d))
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    names.push_back(dir + "/" + entry->d_name);
+            closedir(d);
+            for (const std::string& name : names)
+                std::remove(name.c_str());
+        }
+        rmdir(dir.c_str());
+    }
+};
+
+const std::string& scratch()
+{
+    static const ScratchDirectory place;
+    return place.dir;
 }
 
 std::string read_back(const std::string& path)

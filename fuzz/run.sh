@@ -1,12 +1,38 @@
 #!/bin/sh
-# Builds the fuzz target of the designs file reader and store with clang and runs it for a while.
-#   fuzz/run.sh [SECONDS]     (default 300)
+# Builds the fuzz targets with clang and runs each for a while: the designs file reader and store
+# (datafile), and the command line with every subcommand (command_line).
+#   fuzz/run.sh [SECONDS [TARGET...]]     (default 300 seconds each, both targets)
+# The command-line target works in a scratch folder of its own, which it enters: every path given
+# to it here is absolute.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-300}
+[ $# -gt 0 ] && shift
+targets=${*:-datafile command_line}
 cmake -S "$root/fuzz" -B "$root/build-fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$root/build-fuzz"
-work="$root/build-fuzz/corpus"
-mkdir -p "$work"
-"$root/build-fuzz/datafile_fuzz" "$work" "$root/fuzz/corpus/datafile" \
-    -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 -artifact_prefix="$root/build-fuzz/"
+# The targets make their scratch folders in here, in memory where that can be, and remove them when
+# they end; this removes whatever a finding (which ends a target at once) left.
+base=/tmp
+[ -w /dev/shm ] && base=/dev/shm
+scratch=$(mktemp -d "$base/zovk-fuzz-run-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+trap 'exit 1' INT TERM HUP
+export ZOVK_FUZZ_DIR="$scratch"
+for target in $targets; do
+    work="$root/build-fuzz/corpus/$target"
+    mkdir -p "$work"
+    set -- "$work"
+    [ -d "$root/fuzz/corpus/$target" ] && set -- "$@" "$root/fuzz/corpus/$target"
+    case $target in
+    datafile) set -- "$@" -max_len=4096 ;;
+    # The program's answers and messages are caught in memory by the target; fontconfig keeps a
+    # block it cannot free (scripts/lsan.supp). -timeout: a run may sweep many slide angles under
+    # the sanitizers, but none may hang.
+    command_line) set -- "$@" -max_len=512 -timeout=120 ;;
+    *) echo "fuzz/run.sh: no fuzz target $target (datafile, command_line)" >&2; exit 2 ;;
+    esac
+    LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0 \
+        "$root/build-fuzz/${target}_fuzz" "$@" -max_total_time="$seconds" -print_final_stats=1 \
+        -artifact_prefix="$root/build-fuzz/$target-"
+done

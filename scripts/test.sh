@@ -6,8 +6,9 @@
 #   build-release/   a packager's Release build (-O3): the tests once, then the Debian package is made,
 #                    checked by lintian and installed into a scratch root;
 #   build-clang/     the same sources with clang: the tests once.
-# A test that hangs fails after two minutes instead of stopping the run. Last, the data file reader's
-# fuzz target is built with clang and run briefly, so that it keeps building and its checks keep holding.
+# A test that hangs fails after two minutes instead of stopping the run. Last, the fuzz targets (the data
+# file reader and store, the command line) are built with clang and run briefly each, so that they keep
+# building and their checks keep holding.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" test

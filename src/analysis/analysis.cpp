@@ -45,9 +45,13 @@ SlideAngleResult analyse_slide_angle(const Design& design, double w, double exha
     const double os = design.record().ab, lap = design.record().lap;
     const ValveEvents events = valve_events(revolution.pistrav.data(), revolution.valtrav.data(), os, lap);
     result.front = {events.front, exhaust_events(revolution.pistrav.data(), revolution.valtrav.data(), os,
-                                                 events.front, CylinderEnd::front, exhaust_lap)};
+                                                 events.front, CylinderEnd::front, exhaust_lap),
+                    overtravel(events.front, design.record().pw)};
     result.back = {events.back, exhaust_events(revolution.pistrav.data(), revolution.valtrav.data(), os,
-                                               events.back, CylinderEnd::back, exhaust_lap)};
+                                               events.back, CylinderEnd::back, exhaust_lap),
+                   overtravel(events.back, design.record().pw)};
     result.maxdie = revolution.maxdie;
+    result.die = revolution.die;
+    result.travel = valve_travel(revolution.valtrav);
     return result;
 }

@@ -9,6 +9,7 @@
 #include "analysis/design_value.h"
 #include "analysis/exhaust.h"
 #include "analysis/revolution.h"
+#include "analysis/travel.h"
 #include "kinematics/failure.h"
 #include "analysis/events.h"
 #include "locodata/locodata.h"
@@ -23,10 +24,12 @@ struct AnalysisFailure {
     std::string text() const;
 };
 
-// One end of the cylinder: steam events as the screen row has them, and exhaust events.
+// One end of the cylinder: steam events as the screen row has them, exhaust events, and how far
+// the port opening exceeds the port width (none where it does not).
 struct EndFigures {
     EndEvents steam;
     ExhaustEvents exhaust;
+    std::optional<double> overtravel;
 };
 
 // Everything the analysis gives for one slide angle: the revolution's tables and its figures, or
@@ -38,6 +41,8 @@ struct SlideAngleResult {
     Revolution revolution;   // the tables; all zero after a failure
     EndFigures front, back;
     double maxdie = 0;
+    DieTravel die;         // the die block along the slide, both ways
+    double travel = 0;     // the valve's full travel
     bool ok() const { return !failure; }
     // The mean of the two ends' cut-offs, when both were found.
     std::optional<double> mean_cutoff() const;

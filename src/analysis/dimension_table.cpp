@@ -9,19 +9,21 @@ std::vector<std::string> table_lines(const Design& of)
     const locodata& design = of.record();
     std::vector<std::string> lines;
     lines.push_back(shown_title(design.name));
-    lines.push_back(formatted("ab=%8.3f  cb=%8.3f  cd=%8.3f  dg=%8.3f  fg=%8.3f", design.ab, design.cb,
-                              design.cd, design.dg, design.fg));
-    lines.push_back(formatted("af=%8.3f  gh=%8.3f  mh=%8.3f  mn=%8.3f  pn=%8.3f", design.af, design.gh,
-                              design.mh, design.mn, design.pn));
-    lines.push_back(formatted("aq=%8.3f  at=%8.3f  jt=%8.3f  lap=%8.3f", design.aq, design.at,
-                              design.cb - design.cd, design.lap));
+    // Each value as "%8.3f"; one that is not finite (jt of two huge dimensions) as "---".
+    const auto f = [](double value) { return figure(value, 8, 3); };
+    lines.push_back("ab=" + f(design.ab) + "  cb=" + f(design.cb) + "  cd=" + f(design.cd) + "  dg=" + f(design.dg) +
+                    "  fg=" + f(design.fg));
+    lines.push_back("af=" + f(design.af) + "  gh=" + f(design.gh) + "  mh=" + f(design.mh) + "  mn=" + f(design.mn) +
+                    "  pn=" + f(design.pn));
+    lines.push_back("aq=" + f(design.aq) + "  at=" + f(design.at) + "  jt=" + f(design.cb - design.cd) +
+                    "  lap=" + f(design.lap));
     if (of.mid_gear_known())
-        lines.push_back(formatted("port width=%8.3f  approx mid gear slide angle=%4.1f", design.pw,
-                                  shown_rounded(of.w_mid(), 1)));
+        lines.push_back("port width=" + f(design.pw) +
+                        "  approx mid gear slide angle=" + figure(shown_rounded(of.w_mid(), 1), 4, 1));
     else
-        lines.push_back(formatted("port width=%8.3f  approx mid gear slide angle= n/a", design.pw));
+        lines.push_back("port width=" + f(design.pw) + "  approx mid gear slide angle= n/a");
     if (design.slide == -1)
-        lines.push_back(formatted("slide radius=%8.3f", design.rs));
+        lines.push_back("slide radius=" + f(design.rs));
     else
         lines.push_back("straight slide");
     return lines;

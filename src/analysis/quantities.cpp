@@ -108,10 +108,12 @@ double slide_centre_height(const locodata& design, double lead_wanted, double yg
 double lever_swing_limit() { return std::sin(lever_swing_radians); }
 
 double dg_swing(const locodata& design) { return (design.ab - design.af) / design.dg; }
-bool dg_swing_too_large(const locodata& design) { return dg_swing(design) > dg_swing_limit; }
+// A swing or an angle that cannot be computed (not finite: a division by zero or an overflow)
+// is too large as well: a check passes only with a value at or below its limit.
+bool dg_swing_too_large(const locodata& design) { return !(dg_swing(design) <= dg_swing_limit); }
 
 double lever_swing(const locodata& design) { return design.af / design.gh; }
-bool lever_swing_too_large(const locodata& design) { return lever_swing(design) > lever_swing_limit(); }
+bool lever_swing_too_large(const locodata& design) { return !(lever_swing(design) <= lever_swing_limit()); }
 
 double cutoff_slide_angle(const locodata& design, double lead_wanted)
 {
@@ -125,12 +127,12 @@ double cutoff_slide_angle(const locodata& design, double lead_wanted)
            degrees_per_radian;
 }
 
-bool slide_angle_too_large(double slide_angle) { return slide_angle > slide_angle_limit; }
+bool slide_angle_too_large(double slide_angle) { return !(slide_angle <= slide_angle_limit); }
 
 std::vector<AngleCheck> angle_checks(const locodata& design, double lead_wanted)
 {
     const double slide_angle = cutoff_slide_angle(design, lead_wanted);
-    return {
+    std::vector<AngleCheck> checks{
         {"dg swing", "(ab - af) / dg", dg_swing(design), dg_swing_limit, !dg_swing_too_large(design),
          "Swing of dg will exceed 45 degrees"},
         {"lever swing", "af / gh", lever_swing(design), lever_swing_limit(), !lever_swing_too_large(design),
@@ -138,4 +140,8 @@ std::vector<AngleCheck> angle_checks(const locodata& design, double lead_wanted)
         {"slide angle for 75% cut-off", "degrees", slide_angle, slide_angle_limit, !slide_angle_too_large(slide_angle),
          "This exceeds the recommended maximum of 20 degrees"},
     };
+    for (AngleCheck& check : checks)
+        if (!std::isfinite(check.value))
+            check.warning = cannot_be_computed;
+    return checks;
 }

@@ -62,7 +62,8 @@ inline constexpr double slide_angle_limit = 20;      // degrees, for 75 % cut-of
 // sin 25 degrees: the largest af / gh.
 double lever_swing_limit();
 
-// The swing of dg: (ab - af) / dg, too large above 0.7071 (exactly 0.7071 passes).
+// The swing of dg: (ab - af) / dg, too large above 0.7071 (exactly 0.7071 passes). Each check
+// also fails when its value cannot be computed (is not finite).
 double dg_swing(const locodata& design);
 bool dg_swing_too_large(const locodata& design);
 // The swing of the vibrating lever: af / gh, too large above sin 25 degrees.
@@ -80,7 +81,9 @@ struct AngleCheck {
     double value;
     double limit;
     bool passes;
-    const char* warning;   // the dialogue's warning when it does not pass
+    const char* warning;   // the dialogue's warning when it does not pass, or cannot_be_computed
 };
+// The warning of a check whose value is not finite.
+inline constexpr const char* cannot_be_computed = "cannot be computed";
 // The three checks of `design` with the lead `lead_wanted` (the lever's lead as the dialogue has it).
 std::vector<AngleCheck> angle_checks(const locodata& design, double lead_wanted);

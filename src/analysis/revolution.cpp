@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "analysis/travel.h"
 #include "kinematics/failure.h"
 #include "kinematics/gear.h"
 
@@ -31,14 +32,18 @@ DeadCentres solve_dead_centres(const Design& design)
     return centres;
 }
 
-void sweep(const Design& design, double w, double mean_valve, double* valtrav, double* pistrav, double& maxdie)
+void sweep(const Design& design, double w, double mean_valve, double* valtrav, double* pistrav, double& maxdie,
+           DieTravel* die)
 {
     const int step = design.runs_forwards(w) ? 1 : -1;
+    DieExtremes extremes(slide_arc(design.record(), w));
     for (std::int16_t crank = 0; std::abs(crank) <= 360; crank = static_cast<std::int16_t>(crank + step)) {
         const GearJoints joints = solve_at(design, w, crank, maxdie);
         valtrav[std::abs(crank)] = joints.xp - mean_valve;
         pistrav[std::abs(crank)] = joints.xc;
+        if (die) extremes.add(joints.xh, joints.yh);
     }
+    if (die) *die = extremes.travel();
 }
 
 Revolution revolve(const Design& design, double w)
@@ -52,6 +57,7 @@ Revolution revolve_about(const Design& design, double w, double mean_valve)
     revolution.slide_angle = w;
     revolution.forwards = design.runs_forwards(w);
     revolution.mean_valve = mean_valve;
-    sweep(design, w, mean_valve, revolution.valtrav.data(), revolution.pistrav.data(), revolution.maxdie);
+    sweep(design, w, mean_valve, revolution.valtrav.data(), revolution.pistrav.data(), revolution.maxdie,
+          &revolution.die);
     return revolution;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "analysis/design_value.h"
+#include "analysis/die_travel.h"
 
 constexpr std::size_t revolution_samples = 361;   // crank 0 to 360 by the angle turned through
 using RevolutionTable = std::array<double, revolution_samples>;
@@ -25,9 +26,12 @@ struct DeadCentres {
 DeadCentres solve_dead_centres(const Design& design);
 
 // One sweep at slide angle w: valtrav[k] = valve position - mean_valve and pistrav[k] = crosshead x
-// after k degrees turned in the running direction; raises maxdie. When failures are values, a
-// failure carries the crank angle (signed, whole degrees) at which the solver met it.
-void sweep(const Design& design, double w, double mean_valve, double* valtrav, double* pistrav, double& maxdie);
+// after k degrees turned in the running direction; raises maxdie. With `die`, *die is the die
+// block's farthest distances along the slide up and down from the slide centre over the sweep.
+// When failures are values, a failure carries the crank angle (signed, whole degrees) at which the
+// solver met it.
+void sweep(const Design& design, double w, double mean_valve, double* valtrav, double* pistrav, double& maxdie,
+           DieTravel* die = nullptr);
 
 // A whole revolution at slide angle w of `design`: the dead-centre pair, then the sweep with the
 // largest die displacement counted afresh.
@@ -37,6 +41,7 @@ struct Revolution {
     double mean_valve = 0;
     RevolutionTable valtrav{};   // valve displacement from the mean, by the angle turned through
     RevolutionTable pistrav{};   // crosshead position, -ab at index 0, +ab at 180
+    DieTravel die;               // the die block along the slide from its centre, both ways
     double maxdie = 0;
 };
 Revolution revolve(const Design& design, double w);

@@ -9,6 +9,8 @@
 
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
+#include "analysis/indicator.h"
+#include "analysis/setting.h"
 #include "assistant/sensitivity.h"
 #include "cli/figures_text.h"
 
@@ -34,8 +36,33 @@ inline constexpr EndColumn end_columns[] = {
 // The figure of `column` at one end; none after a failure.
 std::optional<double> end_figure(const SlideAngleResult& result, const EndFigures& end, const EndColumn& column);
 
+// The figures of the events table after the two ends', in their column order: the largest die
+// displacement, the die block's extremes up and down the slide, the valve's travel and each end's
+// over-travel. The name is the CSV column and the JSON key.
+struct TravelColumn {
+    const char* name;
+    const char* upper;   // the text table's heading, two lines
+    const char* lower;
+    std::optional<double> (*value)(const SlideAngleResult& result);
+    bool only_where_some;   // over-travel: an empty cell where there is none, "---" only after a failure
+};
+inline constexpr TravelColumn travel_columns[] = {
+    {"max_die", "max", "die", [](const SlideAngleResult& r) { return std::optional(r.maxdie); }, false},
+    {"die_up", "die", "up", [](const SlideAngleResult& r) { return std::optional(r.die.up); }, false},
+    {"die_down", "die", "down", [](const SlideAngleResult& r) { return std::optional(r.die.down); }, false},
+    {"travel", "valve", "travel", [](const SlideAngleResult& r) { return std::optional(r.travel); }, false},
+    {"front_overtravel", "front", "overtravel", [](const SlideAngleResult& r) { return r.front.overtravel; }, true},
+    {"back_overtravel", "back", "overtravel", [](const SlideAngleResult& r) { return r.back.overtravel; }, true},
+};
+// The figure of `column`; none after a failure.
+std::optional<double> travel_figure(const SlideAngleResult& result, const TravelColumn& column);
+// Its text cell, three decimals.
+std::string travel_cell(const SlideAngleResult& result, const TravelColumn& column);
+
 // The events table's columns: slide angle, direction, the front end's figures, the back end's, max
-// die, failure, note. The CSV header names them all; `end_column_index` finds a figure's place.
+// die and the travel columns, failure, note. The CSV header names them all; `end_column_index`
+// finds a figure's place.
+std::vector<std::string> events_csv_names();
 std::string events_csv_header();
 int end_column_index(bool back_end, const EndColumn& column);
 // The slide angles of the events table when none are given: the design's mid gear, then -25 to 25
@@ -48,12 +75,22 @@ std::vector<double> default_event_angles(const Design& design);
 std::string row_note(const SlideAngleResult& result, const Design& design);
 // The slide angles of the rows with `decimals` decimals, or more where two rows would read alike.
 std::vector<std::string> slide_angle_texts(const std::vector<SlideAngleResult>& results, int decimals);
-TextTable events_table(const std::vector<SlideAngleResult>& results, const Design& design);
+// With `travel`, the die, travel and over-travel columns stand between max die and failure, as in
+// `zovkcal events`; without, the table has max die, failure and note only (the report gives the
+// others a table of their own, travel_table).
+TextTable events_table(const std::vector<SlideAngleResult>& results, const Design& design, bool travel = true);
 // The events table's headings alone, and one row's cells with its slide angle as `angle` (one of
 // told_apart's texts of the table's angles): a table built a row at a time.
-TextTable events_table_heading();
+TextTable events_table_heading(bool travel = true);
 std::vector<std::string> events_text_cells(const SlideAngleResult& result, const std::string& angle,
-                                           const Design& design);
+                                           const Design& design, bool travel = true);
+
+// The die block's and the valve's travel for each slide angle: slide angle, direction, max die,
+// die up, die down, die balance (up + down), valve travel, front and back over-travel.
+namespace travel_column {
+inline constexpr int die_up = 3, die_down = 4, die_balance = 5, front_overtravel = 7, back_overtravel = 8;
+}
+TextTable travel_table(const std::vector<SlideAngleResult>& results);
 // The same rows as CSV under their fixed header, each figure with six decimals (a slide angle with
 // more where two would read alike), and one row's fields with its slide angle as `angle`.
 std::string events_csv(const std::vector<SlideAngleResult>& results, const Design& design);
@@ -66,6 +103,30 @@ namespace cutoff_column {
 inline constexpr int front_cutoff = 5, back_cutoff = 6, front_lead = 7, back_lead = 8, imbalance = 9;
 }
 TextTable cutoff_table(const std::vector<CutoffRow>& rows);
+
+// The eight figures of one end's indicator diagram in the order of the indicator columns: cut-off,
+// release and compression in per cent, the ratio of expansion, the pressures at release and at the
+// end of compression, the mean effective pressure and the work per stroke; none without a diagram
+// (the events are given where they were found).
+inline constexpr int indicator_figure_count = 8;
+extern const char* const indicator_figure_names[indicator_figure_count];   // "cutoff", ..., "work"
+std::optional<double> indicator_figure(const IndicatorEnd& end, int which);
+
+// Columns of the indicator table: target, gear, slide angle, the front end's eight figures, the back
+// end's eight, the mean of the two mean effective pressures, the tractive effort (with a wheel),
+// note.
+TextTable indicator_table(const std::vector<IndicatorNotch>& notches, bool with_wheel);
+
+// The setting sheet's rows: gear, slide angle, direction, the valve at the front and the back dead
+// centre, both leads, both port openings, the valve travel, note.
+TextTable setting_table(const SettingSheet& sheet);
+// The lead difference between the gears in words, with the strongest dimension on each end's
+// (`front_strongest`, `back_strongest` already in words), one sentence a line.
+std::string lead_difference_lines(const SettingSheet& sheet, const std::string& front_strongest,
+                                  const std::string& back_strongest);
+// The cut-off CSV's columns and one row's fields, for the cutoff subcommand and the comparison.
+std::vector<std::string> cutoff_csv_names();
+std::vector<std::string> cutoff_csv_fields(const CutoffRow& row);
 std::string cutoff_csv(const std::vector<CutoffRow>& rows);
 
 // The figures of a sensitivity row in the order of its columns.

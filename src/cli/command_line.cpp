@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "cli/angle_lists.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "platform/check.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -36,7 +38,7 @@ std::string subcommand_help()
 
 void print_help()
 {
-    std::printf(
+    print_answer(formatted(
         "%s\n"
         "\n"
         "Design and analysis of the outside Joy valve gear of a steam locomotive. With no options the\n"
@@ -63,21 +65,29 @@ void print_help()
         "Exit status: 0 normal end (also Q after a refused angle warning); 1 a fatal geometric\n"
         "failure, graphics that cannot start, or a subcommand's slide angle at which the gear fails;\n"
         "2 a bad command line, data file or design, too many angles, or not enough memory for them;\n"
-        "3 standard input ended while the program waited for a key; 4 the transcript or the screenshot\n"
-        "could not be written (before any other status).\n",
-        usage_line().c_str(), subcommand_help().c_str());
+        "3 standard input ended while the program waited for a key; 4 the transcript, the screenshot\n"
+        "or standard output could not be written (before any other status).\n",
+        usage_line().c_str(), subcommand_help().c_str()));
 }
 
 int usage_error(const std::string& what, const std::string& usage = usage_line())
 {
+    // CLI11's messages may end in a line break of their own.
     std::string line = what;
-    for (char& c : line)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    while (!line.empty() && line.back() == ' ')
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
-    std::fprintf(stderr, "zovkcal: %s; %s\n", line.c_str(), usage.c_str());
+    say_error(line + "; " + usage);
     return exit_code(ExitStatus::usage);
+}
+
+// The usage line of the subcommand the command line names, or the program's own.
+std::string chosen_usage(const CLI::App& app)
+{
+    const auto chosen = app.get_subcommands();
+    if (chosen.empty())
+        return usage_line();
+    const std::string name = chosen.front()->get_name();
+    return "usage: zovkcal " + name + " [OPTIONS]; zovkcal " + name + " --help lists them";
 }
 
 bool parse_milliseconds(const std::string& text, unsigned& value)
@@ -122,13 +132,20 @@ std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int&
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& call) {
-        status = app.exit(call);
+        std::ostringstream help_text, error_text;
+        status = app.exit(call, help_text, error_text);
+        print_answer(help_text.str());
+        std::fputs(error_text.str().c_str(), stderr);
+        status = standard_output_checked(status);
         return std::nullopt;
     } catch (const CLI::ParseError& error) {
-        const auto chosen = app.get_subcommands();
-        status = usage_error(error.what(), chosen.empty() ? usage_line()
-                                                          : "usage: zovkcal " + chosen.front()->get_name() + " [OPTIONS]; "
-                                                            "zovkcal " + chosen.front()->get_name() + " --help lists them");
+        status = usage_error(error.what(), chosen_usage(app));
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        // CLI11 lets some exceptions of the standard library through: it reads the value given to
+        // a flag with a negated name ("--x,!--no-x" given as --no-x=N) with std::stoll, whose
+        // out_of_range for a number past 64 bits it does not catch.
+        status = usage_error(std::string("a flag's value cannot be read (") + error.what() + ")", chosen_usage(app));
         return std::nullopt;
     }
 
@@ -145,7 +162,7 @@ std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int&
             check_listed_total(*command.app);
             status = command.run();
         } catch (const CommandError& error) {
-            std::fprintf(stderr, "zovkcal: %s\n", error.what());
+            say_error(error.what());
             status = exit_code(ExitStatus::usage);
         } catch (const std::bad_alloc&) {
             std::fflush(stdout);
@@ -153,14 +170,17 @@ std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int&
                                  "or cut-offs\n");
             status = exit_code(ExitStatus::usage);
         }
+        status = standard_output_checked(status);
         return std::nullopt;
     }
     if (help) {
         print_help();
+        status = standard_output_checked(status);
         return std::nullopt;
     }
     if (version) {
-        std::printf("zovkcal %s\n", ZOVK_VERSION);
+        print_answer(formatted("zovkcal %s\n", ZOVK_VERSION));
+        status = standard_output_checked(status);
         return std::nullopt;
     }
     if (hold->count() && !parse_milliseconds(key_hold, options.key_hold_ms)) {

@@ -26,9 +26,12 @@ Command add_designs_command(CLI::App& app);
 Command add_design_command(CLI::App& app);
 Command add_events_command(CLI::App& app);
 Command add_cutoff_command(CLI::App& app);
+Command add_indicator_command(CLI::App& app);
+Command add_setting_command(CLI::App& app);
 Command add_report_command(CLI::App& app);
 Command add_sensitivity_command(CLI::App& app);
 Command add_tune_command(CLI::App& app);
+Command add_compare_command(CLI::App& app);
 
 // Every subcommand, in the order of the usage line and --help: the one table the usage line, the help
 // and the dispatch read. A new subcommand is its own file in cli/ with its add function, its line
@@ -38,7 +41,10 @@ inline constexpr Subcommand subcommands[] = {
     {"design", "one design: fields, mid gear, lead, angle checks, table", add_design_command},
     {"events", "valve events for each slide angle (a notching table: --range -30:30:1)", add_events_command},
     {"cutoff", "the slide angle for each target cut-off, in both gears", add_cutoff_command},
+    {"indicator", "ideal indicator diagrams, mean effective pressure and tractive effort", add_indicator_command},
+    {"setting", "the valve-setting sheet at full forward, mid and full backward gear", add_setting_command},
     {"report", "a printable page of the design: -o FILE.pdf, FILE.svg or FILE.png", add_report_command},
     {"sensitivity", "which dimension moves which event, ranked by the cut-off imbalance", add_sensitivity_command},
     {"tune", "moves the dimensions named by --vary to balance the cut-offs", add_tune_command},
+    {"compare", "two designs side by side: --with N|TITLE|default, B - A and the change in words", add_compare_command},
 };

@@ -26,9 +26,9 @@ struct CutoffOptions {
     Format format = Format::text;
 };
 
-void print_text(const std::vector<CutoffRow>& rows) { std::fputs(cutoff_table(rows).render().c_str(), stdout); }
+void print_text(const std::vector<CutoffRow>& rows) { print_answer(cutoff_table(rows).render()); }
 
-void print_csv(const std::vector<CutoffRow>& rows) { std::fputs(cutoff_csv(rows).c_str(), stdout); }
+void print_csv(const std::vector<CutoffRow>& rows) { print_answer(cutoff_csv(rows)); }
 
 void print_json(const std::vector<CutoffRow>& rows, const LoadedDesign& loaded, const Design& design, double limit)
 {
@@ -36,7 +36,7 @@ void print_json(const std::vector<CutoffRow>& rows, const LoadedDesign& loaded, 
     answer["w_mid"] = json_number(design.mid_gear());
     answer["limit"] = limit;
     answer["rows"] = cutoff_json_rows(rows);
-    std::fputs(json_text(answer).c_str(), stdout);
+    print_answer(json_text(answer));
 }
 
 int run_cutoff(const CutoffOptions& options)

@@ -18,6 +18,7 @@
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -60,13 +61,13 @@ int run_design(const DesignCommandOptions& options)
     // Mid gear as events takes it: w_mid, which is 0 without a mid gear.
     const SlideAngleResult at_mid = analyse_slide_angle(design, design.w_mid());
     const std::vector<std::string> table = table_lines(design);
-    const std::string cutoff_line = formatted("Slide angle for 75%% cutoff is %10.1f", slide_angle);
+    const std::string cutoff_line = "Slide angle for 75% cutoff is " + figure(slide_angle, 10, 1);
     const std::optional<double> mid = design.mid_gear();
 
     std::string out;
     switch (options.format) {
     case Format::text: {
-        out += "design: " + shown_title(d.name) + " (" + loaded.source() + ")\n";
+        out += "design: " + shown_title(d.name) + " (" + shown_text(loaded.source()) + ")\n";
         for (const auto& [name, value] : loaded.changes)
             out += formatted("changed: %s = %g\n", name.c_str(), value);
         out += formatted("slide %d (%s)\n", d.slide, d.slide == -1 ? "curved" : "straight");
@@ -75,7 +76,7 @@ int run_design(const DesignCommandOptions& options)
                        ? std::string("rs    not used (straight slide)\n")
                        : formatted("%-5s %12.6f\n", field.name, d.*field.member);
         out += "w_mid " + text_number(mid, 6) + "  (mid-gear slide angle, degrees)\n";
-        out += formatted("lead  %12.6f  (af * mh / gh - lap); ", lever) +
+        out += "lead  " + figure(lever, 12, 6) + "  (af * mh / gh - lap); " +
                mid_gear_leads_text(at_mid, design.mid_gear_known()) + "\n";
         out += cutoff_line + "\n";
         out += "solved for 75% mean cut-off: " + measured_angles_text(measured) + "\n";
@@ -91,7 +92,7 @@ int run_design(const DesignCommandOptions& options)
     }
     case Format::csv: {
         out = "quantity,value,limit,result\n";
-        out += csv_line({"title", title_of(d), "", ""});
+        out += csv_line({"title", shown_title(d.name), "", ""});
         out += csv_line({"slide", std::to_string(d.slide), "", ""});
         for (const DimensionField& field : dimension_fields)
             out += field.member == &locodata::rs && !has_slide_radius(d)
@@ -110,8 +111,8 @@ int run_design(const DesignCommandOptions& options)
     case Format::json: {
         nlohmann::json answer = design_answer(loaded);
         answer["w_mid"] = json_number(mid);
-        answer["lead"] = lever;
-        answer["cutoff_75_slide_angle"] = slide_angle;
+        answer["lead"] = json_number(lever);
+        answer["cutoff_75_slide_angle"] = json_number(slide_angle);
         answer["cutoff_75_text"] = cutoff_line;
         answer["cutoff_75_solved"] = nlohmann::json::object();
         for (const CutoffRow& row : measured)
@@ -134,7 +135,7 @@ int run_design(const DesignCommandOptions& options)
         break;
     }
     }
-    std::fputs(out.c_str(), stdout);
+    print_answer(out);
     return exit_code(ExitStatus::ok);
 }
 

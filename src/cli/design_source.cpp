@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "analysis/quantities.h"
 #include "cli/command_error.h"
 #include "locodata/datafile_access.h"
 #include "locodata/filestore.h"
@@ -25,23 +26,23 @@ bool missing(const std::string& path)
     return stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
-void apply_change(locodata& record, const std::string& change, LoadedDesign& loaded)
+void apply_change(locodata& record, const std::string& change, LoadedDesign& loaded, const std::string& option)
 {
     const std::size_t equals = change.find('=');
     if (equals == std::string::npos)
-        throw CommandError("--set needs NAME=VALUE, not '" + change + "'");
+        throw CommandError(option + " needs NAME=VALUE, not '" + change + "'");
     const std::string name = change.substr(0, equals), text = change.substr(equals + 1);
     double value = 0;
     if (!parse_number(text, value))
-        throw CommandError("--set " + name + ": '" + text + "' is not a finite number");
+        throw CommandError(option + " " + name + ": '" + text + "' is not a finite number");
     if (name == "slide") {
         if (value != 1 && value != -1)
-            throw CommandError("--set slide: the slide is 1 (straight) or -1 (curved), not " + text);
+            throw CommandError(option + " slide: the slide is 1 (straight) or -1 (curved), not " + text);
         record.slide = static_cast<std::int16_t>(value);
     } else {
         const DimensionField* field = dimension_field(name);
         if (field == nullptr)
-            throw CommandError("--set: unknown dimension '" + name + "' (one of " + settable_names() + ")");
+            throw CommandError(option + ": unknown dimension '" + name + "' (one of " + settable_names() + ")");
         record.*field->member = value;
     }
     loaded.changes.emplace_back(name, value);
@@ -110,7 +111,7 @@ DesignList read_designs(const std::string& file, bool required)
     return list;
 }
 
-LoadedDesign load_design(const DesignOptions& options)
+LoadedDesign load_design(const DesignOptions& options, const std::string& set_option)
 {
     LoadedDesign loaded;
     if (options.design == "default") {
@@ -150,10 +151,19 @@ LoadedDesign load_design(const DesignOptions& options)
     if (loaded.number == 0)
         loaded.file.clear();
     for (const std::string& change : options.changes)
-        apply_change(loaded.record, change, loaded);
+        apply_change(loaded.record, change, loaded, set_option);
+    // The lever's lead and the slide angle for 75 % cut-off divide by gh and by mh + gh: as in the
+    // design dialogue, neither may be 0.
+    const locodata& d = loaded.record;
+    const char* const unmet = d.gh == 0        ? fault_text(MidGearFault::lever_zero)
+                              : d.mh + d.gh == 0 ? fault_text(MidGearFault::lever_and_extension_zero)
+                                                 : nullptr;
+    if (unmet != nullptr)
+        throw CommandError(loaded.source() + (loaded.changes.empty() ? "" : " with the --set changes") + ": " + unmet);
     // A radius given to a slide that stays straight would be a figure that changes nothing.
     for (const auto& [name, value] : loaded.changes)
         if (name == "rs" && !has_slide_radius(loaded.record))
-            throw CommandError("--set rs: a straight slide has no radius (with --set slide=-1 it is curved)");
+            throw CommandError(std::string(set_option) + " rs: a straight slide has no radius (with " + set_option +
+                               " slide=-1 it is curved)");
     return loaded;
 }

@@ -43,8 +43,10 @@ DesignList read_designs(const std::string& file, bool required);
 std::string data_file_named(const DesignOptions& options);
 
 // The design the options name, with the changes made. Throws CommandError for a file that cannot
-// be read, a record that does not exist, an unknown name or a value that is not a finite number.
-LoadedDesign load_design(const DesignOptions& options);
+// be read, a record that does not exist, an unknown name or a value that is not a finite number;
+// its message names the changes' option as `set_option` ("--with-set" for the second design of a
+// comparison).
+LoadedDesign load_design(const DesignOptions& options, const std::string& set_option = "--set");
 
 // A finite number that is the whole text (a --set or --bounds value).
 bool parse_number(const std::string& text, double& value);

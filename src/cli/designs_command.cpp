@@ -9,6 +9,7 @@
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ int run_designs(const DesignsOptions& options)
         TextTable table({{"", "design"}, {"", "title"}});
         for (std::size_t i = 0; i < list.records.size(); ++i)
             table.add_row({std::to_string(i + 1), shown_title(list.records[i].name)});
-        out = list.file + ": " + std::to_string(list.records.size()) + " readable design" +
+        out = shown_text(list.file) + ": " + std::to_string(list.records.size()) + " readable design" +
               (list.records.size() == 1 ? "" : "s") + "\n" + table.render();
         if (list.unreadable_line > 0)
             out += formatted("reading stopped at line %d: the record there cannot be read whole\n", list.unreadable_line);
@@ -35,7 +36,7 @@ int run_designs(const DesignsOptions& options)
     case Format::csv:
         out = "design,title\n";
         for (std::size_t i = 0; i < list.records.size(); ++i)
-            out += csv_line({std::to_string(i + 1), title_of(list.records[i])});
+            out += csv_line({std::to_string(i + 1), shown_title(list.records[i].name)});
         break;
     case Format::json: {
         nlohmann::json answer;
@@ -48,7 +49,7 @@ int run_designs(const DesignsOptions& options)
         break;
     }
     }
-    std::fputs(out.c_str(), stdout);
+    print_answer(out);
     return exit_code(ExitStatus::ok);
 }
 

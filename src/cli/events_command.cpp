@@ -8,6 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "cli/analysis_tables.h"
+#include "cli/events_json.h"
 #include "cli/angle_lists.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
@@ -41,7 +42,7 @@ public:
             angle_texts_ = told_apart(angles, format_ == Format::text ? 3 : 6);
         switch (format_) {
         case Format::text: table_ = events_table_heading(); break;
-        case Format::csv: std::fputs(events_csv_header().c_str(), stdout); break;
+        case Format::csv: print_answer(events_csv_header()); break;
         case Format::json: {
             // The answer as one JSON text, its rows written into the place of an empty list.
             nlohmann::json answer = design_answer(loaded);
@@ -52,7 +53,7 @@ public:
             const std::size_t at = whole.find(empty_rows);
             json_head_ = whole.substr(0, at + empty_rows.size() - 1);
             json_tail_ = whole.substr(at + empty_rows.size() - 1);
-            std::fputs(json_head_.c_str(), stdout);
+            print_answer(json_head_);
             break;
         }
         }
@@ -62,17 +63,17 @@ public:
     {
         switch (format_) {
         case Format::text: table_.add_row(events_text_cells(r, angle_texts_[rows_], design_)); break;
-        case Format::csv: std::fputs(csv_line(events_csv_fields(r, angle_texts_[rows_], design_)).c_str(), stdout); break;
+        case Format::csv: print_answer(csv_line(events_csv_fields(r, angle_texts_[rows_], design_))); break;
         case Format::json: {
             // Indented as an element of the answer's "rows" list, two levels down.
-            std::string text = json_text(json_row(r, design_));
+            std::string text = json_text(events_json_row(r, design_));
             text.pop_back();
             std::string indented = rows_ == 0 ? "\n    " : ",\n    ";
             for (const char c : text) {
                 indented += c;
                 if (c == '\n') indented += "    ";
             }
-            std::fputs(indented.c_str(), stdout);
+            print_answer(indented);
             break;
         }
         }
@@ -82,34 +83,13 @@ public:
     void finish()
     {
         switch (format_) {
-        case Format::text: table_.print(stdout); break;
+        case Format::text: table_.print(print_answer); break;
         case Format::csv: break;
-        case Format::json: std::fputs(((rows_ == 0 ? "" : "\n  ") + json_tail_).c_str(), stdout); break;
+        case Format::json: print_answer(((rows_ == 0 ? "" : "\n  ") + json_tail_)); break;
         }
     }
 
 private:
-    static nlohmann::json json_row(const SlideAngleResult& r, const Design& design)
-    {
-        nlohmann::json j;
-        j["slide_angle"] = r.slide_angle;
-        j["direction"] = r.forwards ? "forward" : "backward";
-        for (const auto& [name, end] : {std::pair{"front", &r.front}, std::pair{"back", &r.back}})
-            for (const EndColumn& column : end_columns)
-                j[name][column.name] = json_number(end_figure(r, *end, column));
-        j["max_die"] = json_number(r.ok() ? std::optional(r.maxdie) : std::nullopt);
-        if (r.failure) {
-            j["failure"] = {{"reason", r.failure->reason},
-                            {"crank", json_number(r.failure->crank)},
-                            {"at_dead_centres", r.failure->at_dead_centres},
-                            {"text", r.failure->text()}};
-        } else {
-            j["failure"] = nullptr;
-        }
-        j["note"] = row_note(r, design);
-        return j;
-    }
-
     Format format_;
     const Design& design_;
     std::vector<std::string> angle_texts_;   // text and CSV: each row's slide angle as printed
@@ -152,8 +132,9 @@ Command add_events_command(CLI::App& app)
     auto options = std::make_shared<EventsOptions>();
     CLI::App* command = app.add_subcommand(
         "events", "Valve events for each slide angle: lead, port opening, cut-off, release and compression of "
-                  "both cylinder ends and the largest die displacement, with a note on the mid-gear row and where "
-                  "a port never opens");
+                  "both cylinder ends, the largest die displacement, the die block's extremes up and down "
+                  "the slide, the valve travel and each port's over-travel, with a note on the mid-gear row and "
+                  "where a port never opens");
     add_design_options(*command, options->design);
     command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then -25 to 25 by 5)")
         ->delimiter(',')

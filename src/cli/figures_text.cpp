@@ -159,7 +159,7 @@ std::string TextTable::render() const
     return text;
 }
 
-void TextTable::print(std::FILE* out) const
+void TextTable::print(const std::function<void(const std::string&)>& out) const
 {
-    write_lines([&](const std::string& line) { std::fputs(line.c_str(), out); });
+    write_lines([&](const std::string& line) { out(line); });
 }

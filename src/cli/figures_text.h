@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,8 @@ public:
     void add_column(const std::string& upper, const std::string& lower, bool left = false);
     void add_row(std::vector<std::string> cells);
     std::string render() const;
-    // The same text written to `out` a line at a time, without the whole of it held at once.
-    void print(std::FILE* out) const;
+    // The same text handed to `out` a line at a time, without the whole of it held at once.
+    void print(const std::function<void(const std::string&)>& out) const;
     // The headings and cells as added, for a page that lays the columns out itself.
     const std::vector<std::string>& upper() const { return upper_; }
     const std::vector<std::string>& lower() const { return lower_; }

@@ -9,15 +9,27 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "analysis/cutoff_solve.h"
 #include "cli/design_source.h"
 #include "cli/figures_text.h"
 #include "locodata/locodata.h"
 
 enum class Format { text, csv, json };
 
+// Writes an answer, or a part of it, to standard output at once; a write that fails is kept with its
+// reason for standard_output_checked, so a full disk or a reader that has gone is never silent.
+void print_answer(const std::string& text);
+// `status` when everything printed has reached standard output; otherwise says "zovkcal: standard
+// output: REASON" on standard error and gives status 4, as for a transcript that cannot be written.
+int standard_output_checked(int status);
+
 // Adds --format text|csv|json (default text) to a subcommand; text|json for an answer that does not
 // fit one table.
 void add_format_option(CLI::App& command, Format& format, bool with_csv = true);
+
+// The gears of --gears forward,backward in the order named (both when none is named); throws
+// CommandError for another name or one named twice.
+std::vector<Gear> gears_named(const std::vector<std::string>& names);
 
 // A figure, or null for one not found.
 nlohmann::json json_number(std::optional<double> value);

@@ -5,21 +5,25 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
 #include "analysis/gear_pose.h"
 #include "analysis/imbalance.h"
+#include "analysis/setting.h"
+#include "assistant/lead_difference.h"
 #include "cli/analysis_tables.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
 #include "cli/option_checks.h"
+#include "cli/report_sections.h"
+#include "cli/steam_options.h"
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
-#include "platform/replace_file.h"
 #include "report/report.h"
 
 namespace {
@@ -30,6 +34,10 @@ struct ReportOptions {
     std::vector<double> cutoffs;
     std::string output;
     double png_dpi = 150;
+    bool indicator = false, setting = false;
+    SteamOptions steam;
+    CLI::Option* clearance = nullptr;
+    bool clearance_given() const { return clearance && clearance->count() > 0; }
 };
 
 constexpr double cutoff_limit = 30;   // degrees either side of mid gear, as `cutoff` searches
@@ -48,21 +56,8 @@ std::vector<ReportDimension> dimensions_of(const Design& design)
             rows.push_back({field.name, formatted("%.6f", d.*field.member), field.meaning});
     rows.push_back({"w_mid", text_number(design.mid_gear(), 6),
                     "mid-gear slide angle, degrees"});
-    rows.push_back({"lead", formatted("%.6f", lever_lead(d)), "af * mh / gh - lap"});
+    rows.push_back({"lead", figure(lever_lead(d), 0, 6), "af * mh / gh - lap"});
     return rows;
-}
-
-ReportTable report_table(const std::string& heading, const TextTable& text)
-{
-    ReportTable table;
-    table.heading = heading;
-    table.upper = text.upper();
-    table.lower = text.lower();
-    table.rows = text.rows();
-    for (std::size_t c = 0; c < table.lower.size(); ++c)
-        table.left.push_back(text.left_aligned(c));
-    table.marked.assign(table.rows.size(), std::vector<bool>(table.lower.size(), false));
-    return table;
 }
 
 void mark(ReportTable& table, std::size_t row, const Imbalance& found, std::vector<int> cutoff_columns,
@@ -109,7 +104,7 @@ std::vector<int> events_marked(ImbalanceMark kind)
 ReportTable events_report_table(const std::vector<SlideAngleResult>& results, const Design& design,
                                 std::vector<std::string>& words)
 {
-    ReportTable table = report_table("Valve events", events_table(results, design));
+    ReportTable table = report_table("Valve events", events_table(results, design, false));
     std::vector<Imbalance> found;
     std::vector<ImbalancePlace> places;
     for (std::size_t k = 0; k < results.size(); ++k) {
@@ -124,6 +119,40 @@ ReportTable events_report_table(const std::vector<SlideAngleResult>& results, co
     }
     const std::vector<std::string> sentences = imbalance_sentences(found, places);
     words.insert(words.end(), sentences.begin(), sentences.end());
+    return table;
+}
+
+// The die block's and valve's travel, with an unbalanced die block (up and down apart by more than
+// 10 % of its travel) and a port opening beyond the port width marked and said in words.
+ReportTable travel_report_table(const std::vector<SlideAngleResult>& results, double pw, std::vector<std::string>& words)
+{
+    ReportTable table = report_table("Die block and valve travel (die along the slide from its centre, + up)",
+                                     travel_table(results));
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const SlideAngleResult& r = results[k];
+        if (!r.ok()) continue;
+        if (r.die.unbalanced()) {
+            for (int c : {travel_column::die_up, travel_column::die_down, travel_column::die_balance})
+                table.marked[k][c] = true;
+            words.push_back(formatted("die block rides %.3f farther %s than %s at slide angle %.3f: up %.3f, down "
+                                      "%.3f, %.1f %% of its travel %.3f",
+                                      std::fabs(r.die.balance()), r.die.balance() > 0 ? "up" : "down",
+                                      r.die.balance() > 0 ? "down" : "up", r.slide_angle, r.die.up, r.die.down,
+                                      100 * std::fabs(r.die.balance()) / r.die.total(), r.die.total()));
+        }
+        // Both ports of one slide angle in one sentence.
+        std::string over;
+        for (const auto& [name, end, column] : {std::tuple{"front", &r.front, travel_column::front_overtravel},
+                                                std::tuple{"back", &r.back, travel_column::back_overtravel}}) {
+            if (!end->overtravel) continue;
+            table.marked[k][column] = true;
+            over += formatted("%s%s port by %.3f (opened %.3f)", over.empty() ? "" : ", ", name, *end->overtravel,
+                              end->steam.port);
+        }
+        if (!over.empty())
+            words.push_back(formatted("valve over-travels the %.3f ports at slide angle %.3f: ", pw, r.slide_angle) +
+                            over);
+    }
     return table;
 }
 
@@ -148,27 +177,21 @@ ReportTable cutoff_report_table(const std::vector<CutoffRow>& rows, std::vector<
 
 int run_report(const ReportOptions& options)
 {
-    const std::optional<ReportFormat> format = report_format_of(options.output);
-    if (!format)
-        throw CommandError("-o " + options.output + ": the report's file name ends in .pdf, .svg or .png");
-    if (!std::isfinite(options.png_dpi) || options.png_dpi < min_png_dpi || options.png_dpi > max_png_dpi)
-        throw CommandError(formatted("--png-dpi must be from %g to %g", min_png_dpi, max_png_dpi));
+    check_page_target(options.output, options.png_dpi);
     check_slide_angles(options.angles);
     const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
     check_cutoff_targets(targets);
     const LoadedDesign loaded = load_design(options.design);
-    if (!loaded.file.empty() && same_file(options.output, loaded.file))
-        throw CommandError("-o " + options.output + " is the designs file " + loaded.file + "; name another file");
+    check_not_designs_file(options.output, loaded);
+    const std::optional<SteamConditions> steam =
+        options.indicator ? std::optional(steam_conditions(options.steam)) : std::nullopt;
+    if (!options.indicator && (options.steam.bore || options.steam.pressure || options.steam.back_pressure ||
+                               options.steam.wheel || options.clearance_given()))
+        throw CommandError("--bore, --pressure, --back-pressure, --clearance and --wheel go with --indicator");
 
     const Design design(loaded.record);
     const locodata& d = design.record();
-    ReportContent content;
-    content.title = title_of(d);
-    content.source = loaded.source();
-    content.version = ZOVK_VERSION;
-    for (const auto& [name, value] : loaded.changes)
-        content.changes.push_back(formatted("%s = %g", name.c_str(), value));
-    content.design = d;
+    ReportContent content = report_head(loaded);
     content.dimensions = dimensions_of(design);
     content.checks = angle_checks(d, lever_lead(d));
     for (const AngleCheck& check : measured_cutoff_checks(measured_cutoff_angles(design)))
@@ -189,7 +212,7 @@ int run_report(const ReportOptions& options)
             const std::string label = at_mid_gear ? "mid gear (" + angle_texts[k] + "\u00b0)"
                                                   : angle_texts[k] + "\u00b0 " + (r.forwards ? "forward" : "backward");
             content.curves.push_back({r.slide_angle, r.forwards, r.revolution.pistrav, r.revolution.valtrav, label,
-                                      at_mid_gear});
+                                      at_mid_gear, std::nullopt});
         } else {
             content.left_out.push_back("slide angle " + angle_texts[k] + ": " + r.failure->text());
         }
@@ -218,17 +241,32 @@ int run_report(const ReportOptions& options)
         content.pose = pose.pose;
         if (pose.failure) content.failure = pose.failure->text();
         content.tables.push_back(events_report_table(results, design, content.imbalances));
+        content.tables.push_back(travel_report_table(results, d.pw, content.travel_notes));
         const std::vector<CutoffRow> rows = solve_cutoffs(design, targets, cutoff_limit);
         content.tables.push_back(cutoff_report_table(rows, content.imbalances));
         for (const CutoffRow& row : rows)
             failed = failed || row.gear_failed;
     }
 
-    try {
-        write_report(content, options.output, *format, options.png_dpi);
-    } catch (const ReportError& error) {
-        throw CommandError(error.what());
+    if (steam) {
+        const std::vector<IndicatorNotch> notches = indicator_at_cutoffs(
+            design, targets, {Gear::forward, Gear::backward}, *steam, options.steam.wheel, 0);
+        for (const IndicatorNotch& notch : notches)
+            failed = failed || notch.gear_failed;
+        content.indicator = indicator_section(notches, *steam, options.steam.wheel);
     }
+    if (options.setting) {
+        const SettingSheet sheet = valve_setting(design, std::nullopt);
+        for (const SettingRow& row : sheet.rows)
+            failed = failed || row.gear_failed;
+        LeadDifferenceDimensions strongest;
+        if (sheet.front_lead_difference)
+            strongest = strongest_on_lead_difference(design, *sheet.rows.front().slide_angle,
+                                                     *sheet.rows.back().slide_angle);
+        add_setting(content, sheet, strongest);
+    }
+
+    write_pages(content, options.output, options.png_dpi);
     return exit_code(failed ? ExitStatus::failure : ExitStatus::ok);
 }
 
@@ -248,5 +286,12 @@ Command add_report_command(CLI::App& app)
     command->add_option("--cutoffs", options->cutoffs, "target cut-offs C,... in per cent (default 10,15,20,25,30,40,50,60,70,75)")
         ->delimiter(',');
     command->add_option("--png-dpi", options->png_dpi, "resolution of a PNG report in dots per inch (default 150)");
+    command->add_flag("--indicator", options->indicator,
+                      "adds a page of ideal indicator diagrams and the notching curve at the --cutoffs in both gears, "
+                      "and their table (needs --bore, --pressure, --back-pressure)");
+    command->add_flag("--setting", options->setting,
+                      "adds the valve-setting sheet at full forward, mid and full backward gear");
+    add_steam_options(*command, options->steam, false);
+    options->clearance = command->get_option("--clearance");
     return {command, [options] { return run_report(*options); }};
 }

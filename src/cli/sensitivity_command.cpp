@@ -42,10 +42,10 @@ void print_text(const std::vector<CutoffAngle>& sources, const std::vector<Sensi
                                   : angle_source(source) + ": no slide angle (" + source.note + ")\n";
     out += "change per unit change of the dimension (leads and ports in design units, cut-offs in %)\n";
     const TextTable table = sensitivity_table(rows);
-    std::fputs((out + table.render()).c_str(), stdout);
+    print_answer(out + table.render());
 }
 
-void print_csv(const std::vector<SensitivityRow>& rows) { std::fputs(sensitivity_csv(rows).c_str(), stdout); }
+void print_csv(const std::vector<SensitivityRow>& rows) { print_answer(sensitivity_csv(rows)); }
 
 void print_json(const std::vector<CutoffAngle>& sources, const std::vector<SensitivityRow>& rows,
                 const LoadedDesign& loaded)
@@ -68,7 +68,7 @@ void print_json(const std::vector<CutoffAngle>& sources, const std::vector<Sensi
         j["note"] = row.note;
         answer["rows"].push_back(j);
     }
-    std::fputs(json_text(answer).c_str(), stdout);
+    print_answer(json_text(answer));
 }
 
 int run_sensitivity(const SensitivityOptions& options)
@@ -88,8 +88,7 @@ int run_sensitivity(const SensitivityOptions& options)
             if (source.slide_angle) {
                 angles.push_back(*source.slide_angle);
             } else {
-                std::fprintf(stderr, "zovkcal: %s: no slide angle (%s)\n", angle_source(source).c_str(),
-                             source.note.c_str());
+                say_error(angle_source(source) + ": no slide angle (" + source.note + ")");
                 incomplete = true;
             }
         }

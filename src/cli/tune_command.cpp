@@ -28,6 +28,7 @@
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -143,25 +144,6 @@ std::vector<TuneVariable> variables(const locodata& design, const TuneCommandOpt
     return vary;
 }
 
-std::vector<Gear> gears(const std::vector<std::string>& names)
-{
-    if (names.empty()) return {Gear::forward, Gear::backward};
-    std::vector<Gear> list;
-    for (const std::string& name : names) {
-        Gear gear;
-        if (name == "forward")
-            gear = Gear::forward;
-        else if (name == "backward")
-            gear = Gear::backward;
-        else
-            throw CommandError("--gears: '" + name + "' is neither forward nor backward");
-        for (Gear g : list)
-            if (g == gear) throw CommandError("--gears: " + name + " is named twice");
-        list.push_back(gear);
-    }
-    return list;
-}
-
 // The title the saved design gets, as the design dialogue takes one: one word of at most 19 of the
 // characters from 0 to z. Nor may it be one that --design would take for something else: all
 // digits (a record number) or "default" (the built-in design).
@@ -209,7 +191,36 @@ private:
 struct Saved {
     std::string file, title;  // the title as the file stores it
     std::size_t number = 0;  // the design's number in the list; 0 when the list will not offer it
+    std::string compare;     // the command that compares it with the design it was tuned from
 };
+
+// A word of a command line as a POSIX shell reads it back: as it is when it holds only characters
+// the shell takes literally, else in single quotes.
+std::string shell_word(const std::string& word)
+{
+    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) {
+        return std::isalnum(c) || std::strchr("_-./=:,+%@", c) != nullptr;
+    });
+    if (plain)
+        return word;
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// "zovkcal compare --design 1 --with 6": the starting design and the saved one by record numbers
+// (titles may repeat), with the starting design's file and --set changes as they were given.
+std::string compare_command(const DesignOptions& options, const LoadedDesign& loaded, std::size_t saved_number)
+{
+    std::string line = "zovkcal compare";
+    if (!options.file.empty())
+        line += " --file " + shell_word(options.file);
+    line += loaded.number ? formatted(" --design %d", loaded.number) : std::string(" --design default");
+    for (const std::string& change : options.changes)
+        line += " --set " + shell_word(change);
+    return line + formatted(" --with %zu", saved_number);
+}
 
 // "at its lower bound" or "at its upper bound" for a tuned value on a bound, else empty.
 std::string bound_reached(double value, const TuneVariable& v)
@@ -250,7 +261,7 @@ void print_text(const TuneResult& result, const TuneSettings& settings, const Lo
                 const std::optional<Saved>& saved)
 {
     const bool keep_lead = settings.keep_lead;
-    std::string out = "design: " + title_of(loaded.record) + " (" + loaded.source() + ")\n";
+    std::string out = "design: " + shown_title(loaded.record.name) + " (" + shown_text(loaded.source()) + ")\n";
     out += dimension_table(result, settings.vary);
     out += formatted("objective: before %.6f, after %.6f (%s)\n", result.start.objective, result.tuned.objective,
                      keep_lead ? formatted("squared cut-off imbalances in %%, plus the squared lead changes, a change "
@@ -273,9 +284,11 @@ void print_text(const TuneResult& result, const TuneSettings& settings, const Lo
     out += "cut-off before:\n" + cutoff_table(result.start.rows).render();
     out += "cut-off after:\n" + cutoff_table(result.tuned.rows).render();
     if (saved)
-        out += "saved as " + saved->title + " in " + saved->file +
-            (saved->number ? formatted(", design %zu", saved->number) : std::string()) + "\n";
-    std::fputs(out.c_str(), stdout);
+        out += "saved as " + shown_text(saved->title) + " in " + shown_text(saved->file) +
+               (saved->number ? formatted(", design %zu", saved->number) : std::string()) + "\n";
+    if (saved && !saved->compare.empty())
+        out += "compare with: " + shown_text(saved->compare) + "\n";
+    print_answer(out);
 }
 
 nlohmann::json figures_json(const TuneFigures& f)
@@ -317,9 +330,10 @@ void print_json(const TuneResult& result, const TuneSettings& settings, const Lo
     answer["saved"] = saved
         ? nlohmann::json{{"file", saved->file},
                          {"title", saved->title},
-                         {"number", saved->number ? nlohmann::json(saved->number) : nlohmann::json()}}
+                         {"number", saved->number ? nlohmann::json(saved->number) : nlohmann::json()},
+                         {"compare", saved->compare.empty() ? nlohmann::json() : nlohmann::json(saved->compare)}}
         : nlohmann::json();
-    std::fputs(json_text(answer).c_str(), stdout);
+    print_answer(json_text(answer));
 }
 
 int run_tune(const TuneCommandOptions& options)
@@ -329,7 +343,7 @@ int run_tune(const TuneCommandOptions& options)
     settings.vary = variables(loaded.record, options);
     if (!options.cutoffs.empty()) settings.cutoffs = options.cutoffs;
     check_cutoff_targets(settings.cutoffs);
-    settings.gears = gears(options.gears);
+    settings.gears = gears_named(options.gears);
     if (options.no_keep_lead && (options.keep_lead || options.lead_tolerance_option->count()))
         throw CommandError(std::string("--no-keep-lead lets the leads go, so it does not go with ") +
                            (options.keep_lead ? "--keep-lead" : "--lead-tolerance"));
@@ -370,7 +384,8 @@ int run_tune(const TuneCommandOptions& options)
             std::memcpy(record.name, options.save.data(), options.save.size());
             const AppendOutcome outcome = append_record(file, record);
             if (outcome.saved)
-                saved = Saved{file, stored_title(record), outcome.number};
+                saved = Saved{file, stored_title(record), outcome.number,
+                              outcome.number ? compare_command(options.design, loaded, outcome.number) : ""};
             else
                 not_saved = why_not_saved(file, outcome);
         }
@@ -381,9 +396,9 @@ int run_tune(const TuneCommandOptions& options)
     case Format::csv: break;
     }
     if (!not_saved.empty()) {
-        std::fflush(stdout);
-        if (result.found) throw CommandError(not_saved);
-        std::fprintf(stderr, "zovkcal: %s\n", not_saved.c_str());
+        if (result.found)
+            throw CommandError(not_saved);
+        say_error(not_saved);
     }
     return exit_code(result.found ? ExitStatus::ok : ExitStatus::failure);
 }

@@ -171,7 +171,7 @@ bool check_lever_swing()
 bool check_cutoff_slide_angle(bool& warned)
 {
     const double slide_angle = cutoff_slide_angle(*x, lead);
-    outtext(formatted("Slide angle for 75%% cutoff is %10.1f", slide_angle).c_str());
+    outtext(("Slide angle for 75% cutoff is " + figure(slide_angle, 10, 1)).c_str());
     warned = slide_angle_too_large(slide_angle);
     if (warned) {
         outtextxy(0, 15, "This exceeds the recommended maximum of 20 degrees");

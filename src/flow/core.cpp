@@ -148,7 +148,7 @@ void core()
     cleardevice();
     // The running direction goes by w_mid itself; only the line shows a near-zero angle as 0.0.
     const std::string mid_gear_line =
-        formatted("slide angle measured from vertical, mid gear = %4.1f", shown_rounded(w_mid, 1));
+        "slide angle measured from vertical, mid gear = " + figure(shown_rounded(w_mid, 1), 4, 1);
 
     if (display == 'O')
         oval_diagrams(design, mean_valve, mid_gear_line);

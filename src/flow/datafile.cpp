@@ -27,6 +27,7 @@
 #include "platform/formatted.h"
 #include "platform/graphics.h"
 #include "platform/harness.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void begin_on_fresh_line()
 void use_defaults_after(const char* first_line, const std::string& path, const std::string& reason = {})
 {
     begin_on_fresh_line();
-    con_printf(first_line, path.c_str());
+    con_printf(first_line, shown_text(path).c_str());
     if (!reason.empty())
         con_printf("%s\n", reason.c_str());
     con_printf("default values will be used\n");
@@ -182,11 +183,11 @@ void input(const char* filename)
         switch (delete_records(path, text, scan, deleted, trouble)) {
         case Deletion::done: break;
         case Deletion::changed_meanwhile:
-            con_printf("%s changed meanwhile, design%s not deleted\n", path.c_str(), deleted.size() > 1 ? "s" : "");
+            con_printf("%s changed meanwhile, design%s not deleted\n", shown_text(path).c_str(), deleted.size() > 1 ? "s" : "");
             wait_for_key();
             break;
         case Deletion::failed:
-            con_printf("cannot rewrite file %s (%s): nothing was deleted from it\n", path.c_str(),
+            con_printf("cannot rewrite file %s (%s): nothing was deleted from it\n", shown_text(path).c_str(),
                        trouble.reason().c_str());
             wait_for_key();
             break;
@@ -219,7 +220,7 @@ std::size_t append(const char* filename)
         return 0;
     }
     show_save_outcome(formatted("saved as %s in %s, design %zu", shown_title(stored_title(*x).c_str()).c_str(),
-                                path.c_str(), outcome.number));
+                                shown_text(path).c_str(), outcome.number));
     delay(saved_shown_ms);
     return outcome.number;
 }

@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/process.h"
 #include "platform/replace_file.h"
+#include "platform/shown_text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,14 +31,14 @@ int main(int argc, char** argv)
     for (const auto& [option, path] : {std::pair{"--transcript", &options->transcript},
                                        std::pair{"--screenshot", &options->screenshot}}) {
         if (!path->empty() && same_file(*path, data_file)) {
-            std::fprintf(stderr, "zovkcal: %s %s is the designs file %s; name another file\n", option, path->c_str(),
-                         data_file.c_str());
+            std::fprintf(stderr, "zovkcal: %s %s is the designs file %s; name another file\n", option,
+                         shown_text(*path).c_str(), shown_text(data_file).c_str());
             return exit_code(ExitStatus::usage);
         }
     }
     std::string error;
     if (!options->transcript.empty() && !open_transcript(options->transcript.c_str(), error)) {
-        std::fprintf(stderr, "zovkcal: %s\n", error.c_str());
+        std::fprintf(stderr, "zovkcal: %s\n", shown_text(error).c_str());
         return exit_code(ExitStatus::usage);
     }
     // The screenshot is written only on the way out; a place where it cannot be written is told
@@ -45,7 +46,7 @@ int main(int argc, char** argv)
     if (!options->screenshot.empty()) {
         std::FILE* probe = std::fopen(options->screenshot.c_str(), "ab");
         if (probe == nullptr) {
-            std::fprintf(stderr, "zovkcal: %s: %s\n", options->screenshot.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "zovkcal: %s: %s\n", shown_text(options->screenshot).c_str(), std::strerror(errno));
             return exit_code(ExitStatus::usage);
         }
         std::fclose(probe);

@@ -11,6 +11,7 @@
 #include "platform/graphics.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -95,8 +96,10 @@ void gint(double xpos, double ypos, std::int16_t* number)
 
 void swapd(const char* nam, double xpos, double ypos, double* nm)
 {
-    // At most the characters the line shows; a value that rounds to zero reads 0.000, never -0.000.
-    const std::string value_text = formatted(" %10.3f", *nm).substr(0, value_text_shown);
+    // At most the characters the line shows; a value that rounds to zero reads 0.000, never -0.000,
+    // and one that is not finite (computed from huge dimensions) "---".
+    const std::string value_text =
+        (std::isfinite(*nm) ? formatted(" %10.3f", *nm) : " " + figure(*nm, 10, 3)).substr(0, value_text_shown);
     show_edit_line(nam, value_text.c_str(), ypos);
     gdouble(xpos, ypos, nm);
     clearviewport();

@@ -8,6 +8,7 @@
 
 #include "locodata/records.h"
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ AppendOutcome append_record(const std::string& path, const locodata& design)
 std::string why_not_saved(const std::string& path, const AppendOutcome& outcome)
 {
     const char* const verb = outcome.trouble.doing == FileAction::rewrite ? "rewrite" : "write";
-    return formatted("design not saved: cannot %s %s (%s)", verb, path.c_str(), outcome.trouble.reason().c_str());
+    return formatted("design not saved: cannot %s %s (%s)", verb, shown_text(path).c_str(),
+                     outcome.trouble.reason().c_str());
 }
 

@@ -3,6 +3,7 @@
 
 #include "locodata/int16.h"
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 
 #include <cctype>
 #include <cerrno>
@@ -181,16 +182,7 @@ std::string settable_names()
     return names;
 }
 
-std::string shown_title(const char* name)
-{
-    std::string shown(name, strnlen(name, title_length + 1));
-    for (char& c : shown) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127 || (byte >= 128 && byte < 160))
-            c = '?';
-    }
-    return shown;
-}
+std::string shown_title(const char* name) { return shown_text(std::string_view(name, strnlen(name, title_length + 1))); }
 
 PlacedRecord place_record(const std::string& text, const std::string& record)
 {

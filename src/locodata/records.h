@@ -47,9 +47,9 @@ std::string record_text(const std::string& text, const RecordScan& scan, std::si
 // left.
 std::string unread_rest(const std::string& text, std::size_t rest);
 
-// A title as it may be shown on the console or drawn: every control character (below 32, 127, and
-// the bytes 128 to 159 that some terminals take as controls) as '?', so that a title from a file
-// cannot move, clear or retitle the terminal. The record itself keeps its bytes.
+// A title as it may be shown on the console or drawn: shown_text of its bytes, every control
+// character as '?', so that a title from a file cannot move, clear or retitle the terminal. The
+// record itself keeps its bytes.
 std::string shown_title(const char* name);
 
 // The dimensions of a record, in the order of the data file: the one list that saving, loading,

@@ -188,3 +188,9 @@ double shown_rounded(double value, int decimals)
     const std::string text = formatted_as_printf("%.*f", decimals, value);
     return std::strpbrk(text.c_str(), "123456789") == nullptr ? 0.0 : value;
 }
+
+std::string figure(double value, int width, int decimals)
+{
+    if (!std::isfinite(value)) return formatted("%*s", width, "---");
+    return formatted("%*.*f", width, decimals, value);
+}

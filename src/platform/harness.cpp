@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/internal.h"
 #include "platform/process.h"
+#include "platform/shown_text.h"
 #include "platform/signal_hold.h"
 
 #include <cstdlib>
@@ -53,13 +54,13 @@ void run_exit_actions()
     if (!screenshot_path.empty()) {
         std::string error;
         if (!write_png(screen(), screenshot_path.c_str(), error)) {
-            std::fprintf(stderr, "zovkcal: screenshot not written: %s\n", error.c_str());
+            std::fprintf(stderr, "zovkcal: screenshot not written: %s\n", shown_text(error).c_str());
             outputs_failed = true;
         }
     }
     std::string error;
     if (!platform::finish_transcript(error)) {
-        std::fprintf(stderr, "zovkcal: transcript not written: %s\n", error.c_str());
+        std::fprintf(stderr, "zovkcal: transcript not written: %s\n", shown_text(error).c_str());
         outputs_failed = true;
     }
 }

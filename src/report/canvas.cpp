@@ -7,6 +7,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "kinematics/angles.h"
+#include "platform/shown_text.h"
 #include "report/report.h"
 
 namespace {
@@ -103,6 +104,14 @@ void Canvas::circle(double cx, double cy, double radius)
     cairo_stroke(cr_);
 }
 
+void Canvas::dot(double cx, double cy, double radius)
+{
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, cx, cy + top_, radius, 0, 2 * pi);
+    cairo_close_path(cr_);
+    cairo_fill(cr_);
+}
+
 void Canvas::arc(double cx, double cy, double radius, double from_degrees, double to_degrees)
 {
     // The page's y grows downwards, so a reader's counter-clockwise is cairo's negative direction.
@@ -133,15 +142,20 @@ double Canvas::text_width(const std::string& text, double size, Weight weight) c
 {
     font(size, weight);
     cairo_text_extents_t extents;
-    cairo_text_extents(cr_, text.c_str(), &extents);
+    cairo_text_extents(cr_, valid_utf8(shown_text(text)).c_str(), &extents);
     return extents.x_advance;
 }
 
-void Canvas::text(const std::string& text, double x, double y, double size, Align align, Weight weight)
+void Canvas::text(const std::string& given, double x, double y, double size, Align align, Weight weight)
 {
+    // cairo takes only valid UTF-8 (anything else puts the surface in error), and a control
+    // character would be a box on the page and a byte XML forbids in an SVG's text.
+    const std::string text = valid_utf8(shown_text(given));
     if (text.empty()) return;
     const double w = text_width(text, size, weight);
     const double left = align == Align::left ? x : align == Align::centre ? x - w / 2 : x - w;
+    // A label of a drawing scaled by dimensions too large for the page has no place on it.
+    if (!std::isfinite(left) || !std::isfinite(y + top_)) return;
     font(size, weight);
     cairo_move_to(cr_, left, y + top_);
     cairo_show_text(cr_, text.c_str());

@@ -53,6 +53,7 @@ public:
     void line(double x0, double y0, double x1, double y1);
     void polyline(const std::vector<double>& xs, const std::vector<double>& ys, bool closed);
     void circle(double cx, double cy, double radius);
+    void dot(double cx, double cy, double radius);   // a filled circle
     // Counter-clockwise on the page as seen by a reader (y up), angles in degrees from 3 o'clock.
     void arc(double cx, double cy, double radius, double from_degrees, double to_degrees);
     void rectangle(double x, double y, double w, double h);

@@ -10,14 +10,33 @@ struct Box {
     double x, y, w, h;
 };
 
+// A plot's data ranges and the part of the page they fill.
+struct Axes {
+    double x0, x1, y0, y1;
+    Box area;
+    double px(double x) const { return area.x + (x - x0) / (x1 - x0) * area.w; }
+    double py(double y) const { return area.y + area.h - (y - y0) / (y1 - y0) * area.h; }
+};
+// 1, 2 or 5 times a power of ten, giving about `count` steps over `span`.
+double tick_step(double span, int count);
+// A tick's label with as many decimals as the step needs.
+std::string tick_text(double value, double step);
+// The frame, ticks and their labels on both axes, and the axis labels.
+void draw_axes(Canvas& canvas, const Axes& axes, double x_step, double y_step, const std::string& x_label,
+               const std::string& y_label);
+
 // The linkage of content.pose to one scale in the box, with the reference lines, the slide, the
 // joint letters, a scale bar and a caption; without a pose, the reason the gear cannot be drawn.
-void draw_gear(Canvas& canvas, const ReportContent& content, Box box);
+// `scale` (points per design unit) draws it at that scale instead of the largest that fits.
+void draw_gear(Canvas& canvas, const ReportContent& content, Box box, std::optional<double> scale = std::nullopt,
+               const std::string& heading = "Gear at dead centre, to scale");
+// The largest scale at which content.pose fits the box; none without a pose.
+std::optional<double> gear_scale(const ReportContent& content, Box box);
 
 // The colour of the k-th slide angle's curve in both diagrams and the legend.
 Rgb curve_colour(std::size_t k);
 // Valve displacement against piston position, one closed curve for each slide angle, with the lap
-// and port-width lines.
+// and port-width lines. A comparison draws B's curves dashed over A's on axes that hold both.
 void draw_ovals(Canvas& canvas, const ReportContent& content, Box box);
 // Valve displacement against the crank angle turned through, 0 to 360 degrees, with the lap lines.
 void draw_valve_travel(Canvas& canvas, const ReportContent& content, Box box);
@@ -37,6 +56,11 @@ double table_height(const ReportTable& table, double size, std::size_t rows);
 // after the first.
 void draw_table(Canvas& canvas, const ReportTable& table, const TableMeasure& measure, double size, double x,
                 double y, std::size_t first, std::size_t last, bool continued);
+
+// The indicator page: the notching curve (mean effective pressure against each end's cut-off,
+// forward and backward gear) with the notches' legend and the steam conditions, and the ideal
+// diagrams of each gear and end with all its notches, cut-off, release and compression marked.
+void draw_indicator(Canvas& canvas, const ReportContent& content, Box box);
 
 // Lines of text under a bold heading, each line in `colour`; returns the height used.
 double text_block_height(std::size_t lines, double size);

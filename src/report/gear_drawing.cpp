@@ -79,12 +79,54 @@ void failure_note(Canvas& canvas, const ReportContent& content, Box box)
     canvas.colour(black);
 }
 
+// The extent of everything the drawing of `content.pose` shows, in the gear frame.
+struct GearExtent {
+    double min_x, max_x, min_y, max_y;
+};
+
+double spindle_left_of(const GearPose& pose, const locodata& d)
+{
+    return std::min(pose.p.x, d.cd - d.mn - d.pn - d.lap - d.pw) - d.ab / 4;
+}
+
+GearExtent extent_of(const GearPose& pose, const locodata& d)
+{
+    const Slide slide = slide_of(d, pose.slide_angle);
+    const double spindle_left = spindle_left_of(pose, d);
+    std::vector<Point> points{pose.b, pose.c, pose.d, pose.f, pose.g, pose.h, pose.m, pose.n, pose.p, pose.j,
+                              {pose.a.x - d.ab, -d.ab}, {pose.a.x + d.ab, d.ab}, {spindle_left, d.aq}};
+    for (const Point& point : slide_points(slide)) points.push_back(point);
+    GearExtent e{points[0].x, points[0].x, points[0].y, points[0].y};
+    for (const Point& point : points) {
+        e.min_x = std::min(e.min_x, point.x);
+        e.max_x = std::max(e.max_x, point.x);
+        e.min_y = std::min(e.min_y, point.y);
+        e.max_y = std::max(e.max_y, point.y);
+    }
+    return e;
+}
+
+// The part of the box the drawing may fill, below its heading and above the scale bar.
+struct Inner {
+    double top, w, h;
+};
+Inner inner_of(Box box) { return {box.y + 18, box.w - 24, box.h - 18 - caption_room}; }
+
 }  // namespace
 
-void draw_gear(Canvas& canvas, const ReportContent& content, Box box)
+std::optional<double> gear_scale(const ReportContent& content, Box box)
+{
+    if (!content.pose) return std::nullopt;
+    const GearExtent e = extent_of(*content.pose, content.design);
+    const Inner inner = inner_of(box);
+    return std::min(inner.w / (e.max_x - e.min_x), inner.h / (e.max_y - e.min_y));
+}
+
+void draw_gear(Canvas& canvas, const ReportContent& content, Box box, std::optional<double> fixed_scale,
+               const std::string& heading)
 {
     canvas.colour(black);
-    canvas.text("Gear at dead centre, to scale", box.x, box.y + 8, 8, Align::left, Weight::bold);
+    canvas.text(heading, box.x, box.y + 8, 8, Align::left, Weight::bold);
     if (!content.pose) {
         failure_note(canvas, content, box);
         return;
@@ -92,21 +134,12 @@ void draw_gear(Canvas& canvas, const ReportContent& content, Box box)
     const GearPose& pose = *content.pose;
     const locodata& d = content.design;
     const Slide slide = slide_of(d, pose.slide_angle);
-    const double spindle_left = std::min(pose.p.x, d.cd - d.mn - d.pn - d.lap - d.pw) - d.ab / 4;
-
-    // Everything drawn, for the extent of the drawing.
-    std::vector<Point> points{pose.b, pose.c, pose.d, pose.f, pose.g, pose.h, pose.m, pose.n, pose.p, pose.j,
-                              {pose.a.x - d.ab, -d.ab}, {pose.a.x + d.ab, d.ab}, {spindle_left, d.aq}};
-    for (const Point& point : slide_points(slide)) points.push_back(point);
-    double min_x = points[0].x, max_x = min_x, min_y = points[0].y, max_y = min_y;
-    for (const Point& point : points) {
-        min_x = std::min(min_x, point.x);
-        max_x = std::max(max_x, point.x);
-        min_y = std::min(min_y, point.y);
-        max_y = std::max(max_y, point.y);
-    }
-    const double inner_top = box.y + 18, inner_h = box.h - 18 - caption_room, inner_w = box.w - 24;
-    const double scale = std::min(inner_w / (max_x - min_x), inner_h / (max_y - min_y));
+    const double spindle_left = spindle_left_of(pose, d);
+    const GearExtent e = extent_of(pose, d);
+    const double min_x = e.min_x, max_x = e.max_x, min_y = e.min_y, max_y = e.max_y;
+    const Inner inner = inner_of(box);
+    const double inner_top = inner.top, inner_h = inner.h, inner_w = inner.w;
+    const double scale = fixed_scale ? *fixed_scale : *gear_scale(content, box);
     const GearToPage at{scale, box.x + 12 + (inner_w - (max_x - min_x) * scale) / 2,
                         inner_top + inner_h - (inner_h - (max_y - min_y) * scale) / 2, min_x, min_y};
     auto line = [&](Point from, Point to) { canvas.line(at.px(from.x), at.py(from.y), at.px(to.x), at.py(to.y)); };

@@ -11,6 +11,7 @@
 
 #include "platform/formatted.h"
 #include "platform/png_rgb.h"
+#include "platform/shown_text.h"
 #include "report/drawings.h"
 #include "report/output_file.h"
 
@@ -70,26 +71,45 @@ ReportTable checks_table(const ReportContent& content)
     table.upper = {"", "", "", "", ""};
     table.lower = {"check", "measure", "value", "limit", "result"};
     for (const AngleCheck& check : content.checks) {
-        // A slide angle the cut-off solve does not reach has no value.
-        const std::string value = std::isfinite(check.value) ? formatted("%.4f", check.value) : "---";
-        table.rows.push_back({check.name, check.measure, value, formatted("%.4f", check.limit),
+        table.rows.push_back({check.name, check.measure, figure(check.value, 0, 4), formatted("%.4f", check.limit),
                               check.passes ? "pass" : std::string("fails: ") + check.warning});
         table.marked.push_back({false, false, !check.passes, false, !check.passes});
     }
     return table;
 }
 
-std::vector<std::string> imbalance_lines(const ReportContent& content)
+// The marked cells in words, under the tables: the ends' imbalances, then the die block's balance
+// and the ports' over-travel; "none: ..." in black where nothing is marked.
+struct TextBlock {
+    std::string heading;
+    std::vector<std::string> lines;
+    Rgb colour;
+};
+std::vector<TextBlock> text_blocks(const ReportContent& content)
 {
-    if (!content.imbalances.empty()) return content.imbalances;
-    return {"none: the ends cut off within 3 % of the stroke of each other, and their leads within 10 %"};
+    std::vector<TextBlock> blocks;
+    blocks.push_back({content.words_heading,
+                      content.imbalances.empty()
+                          ? std::vector<std::string>{"none: the ends cut off within 3 % of the stroke of each other, "
+                                                     "and their leads within 10 %"}
+                          : content.imbalances,
+                      content.imbalances.empty() ? black : red});
+    // A comparison's words are its summary alone.
+    if (content.compared) return blocks;
+    blocks.push_back({"Die block balance and port over-travel",
+                      content.travel_notes.empty()
+                          ? std::vector<std::string>{"none: the die block rides as far up the slide as down within "
+                                                     "10 % of its travel, and no port opening exceeds the port width"}
+                          : content.travel_notes,
+                      content.travel_notes.empty() ? black : red});
+    return blocks;
 }
 
 void draw_title_block(Canvas& canvas, const ReportContent& content, std::size_t page, std::size_t pages)
 {
     canvas.colour(black);
     canvas.text(content.title, margin, margin + 14, 16, Align::left, Weight::bold);
-    canvas.text("Outside Joy valve gear: design report", page_w - margin, margin + 6, 8, Align::right);
+    canvas.text(content.kind, page_w - margin, margin + 6, 8, Align::right);
     canvas.text("zovkcal " + content.version, page_w - margin, margin + 16, 7, Align::right);
     std::string from = "from: " + content.source;
     canvas.text(from, margin, margin + 28, 8);
@@ -108,12 +128,26 @@ void draw_title_block(Canvas& canvas, const ReportContent& content, std::size_t 
 void plan_drawings(Canvas& measure, const ReportContent& content, std::vector<PageDraw>& page)
 {
     const Box gear{margin, content_top, left_w, 160};
-    const Box ovals{margin, content_top + 166, left_w / 2 - 4, 176};
-    const Box travel{margin + left_w / 2 + 4, content_top + 166, left_w / 2 - 4, 176};
-    page.push_back([&content, gear](Canvas& c) { draw_gear(c, content, gear); });
-    double y = content_top + 166;
+    // A comparison stands its two gears one above the other, each the column's width.
+    const double diagrams_top = content_top + (content.compared ? 250 : 166);
+    const Box ovals{margin, diagrams_top, left_w / 2 - 4, 176};
+    const Box travel{margin + left_w / 2 + 4, diagrams_top, left_w / 2 - 4, 176};
+    if (content.compared) {
+        // Both gears at the scale at which the larger of them fits its box.
+        const Box gear_a{margin, content_top, left_w, 122}, gear_b{margin, content_top + 124, left_w, 122};
+        const std::optional<double> scale_a = gear_scale(content, gear_a), scale_b = gear_scale(*content.compared, gear_b);
+        std::optional<double> scale = scale_a ? scale_a : scale_b;
+        if (scale_a && scale_b) scale = std::min(*scale_a, *scale_b);
+        page.push_back([&content, gear_a, gear_b, scale](Canvas& c) {
+            draw_gear(c, content, gear_a, scale, "A at dead centre, to scale");
+            draw_gear(c, *content.compared, gear_b, scale, "B at dead centre, the same scale");
+        });
+    } else {
+        page.push_back([&content, gear](Canvas& c) { draw_gear(c, content, gear); });
+    }
+    double y = diagrams_top;
     // Without a curve the gear's box already says why nothing could be swept.
-    if (!content.curves.empty()) {
+    if (!content.curves.empty() || (content.compared && !content.compared->curves.empty())) {
         page.push_back([&content, ovals](Canvas& c) { draw_ovals(c, content, ovals); });
         page.push_back([&content, travel](Canvas& c) { draw_valve_travel(c, content, travel); });
         y += 176;
@@ -121,7 +155,8 @@ void plan_drawings(Canvas& measure, const ReportContent& content, std::vector<Pa
         y += draw_legend(measure, content, legend, false) + 4;
         page.push_back([&content, legend](Canvas& c) { draw_legend(c, content, legend); });
     }
-    // The dimensions in two tables side by side.
+    // The dimensions in two tables side by side; a comparison has them among its tables.
+    if (content.dimensions.empty()) return;
     const std::size_t half = (content.dimensions.size() + 1) / 2;
     auto first = std::make_shared<ReportTable>(dimensions_half(content, 0, half));
     auto second = std::make_shared<ReportTable>(dimensions_half(content, half, content.dimensions.size()));
@@ -141,34 +176,36 @@ struct Flow {
 
 // The tables and the imbalance lines from `flow.y` on, continuing on new pages of the full width
 // when a page is full.
-void plan_tables(Canvas& measure, const ReportContent& content, double size, Flow& flow)
+// One table from `flow.y` on, continuing on new pages of the full width when a page is full.
+void flow_table(Canvas& measure, const ReportTable& table, double size, Flow& flow)
 {
-    for (const ReportTable& table : content.tables) {
-        const TableMeasure m = measure_table(measure, table, size);
-        std::size_t first = 0;
-        do {
-            std::size_t rows = table.rows.size() - first;
-            while (rows > 0 && flow.y + table_height(table, size, rows) > flow.bottom)
-                --rows;
-            if (rows == 0 && !table.rows.empty()) {
-                flow.pages.emplace_back();
-                flow.page = flow.pages.size() - 1;
-                flow.x = margin;
-                flow.width = page_w - 2 * margin;
-                flow.y = content_top;
-                continue;
-            }
-            const double x = flow.x, y = flow.y;
-            const bool continued = first > 0;
-            flow.pages[flow.page].push_back([&table, m, size, x, y, first, rows, continued](Canvas& c) {
-                draw_table(c, table, m, size, x, y, first, first + rows, continued);
-            });
-            flow.y += table_height(table, size, rows) + 6;
-            first += rows;
-        } while (first < table.rows.size());
-    }
-    const std::vector<std::string> lines = imbalance_lines(content);
-    if (content.tables.empty()) return;
+    const TableMeasure m = measure_table(measure, table, size);
+    std::size_t first = 0;
+    do {
+        std::size_t rows = table.rows.size() - first;
+        while (rows > 0 && flow.y + table_height(table, size, rows) > flow.bottom)
+            --rows;
+        if (rows == 0 && !table.rows.empty()) {
+            flow.pages.emplace_back();
+            flow.page = flow.pages.size() - 1;
+            flow.x = margin;
+            flow.width = page_w - 2 * margin;
+            flow.y = content_top;
+            continue;
+        }
+        const double x = flow.x, y = flow.y;
+        const bool continued = first > 0;
+        flow.pages[flow.page].push_back([&table, m, size, x, y, first, rows, continued](Canvas& c) {
+            draw_table(c, table, m, size, x, y, first, first + rows, continued);
+        });
+        flow.y += table_height(table, size, rows) + 6;
+        first += rows;
+    } while (first < table.rows.size());
+}
+
+// Lines under a heading from `flow.y` on, on a new page when they do not fit.
+void flow_text(const std::string& heading, const std::vector<std::string>& lines, Rgb colour, Flow& flow)
+{
     if (flow.y + text_block_height(lines.size(), list_size) > flow.bottom) {
         flow.pages.emplace_back();
         flow.page = flow.pages.size() - 1;
@@ -176,29 +213,85 @@ void plan_tables(Canvas& measure, const ReportContent& content, double size, Flo
         flow.y = content_top;
     }
     const double x = flow.x, y = flow.y;
-    const Rgb colour = content.imbalances.empty() ? black : red;
-    flow.pages[flow.page].push_back([lines, x, y, colour](Canvas& c) {
-        draw_text_block(c, "Imbalances between the cylinder ends", lines, list_size, x, y, colour);
+    flow.pages[flow.page].push_back([heading, lines, colour, x, y](Canvas& c) {
+        draw_text_block(c, heading, lines, list_size, x, y, colour);
     });
     flow.y += text_block_height(lines.size(), list_size) + 6;
 }
 
-double tables_height(const ReportContent& content, double size)
+// The largest table size from 7 points down at which the table fits the full width of a page.
+double full_width_size(Canvas& measure, const ReportTable& table)
+{
+    for (double size : {7.0, 6.5, 6.0, 5.5})
+        if (measure_table(measure, table, size).width <= page_w - 2 * margin) return size;
+    return table_sizes[std::size(table_sizes) - 1];
+}
+
+// The pages asked for beside the design's own: the indicator diagrams and their table, the
+// valve-setting sheet; each starts a page.
+void plan_extra_pages(Canvas& measure, const ReportContent& content, Pages& pages)
+{
+    const double bottom = page_h - margin;
+    if (content.indicator) {
+        pages.emplace_back();
+        const Box box{margin, content_top, page_w - 2 * margin, bottom - content_top};
+        pages.back().push_back([&content, box](Canvas& c) { draw_indicator(c, content, box); });
+        pages.emplace_back();
+        Flow flow{pages, margin, page_w - 2 * margin, content_top, bottom, content_top, pages.size() - 1};
+        flow_table(measure, content.indicator->table, full_width_size(measure, content.indicator->table), flow);
+    }
+    if (content.setting) {
+        pages.emplace_back();
+        Flow flow{pages, margin, page_w - 2 * margin, content_top, bottom, content_top, pages.size() - 1};
+        flow_table(measure, *content.setting, full_width_size(measure, *content.setting), flow);
+        flow_text("Marks to set by and the lead difference between the gears", content.setting_lines, black, flow);
+    }
+}
+
+// The lines in words under their headings, each on a new page when this one is full.
+void plan_words(const ReportContent& content, Flow& flow)
+{
+    if (content.tables.empty()) return;
+    for (const TextBlock& block : text_blocks(content))
+        flow_text(block.heading, block.lines, block.colour, flow);
+}
+
+// The tables, then the words under them unless `with_words` is false (a comparison has its words
+// first, beside the drawings; a page whose tables go to the next page has them beside the drawings).
+void plan_tables(Canvas& measure, const ReportContent& content, double size, Flow& flow, bool with_words = true)
+{
+    for (const ReportTable& table : content.tables)
+        flow_table(measure, table, size, flow);
+    if (with_words && !content.compared) plan_words(content, flow);
+}
+
+double tables_height(const ReportContent& content, double size, bool with_words = true)
 {
     double height = 0;
     for (const ReportTable& table : content.tables)
         height += table_height(table, size, table.rows.size()) + 6;
-    if (!content.tables.empty()) height += text_block_height(imbalance_lines(content).size(), list_size) + 6;
+    if (with_words && !content.tables.empty())
+        for (const TextBlock& block : text_blocks(content))
+            height += text_block_height(block.lines.size(), list_size) + 6;
     return height;
 }
 
 // Every page's drawing steps.
+Pages plan_design_pages(Canvas& measure, const ReportContent& content, const ReportTable& checks);
 Pages plan_pages(Canvas& measure, const ReportContent& content, const ReportTable& checks)
+{
+    Pages pages;
+    if (content.design_pages) pages = plan_design_pages(measure, content, checks);
+    plan_extra_pages(measure, content, pages);
+    return pages;
+}
+
+Pages plan_design_pages(Canvas& measure, const ReportContent& content, const ReportTable& checks)
 {
     Pages pages(1);
     plan_drawings(measure, content, pages[0]);
     const TableMeasure check_measure = measure_table(measure, checks, list_size);
-    const double checks_height = table_height(checks, list_size, checks.rows.size());
+    const double checks_height = checks.rows.empty() ? 0 : table_height(checks, list_size, checks.rows.size());
     const double bottom = page_h - margin;
 
     // The largest table size at which the tables, the imbalances and the checks all fit beside the
@@ -214,32 +307,56 @@ Pages plan_pages(Canvas& measure, const ReportContent& content, const ReportTabl
         }
     }
     Flow flow{pages, right_x, right_w, content_top, bottom, content_top, 0};
+    // A comparison's summary comes first, beside the drawings: it is what the page is read for.
+    if (content.compared) plan_words(content, flow);
     if (beside) {
         plan_tables(measure, content, *beside, flow);
     } else {
-        const double y = content_top;
+        const double y = flow.y;
         pages[0].push_back([y](Canvas& c) {
             c.text("The events and cut-off tables follow on the next page.", right_x, y + 8, 7);
         });
-        flow.y = content_top + 16;
+        flow.y += 16;
     }
     const double checks_y = flow.page == 0 ? flow.y : content_top + 16;
-    pages[0].push_back([&checks, check_measure, checks_y](Canvas& c) {
-        draw_table(c, checks, check_measure, list_size, right_x, checks_y, 0, checks.rows.size(), false);
-    });
+    if (!checks.rows.empty())
+        pages[0].push_back([&checks, check_measure, checks_y](Canvas& c) {
+            draw_table(c, checks, check_measure, list_size, right_x, checks_y, 0, checks.rows.size(), false);
+        });
+    // Tables that go to the next page leave the words beside the drawings, under the checks, where
+    // they fit there.
+    const bool words_beside = !beside && !content.compared && !content.tables.empty() && flow.page == 0 &&
+                              checks_y + checks_height + 10 + tables_height(content, 0, true) -
+                                      tables_height(content, 0, false) <= bottom;
+    if (words_beside) {
+        Flow words{pages, right_x, right_w, content_top, bottom, checks_y + checks_height + 10, 0};
+        plan_words(content, words);
+    }
     if (!beside) {
-        // The tables at the size that fits the full width of a page, or the smallest.
+        // The tables at the largest size that fits the full width of a page, and, where one is
+        // found, the height of one page with the words under them; else the smallest.
+        const auto fits_width = [&](double candidate) {
+            return std::all_of(content.tables.begin(), content.tables.end(), [&](const ReportTable& t) {
+                return measure_table(measure, t, candidate).width <= page_w - 2 * margin;
+            });
+        };
         double size = table_sizes[std::size(table_sizes) - 1];
+        bool one_page = false;
         for (double candidate : {7.0, 6.5, 6.0, 5.5})
-            if (std::all_of(content.tables.begin(), content.tables.end(), [&](const ReportTable& t) {
-                    return measure_table(measure, t, candidate).width <= page_w - 2 * margin;
-                })) {
+            if (fits_width(candidate) && content_top + tables_height(content, candidate, !words_beside) <= bottom) {
                 size = candidate;
+                one_page = true;
                 break;
             }
+        if (!one_page)
+            for (double candidate : {7.0, 6.5, 6.0, 5.5})
+                if (fits_width(candidate)) {
+                    size = candidate;
+                    break;
+                }
         pages.emplace_back();
         Flow rest{pages, margin, page_w - 2 * margin, content_top, bottom, content_top, pages.size() - 1};
-        plan_tables(measure, content, size, rest);
+        plan_tables(measure, content, size, rest, !words_beside);
     }
     return pages;
 }
@@ -318,7 +435,8 @@ std::string render(const ReportContent& content, const ReportFonts& fonts, const
     switch (format) {
     case ReportFormat::pdf: {
         Surface surface(cairo_pdf_surface_create_for_stream(append_bytes, &bytes, page_w, page_h));
-        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, content.title.c_str());
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
+                                       valid_utf8(shown_text(content.title)).c_str());
         const std::string creator = "zovkcal " + content.version;
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, creator.c_str());
         Context cr(cairo_create(surface.get()));

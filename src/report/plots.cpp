@@ -13,13 +13,7 @@ namespace {
 constexpr double tick_size = 5.5;   // points, tick labels
 constexpr double label_size = 6.5;  // points, axis labels
 
-// A plot's data ranges and the part of the page they fill.
-struct Axes {
-    double x0, x1, y0, y1;
-    Box area;
-    double px(double x) const { return area.x + (x - x0) / (x1 - x0) * area.w; }
-    double py(double y) const { return area.y + area.h - (y - y0) / (y1 - y0) * area.h; }
-};
+}  // namespace
 
 // 1, 2 or 5 times a power of ten, giving about `count` steps over `span`.
 double tick_step(double span, int count)
@@ -65,6 +59,8 @@ void draw_axes(Canvas& canvas, const Axes& axes, double x_step, double y_step, c
     canvas.text(y_label, axes.area.x, axes.area.y - 4, label_size);
 }
 
+namespace {
+
 // Horizontal lines at +-level across the plot, labelled at the right end.
 void level_lines(Canvas& canvas, const Axes& axes, double level, const std::string& label, Rgb colour)
 {
@@ -77,14 +73,57 @@ void level_lines(Canvas& canvas, const Axes& axes, double level, const std::stri
     canvas.text(label, axes.area.x + axes.area.w - 2, axes.py(level) - 1.5, tick_size, Align::right);
 }
 
+// The designs drawn: the content, and the design it is compared with.
+std::vector<const ReportContent*> drawn_designs(const ReportContent& content)
+{
+    std::vector<const ReportContent*> designs{&content};
+    if (content.compared) designs.push_back(content.compared.get());
+    return designs;
+}
+
 // The largest valve displacement drawn, with room for the port-width line.
 double valve_range(const ReportContent& content)
 {
-    double largest = content.design.lap + content.design.pw;
-    for (const ReportCurve& curve : content.curves)
-        for (double v : curve.valtrav)
-            largest = std::max(largest, std::fabs(v));
+    double largest = 0;
+    for (const ReportContent* design : drawn_designs(content)) {
+        largest = std::max(largest, design->design.lap + design->design.pw);
+        for (const ReportCurve& curve : design->curves)
+            for (double v : curve.valtrav)
+                largest = std::max(largest, std::fabs(v));
+    }
     return largest * 1.08;
+}
+
+// The crank radius of the piston axis: the larger of the designs'.
+double stroke_half(const ReportContent& content)
+{
+    double ab = 0;
+    for (const ReportContent* design : drawn_designs(content))
+        ab = std::max(ab, design->design.ab);
+    return ab;
+}
+
+// The curves of each design, B's dashed: `point(curve, i)` gives the page point of sample i.
+template <class PointOf>
+void draw_curves(Canvas& canvas, const ReportContent& content, bool closed, PointOf point)
+{
+    canvas.width(0.7);
+    const std::vector<const ReportContent*> designs = drawn_designs(content);
+    for (std::size_t which = 0; which < designs.size(); ++which) {
+        canvas.dashed(which == 1);
+        for (std::size_t k = 0; k < designs[which]->curves.size(); ++k) {
+            const ReportCurve& curve = designs[which]->curves[k];
+            std::vector<double> xs, ys;
+            for (std::size_t i = 0; i < revolution_samples; ++i) {
+                const auto [x, y] = point(curve, i);
+                xs.push_back(x);
+                ys.push_back(y);
+            }
+            canvas.colour(curve_colour(curve.colour.value_or(k)));
+            canvas.polyline(xs, ys, closed);
+        }
+    }
+    canvas.dashed(false);
 }
 
 Box plot_area(Box box) { return {box.x + 24, box.y + 20, box.w - 30, box.h - 44}; }
@@ -106,23 +145,17 @@ void draw_ovals(Canvas& canvas, const ReportContent& content, Box box)
     canvas.colour(black);
     canvas.text("Oval diagrams", box.x, box.y + 8, 8, Align::left, Weight::bold);
     const locodata& d = content.design;
-    const double range = valve_range(content);
-    const Axes axes{-d.ab * 1.05, d.ab * 1.05, -range, range, plot_area(box)};
-    draw_axes(canvas, axes, tick_step(2 * d.ab, 4), tick_step(2 * range, 6),
+    const double range = valve_range(content), ab = stroke_half(content);
+    const Axes axes{-ab * 1.05, ab * 1.05, -range, range, plot_area(box)};
+    draw_axes(canvas, axes, tick_step(2 * ab, 4), tick_step(2 * range, 6),
               "piston position, design units (front dead centre left)", "valve displacement, design units");
     level_lines(canvas, axes, d.lap + d.pw, "lap + port", grey);
     level_lines(canvas, axes, d.lap, "lap", red);
-    canvas.width(0.7);
-    for (std::size_t k = 0; k < content.curves.size(); ++k) {
-        const ReportCurve& curve = content.curves[k];
-        std::vector<double> xs, ys;
-        for (std::size_t i = 0; i < revolution_samples; ++i) {
-            xs.push_back(axes.px(curve.pistrav[i]));
-            ys.push_back(axes.py(curve.valtrav[i]));
-        }
-        canvas.colour(curve_colour(k));
-        canvas.polyline(xs, ys, true);
-    }
+    if (content.compared && content.compared->design.lap != d.lap)
+        level_lines(canvas, axes, content.compared->design.lap, "lap of B", red);
+    draw_curves(canvas, content, true, [&](const ReportCurve& curve, std::size_t i) {
+        return std::pair{axes.px(curve.pistrav[i]), axes.py(curve.valtrav[i])};
+    });
 }
 
 void draw_valve_travel(Canvas& canvas, const ReportContent& content, Box box)
@@ -134,48 +167,69 @@ void draw_valve_travel(Canvas& canvas, const ReportContent& content, Box box)
     draw_axes(canvas, axes, 90, tick_step(2 * range, 6), "crank angle turned, degrees",
               "valve displacement, design units");
     level_lines(canvas, axes, content.design.lap, "lap", red);
-    canvas.width(0.7);
-    for (std::size_t k = 0; k < content.curves.size(); ++k) {
-        const ReportCurve& curve = content.curves[k];
-        std::vector<double> xs, ys;
-        for (std::size_t i = 0; i < revolution_samples; ++i) {
-            xs.push_back(axes.px(static_cast<double>(i)));
-            ys.push_back(axes.py(curve.valtrav[i]));
-        }
-        canvas.colour(curve_colour(k));
-        canvas.polyline(xs, ys, false);
-    }
+    if (content.compared && content.compared->design.lap != content.design.lap)
+        level_lines(canvas, axes, content.compared->design.lap, "lap of B", red);
+    draw_curves(canvas, content, false, [&](const ReportCurve& curve, std::size_t i) {
+        return std::pair{axes.px(static_cast<double>(i)), axes.py(curve.valtrav[i])};
+    });
 }
 
 double draw_legend(Canvas& canvas, const ReportContent& content, Box box, bool draw)
 {
     constexpr double size = 6.5, line = 9;
     double x = box.x, y = box.y + 7;
-    for (std::size_t k = 0; k < content.curves.size(); ++k) {
-        const ReportCurve& curve = content.curves[k];
-        const std::string label = !curve.label.empty() ? curve.label
-                                                       : formatted("%.3f\u00b0 %s", curve.slide_angle,
-                                                                   curve.forwards ? "forward" : "backward");
-        const double w = 14 + canvas.text_width(label, size) + 10;
-        if (x + w > box.x + box.w && x > box.x) {
-            x = box.x;
-            y += line;
+    if (content.compared) {
+        // Which design is which line, then one colour for each slide angle of either design.
+        for (const auto& [label, dashed] : {std::pair{"A solid", false}, std::pair{"B dashed", true}}) {
+            if (draw) {
+                canvas.colour(black);
+                canvas.width(0.7);
+                canvas.dashed(dashed);
+                canvas.line(x, y - 2.5, x + 18, y - 2.5);
+                canvas.dashed(false);
+                canvas.text(label, x + 22, y, size);
+            }
+            x += 22 + canvas.text_width(label, size) + 12;
         }
-        if (draw) {
-            canvas.colour(curve_colour(k));
-            canvas.fill_rectangle(x, y - 4, 10, 3);
-            canvas.colour(black);
-            canvas.text(label, x + 14, y, size);
-        }
-        x += w;
     }
-    if (!content.left_out.empty()) {
+    std::vector<std::size_t> shown;
+    for (const ReportContent* design : drawn_designs(content))
+        for (std::size_t k = 0; k < design->curves.size(); ++k) {
+            const ReportCurve& curve = design->curves[k];
+            const std::size_t colour = curve.colour.value_or(k);
+            if (std::find(shown.begin(), shown.end(), colour) != shown.end()) continue;
+            shown.push_back(colour);
+            // Forward or backward belongs to a design's own mid gear; two designs may differ.
+            const std::string label = content.compared ? formatted("%.3f\u00b0", curve.slide_angle)
+                                      : !curve.label.empty()
+                                          ? curve.label
+                                          : formatted("%.3f\u00b0 %s", curve.slide_angle,
+                                                      curve.forwards ? "forward" : "backward");
+            const double w = 14 + canvas.text_width(label, size) + 10;
+            if (x + w > box.x + box.w && x > box.x) {
+                x = box.x;
+                y += line;
+            }
+            if (draw) {
+                canvas.colour(curve_colour(colour));
+                canvas.fill_rectangle(x, y - 4, 10, 3);
+                canvas.colour(black);
+                canvas.text(label, x + 14, y, size);
+            }
+            x += w;
+        }
+    std::vector<std::string> left_out = content.left_out;
+    if (content.compared) {
+        for (std::string& reason : left_out) reason = "A, " + reason;
+        for (const std::string& reason : content.compared->left_out) left_out.push_back("B, " + reason);
+    }
+    if (!left_out.empty()) {
         y += line;
         if (draw) {
             canvas.colour(red);
             canvas.text("Left out of the diagrams, the gear failing:", box.x, y, size);
         }
-        for (const std::string& reason : content.left_out) {
+        for (const std::string& reason : left_out) {
             y += line;
             if (draw) canvas.text(reason, box.x + 8, y, size);
         }

@@ -4,12 +4,14 @@
 // and written as PDF, SVG or PNG.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "analysis/gear_pose.h"
+#include "analysis/indicator.h"
 #include "analysis/revolution.h"
 #include "analysis/quantities.h"
 #include "locodata/locodata.h"
@@ -37,10 +39,21 @@ struct ReportCurve {
     RevolutionTable pistrav{}, valtrav{};
     std::string label;       // the legend's words; empty: the slide angle and the running direction
     bool mid_gear = false;   // the curve of the mid-gear angle
+    // Which colour of the palette it is drawn in; none: its place among the curves. Two designs
+    // compared give each slide angle the same colour whichever of them fails at another.
+    std::optional<std::size_t> colour;
 };
 
 struct ReportDimension {
     std::string name, value, meaning;   // "ab", "8.000000", "crank radius, a to b"
+};
+
+// The indicator diagrams of the notches and their table.
+struct IndicatorSection {
+    SteamConditions steam;
+    std::optional<double> wheel;
+    std::vector<IndicatorNotch> notches;
+    ReportTable table;
 };
 
 struct ReportContent {
@@ -54,10 +67,26 @@ struct ReportContent {
     std::vector<ReportCurve> curves;
     std::vector<std::string> left_out;  // slide angles whose sweep failed, with the reason
     std::optional<std::string> failure; // the design cannot be placed at all: why
-    std::vector<ReportTable> tables;    // events, cut-off
-    std::vector<std::string> imbalances;   // the marked cells in words
+    std::vector<ReportTable> tables;    // events, travel, cut-off
+    std::vector<std::string> imbalances;   // the marked cells of the events and cut-off tables in words
+    std::vector<std::string> travel_notes; // the marked cells of the travel table in words
     std::vector<ReportDimension> dimensions;
     std::vector<AngleCheck> checks;
+    // False: only the pages asked for below, without the gear, diagrams and tables of the design.
+    bool design_pages = true;
+    std::optional<IndicatorSection> indicator;   // a page of indicator diagrams, then its table
+    std::optional<ReportTable> setting;          // the valve-setting sheet, on a page with the next
+    std::vector<std::string> setting_lines;      // the lead difference between the gears in words
+
+    // The line at the top right and the heading of the lines in words under the tables.
+    std::string kind = "Outside Joy valve gear: design report";
+    std::string words_heading = "Imbalances between the cylinder ends";
+    // A page that compares two designs: this content is A, `compared` is B. The diagrams draw B's
+    // curves dashed over A's solid ones, in the same colour for the same slide angle; the gears of
+    // both stand side by side at one scale. `tables` then holds the tables of both side by side
+    // (the checks among them), `imbalances` the comparison's summary, and neither `dimensions` nor
+    // `checks` is drawn by itself.
+    std::shared_ptr<const ReportContent> compared;
 };
 
 enum class ReportFormat { pdf, svg, png };

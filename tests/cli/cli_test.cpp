@@ -378,6 +378,167 @@ TEST(Design, MeasuredCutoffAnglesAndMidGearLeadsAreThoseOfCutoffAndEvents)
         << text.out;
 }
 
+// The indicator's figures by the ideal diagram's formula, worked here from the figures `events`
+// gives for the same design, slide angle and exhaust lap.
+double net_work(const nlohmann::json& end, double e, double p1, double p0)
+{
+    const double c = end["cutoff"].get<double>() / 100, r = end["release"].get<double>() / 100,
+                 k = end["compression"].get<double>() / 100;
+    return p1 * c + p1 * (e + c) * std::log((e + r) / (e + c)) + p0 * (1 - r) - p0 * k -
+           p0 * (e + 1 - k) * std::log((e + 1 - k) / e);
+}
+
+// Its list of angles joined as "," + number draws GCC 12's false -Wrestrict.
+GCC12_FALSE_RESTRICT_BEGIN
+TEST(Indicator, EveryMeanEffectivePressureIsTheFormulaOnTheSameEndsEvents)
+{
+    struct Design {
+        const char* what;
+        std::vector<std::string> options;   // design options and the notches
+    } designs[] = {
+        {"built-in design by cut-off", {"--exhaust-lap", "0.05"}},
+        {"quarter scale", {"--file", fixture, "--design", "2", "--angles", "25,12,3.5,0,-10"}},
+        {"straight slide", {"--file", fixture, "--design", "4", "--angles", "20,-20", "--exhaust-lap", "-0.02"}},
+    };
+    for (const Design& d : designs) {
+        std::vector<std::string> args = {"indicator", "--format", "json", "--bore", "11.5", "--pressure", "174.7",
+                                         "--back-pressure", "17.7", "--clearance", "6", "--wheel", "33.5"};
+        args.insert(args.end(), d.options.begin(), d.options.end());
+        const ProgramRun indicator = zovkcal(args, "indicator");
+        ASSERT_EQ(indicator.status, 0) << d.what << indicator.err;
+        const nlohmann::json answer = json_of(indicator);
+        std::string angles;
+        char number[64];
+        for (const nlohmann::json& row : answer["rows"]) {
+            std::snprintf(number, sizeof number, "%.17g", row["slide_angle"].get<double>());
+            angles += (angles.empty() ? "" : ",") + std::string(number);
+        }
+        std::snprintf(number, sizeof number, "%.17g", answer["exhaust_lap"].get<double>());
+        std::vector<std::string> events_args = {"events", "--format", "json", "--angles", angles, "--exhaust-lap",
+                                                number};
+        for (std::size_t i = 0; i + 1 < d.options.size(); ++i)
+            if (d.options[i] == "--file" || d.options[i] == "--design")
+                events_args.insert(events_args.end(), {d.options[i], d.options[i + 1]});
+        const nlohmann::json rows = json_of(zovkcal(events_args, "indicator-events"))["rows"];
+        ASSERT_EQ(rows.size(), answer["rows"].size()) << d.what;
+        const double stroke = answer["stroke"].get<double>();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const nlohmann::json& row = answer["rows"][i];
+            double sum = 0;
+            for (const char* end : {"front", "back"}) {
+                const double work = net_work(rows[i][end], 0.06, 174.7, 17.7);
+                EXPECT_NEAR(row[end]["mep"].get<double>(), work, 1e-6 * std::fabs(work)) << d.what << " " << end;
+                EXPECT_NEAR(row[end]["work"].get<double>(), work * 3.141592653589793 * 11.5 * 11.5 / 4 * stroke,
+                            1e-6 * std::fabs(work) * 104 * stroke)
+                    << d.what;
+                EXPECT_EQ(row[end]["cutoff"], rows[i][end]["cutoff"]) << d.what;
+                sum += work;
+            }
+            EXPECT_NEAR(row["tractive_effort"].get<double>(), sum / 2 * 11.5 * 11.5 * stroke / 33.5,
+                        1e-6 * std::fabs(sum) * 11.5 * 11.5 * stroke / 33.5)
+                << d.what;
+            if (!row["target"].is_null()) {
+                EXPECT_NEAR((rows[i]["front"]["cutoff"].get<double>() + rows[i]["back"]["cutoff"].get<double>()) / 2,
+                            row["target"].get<double>(), 1e-4);
+            }
+        }
+    }
+}
+GCC12_FALSE_RESTRICT_END
+
+// The setting sheet against `events` at the same slide angles, `cutoff 75` for full gear and the
+// sensitivity table for the dimension strongest on the lead difference.
+TEST(Setting, TheSheetIsTheEventsAtFullAndMidGearAndNamesTheStrongestDimension)
+{
+    struct Design {
+        const char* what;
+        std::vector<std::string> options;
+    } designs[] = {
+        {"built-in design", {}},
+        {"quarter scale, full gear given", {"--file", fixture, "--design", "2", "--angles", "20,-14"}},
+    };
+    for (const Design& d : designs) {
+        std::vector<std::string> args = {"setting", "--format", "json"};
+        args.insert(args.end(), d.options.begin(), d.options.end());
+        const ProgramRun setting = zovkcal(args, "setting");
+        ASSERT_EQ(setting.status, 0) << d.what << setting.err;
+        const nlohmann::json sheet = json_of(setting);
+        const nlohmann::json& rows = sheet["rows"];
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0]["gear"], "full forward");
+        EXPECT_EQ(rows[1]["gear"], "mid gear");
+        EXPECT_EQ(rows[2]["gear"], "full backward");
+        std::vector<std::string> design;
+        for (std::size_t i = 0; i + 1 < d.options.size(); ++i)
+            if (d.options[i] == "--file" || d.options[i] == "--design")
+                design.insert(design.end(), {d.options[i], d.options[i + 1]});
+        if (d.options.empty() || d.options.back() != "20,-14") {
+            std::vector<std::string> cutoff_args = {"cutoff", "75", "--format", "json"};
+            cutoff_args.insert(cutoff_args.end(), design.begin(), design.end());
+            const nlohmann::json cut = json_of(zovkcal(cutoff_args, "setting-cutoff"))["rows"];
+            EXPECT_EQ(rows[0]["slide_angle"], cut[0]["mean_angle"]);
+            EXPECT_EQ(rows[2]["slide_angle"], cut[1]["mean_angle"]);
+        } else {
+            EXPECT_EQ(rows[0]["slide_angle"].get<double>(), 20);
+            EXPECT_EQ(rows[2]["slide_angle"].get<double>(), -14);
+        }
+        char list[128];
+        std::snprintf(list, sizeof list, "%.17g,%.17g,%.17g", rows[0]["slide_angle"].get<double>(),
+                      rows[1]["slide_angle"].get<double>(), rows[2]["slide_angle"].get<double>());
+        std::vector<std::string> events_args = {"events", "--format", "json", "--angles", list};
+        events_args.insert(events_args.end(), design.begin(), design.end());
+        const nlohmann::json events = json_of(zovkcal(events_args, "setting-events"))["rows"];
+        const double lap = sheet["design"]["lap"].get<double>();
+        for (std::size_t i = 0; i < 3; ++i) {
+            for (const char* end : {"front", "back"}) {
+                EXPECT_EQ(rows[i][std::string(end) + "_lead"], events[i][end]["lead"]) << d.what << i;
+                EXPECT_EQ(rows[i][std::string(end) + "_port"], events[i][end]["port"]) << d.what << i;
+                // At each dead centre the valve stands lap plus lead from its mid position.
+                EXPECT_NEAR(std::fabs(rows[i][std::string("valve_") + end].get<double>()),
+                            lap + events[i][end]["lead"].get<double>(), 1e-12);
+            }
+            EXPECT_EQ(rows[i]["travel"], events[i]["travel"]);
+            EXPECT_EQ(rows[i]["direction"], events[i]["direction"]);
+        }
+        // The two dead centres lie on opposite sides of the mid position.
+        EXPECT_GT(rows[1]["valve_front"].get<double>() * rows[1]["valve_back"].get<double>() * -1, 0);
+        EXPECT_EQ(sheet["crosshead"]["front"].get<double>(), -sheet["design"]["ab"].get<double>());
+        EXPECT_EQ(sheet["crosshead"]["back"].get<double>(), sheet["design"]["ab"].get<double>());
+
+        const nlohmann::json& difference = sheet["lead_difference"];
+        EXPECT_EQ(difference["front"].get<double>(),
+                  rows[0]["front_lead"].get<double>() - rows[2]["front_lead"].get<double>());
+        EXPECT_EQ(difference["back"].get<double>(),
+                  rows[0]["back_lead"].get<double>() - rows[2]["back_lead"].get<double>());
+        // The strongest dimension: the largest change of the forward lead less the backward lead in
+        // the sensitivity table at the two full-gear angles.
+        std::snprintf(list, sizeof list, "%.17g,%.17g", rows[0]["slide_angle"].get<double>(),
+                      rows[2]["slide_angle"].get<double>());
+        std::vector<std::string> sensitivity_args = {"sensitivity", "--format", "json", "--angles", list};
+        sensitivity_args.insert(sensitivity_args.end(), design.begin(), design.end());
+        const nlohmann::json table = json_of(zovkcal(sensitivity_args, "setting-sensitivity"))["rows"];
+        for (const char* end : {"front", "back"}) {
+            std::string strongest;
+            double largest = -1, rate = 0;
+            for (const nlohmann::json& f : table)
+                for (const nlohmann::json& b : table)
+                    if (f["slide_angle"] == rows[0]["slide_angle"] && b["slide_angle"] == rows[2]["slide_angle"] &&
+                        f["dimension"] == b["dimension"]) {
+                        const double change = f[std::string("d_") + end + "_lead"].get<double>() -
+                                              b[std::string("d_") + end + "_lead"].get<double>();
+                        if (std::fabs(change) > largest) {
+                            largest = std::fabs(change);
+                            rate = change;
+                            strongest = f["dimension"];
+                        }
+                    }
+            const nlohmann::json& named = difference[std::string("strongest_") + end];
+            EXPECT_EQ(named["dimension"], strongest) << d.what << end;
+            EXPECT_NEAR(named["rate"].get<double>(), rate, 1e-9) << d.what << end;
+        }
+    }
+}
+
 // Every subcommand the command line registers is named in the usage line, has its line in --help
 // and its part of the manual page: the table of subcommands makes the first two, so a new one in
 // the table and not in the page is caught here.
@@ -431,8 +592,26 @@ TEST(CommandLine, BadInputGivesOneLineAndStatus2AndTheFileIsNeverWritten)
         {"events", "--file", fixture, "--design", "Straight_slide", "--set", "rs=30"},
         {"design", "--design", "default", "--set", "rs=30", "--set", "slide=1"},
         {"cutoff", "--limit", "0"},
+        {"indicator", "--pressure", "174.7", "--back-pressure", "17.7"},
+        {"indicator", "--bore", "-11.5", "--pressure", "174.7", "--back-pressure", "17.7"},
+        {"indicator", "--bore", "11.5", "--pressure", "-174.7", "--back-pressure", "17.7"},
+        {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "180"},
+        {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "-1"},
+        {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "17.7", "--clearance", "0"},
+        {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "17.7", "--wheel", "0"},
+        {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "17.7", "--angles", "5",
+         "--cutoffs", "25"},
+        {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "17.7", "--gears", "sideways"},
         {"cutoff", "150"},
+        {"setting", "--angles", "14"},
+        {"report", "-o", "page.pdf", "--bore", "11.5"},
+        {"report", "-o", "page.pdf", "--indicator", "--bore", "11.5", "--pressure", "174.7"},
+        {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "17.7", "-o", "page.txt"},
+        {"setting", "--angles", "14,-9,3"},
         {"design", "--file", fixture, "--design", "0"},
+        {"design", "--set", "gh=0"},
+        {"events", "--set", "mh=-16.4375"},   // mh + gh = 0 with the built-in gh
+        {"report", "-o", "page.pdf", "--set", "gh=0"},
         {"designs", "--file", std::string(ZOVK_TEST_DATA)},
         {"--headless", "events"},
     };
@@ -469,6 +648,29 @@ TEST(CommandLine, TitlesWithControlsOrBytesThatAreNotUTF8AreAnsweredSafely)
     const ProgramRun fifo = zovkcal({"designs", "--file", dir + "/fifo"}, "odd-titles-fifo");
     EXPECT_EQ(fifo.status, 2);
     EXPECT_EQ(fifo.err, "zovkcal: " + dir + "/fifo: not a regular file\n");
+}
+
+// Dimensions whose products overflow: no answer shows inf or nan, and the check whose value
+// cannot be computed fails as such.
+TEST(CommandLine, FiguresThatCannotBeComputedAreShownAsSuchAndFailTheirCheck)
+{
+    const ProgramRun text = zovkcal({"design", "--set", "gh=1e308"}, "huge-text");
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Slide angle for 75% cutoff is        ---\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("slide angle for 75% cut-off                  degrees     ---  20.0000  fails: cannot be computed\n"),
+              std::string::npos)
+        << text.out;
+    const ProgramRun json = zovkcal({"design", "--set", "af=1e308", "--format", "json"}, "huge-json");
+    EXPECT_TRUE(json_of(json)["lead"].is_null()) << json.out;
+    const ProgramRun csv = zovkcal({"design", "--set", "gh=1e308", "--format", "csv"}, "huge-csv");
+    EXPECT_NE(csv.out.find("\nslide angle for 75% cut-off,,20.000000,fail\n"), std::string::npos) << csv.out;
+    for (const char* set : {"gh=1e308", "af=1e308", "cb=-1e308", "cd=1e308", "dg=1e-308", "lap=1e308"})
+        for (const char* command : {"design", "events", "cutoff"})
+            for (const char* format : {"text", "csv", "json"}) {
+                const ProgramRun run = zovkcal({command, "--set", set, "--format", format}, "huge");
+                for (const char* word : {"nan", "inf"})
+                    EXPECT_EQ(run.out.find(word), std::string::npos) << command << " --set " << set << " " << format;
+            }
 }
 
 TEST(CommandLine, DesignOptionsPickAndChangeTheDesign)
@@ -603,6 +805,58 @@ TEST(CommandLine, ALoopOfLinksAtTheDataFilesPlaceIsNamed)
         EXPECT_EQ(run.err, "zovkcal: zovkdat: Too many levels of symbolic links\n") << args[0];
         EXPECT_EQ(run.out, "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An answer that cannot be written is a failed run: standard output on /dev/full or into a pipe
+// whose reader has gone gives one line with the reason and status 4, for a short answer (failing
+// at the last flush) and a long one (failing at a write on the way), for --help and --version,
+// and for tune --save, whose design is saved all the same.
+TEST(CommandLine, AnAnswerThatCannotBeWrittenEndsWithStatus4)
+{
+    const std::string dir = fresh_workdir("full");
+    const std::string file = dir + "/zovkdat";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs(read_text_file(fixture).substr(0, 200).c_str(), out);   // design 1 and a torn tail
+        std::fclose(out);
+    }
+    const std::vector<std::string> cases[] = {
+        {"events"},
+        {"events", "--range", "-30:30:0.01", "--format", "csv"},
+        {"designs", "--file", fixture},
+        {"design", "--format", "json"},
+        {"cutoff", "50"},
+        {"sensitivity", "--angles", "10", "--format", "csv"},
+        {"tune", "--vary", "cd", "--cutoffs", "50", "--max-evals", "5", "--format", "json"},
+        {"tune", "--vary", "cd", "--cutoffs", "50", "--max-evals", "5", "--file", file, "--save", "Tuned"},
+        {"--help"},
+        {"--version"},
+        {"events", "--help"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args)
+            shown += a + " ";
+        for (const auto output : {StandardOutput::full, StandardOutput::broken_pipe}) {
+            const bool full = output == StandardOutput::full;
+            RunningProgram run(args, "", dir, dir + "/out", output);
+            EXPECT_EQ(run.wait(120), 4) << shown << run.err();
+            EXPECT_EQ(run.err(), std::string("zovkcal: standard output: ") +
+                                     (full ? "No space left on device" : "Broken pipe") + "\n")
+                << shown;
+        }
+    }
+    // Both runs of tune --save saved their design, in front of the torn tail.
+    const std::string saved = read_text_file(file);
+    const std::size_t first = saved.find("\nTuned\n");
+    ASSERT_NE(first, std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nTuned\n", first + 1), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("\nTuned\n", saved.find("\nQuarter_scale\n")), std::string::npos) << saved;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "design_fixture.h"
 #include "flow/shared_values.h"
 
+#include "analysis/dimension_table.h"
+#include "analysis/quantities.h"
 #include "design/design.h"
 #include "flow/core.h"
 #include "flow/sketch.h"
@@ -16,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -551,6 +554,32 @@ TEST(DesignLimits, RatiosAndAnglesAtTheirLimitsPass)
     x = saved;
     EXPECT_FALSE(slide_angle_too_large(20.0));
     EXPECT_TRUE(slide_angle_too_large(std::nextafter(20.0, 21.0)));
+}
+
+// A check whose value cannot be computed (0 / 0, or dimensions whose products overflow) never
+// passes, and the table shows "---" where a value is not finite.
+TEST(DesignLimits, AValueThatIsNotFiniteFailsItsCheckAndIsShownAsDashes)
+{
+    locodata d = default_design();
+    d.ab = d.af = 5.5;
+    d.dg = 0;   // (ab - af) / dg = 0 / 0
+    EXPECT_TRUE(dg_swing_too_large(d));
+    EXPECT_TRUE(slide_angle_too_large(std::nan("")));
+    EXPECT_TRUE(slide_angle_too_large(HUGE_VAL));
+    d = default_design();
+    d.gh = 1e308;   // gh + mh overflows nothing, but cb * out_phase * gh does: inf / inf
+    const std::vector<AngleCheck> checks = angle_checks(d, lever_lead(d));
+    ASSERT_EQ(checks.size(), 3u);
+    EXPECT_TRUE(checks[0].passes && checks[1].passes);
+    EXPECT_FALSE(checks[2].passes);
+    EXPECT_STREQ(checks[2].warning, "cannot be computed");
+
+    d = default_design();
+    d.cb = -1e308;
+    d.cd = 1e308;   // jt = cb - cd is -inf
+    EXPECT_EQ(table_lines(Design::as_held(d, false, 0, 0))[3], "aq=  12.000  at=  12.688  jt=     ---  lap=   0.500");
+    EXPECT_EQ(table_lines(Design::as_held(d, true, std::nan(""), 0))[4],
+              "port width=   0.875  approx mid gear slide angle= ---");
 }
 
 // The estimate of exactly 20 degrees passes; the cut-off solve then measures 22.0 forward, which

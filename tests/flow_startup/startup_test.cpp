@@ -155,7 +155,7 @@ TEST(CommandLine, HelpAndVersion)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: zovkcal", 0), 0U) << help.out;
     for (const char* option : {"--headless", "--screenshot", "--transcript", "--key-hold", "--version",
-                               "4 the transcript or the screenshot"})
+                               "4 the transcript, the screenshot\nor standard output"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(help.err, "");
 

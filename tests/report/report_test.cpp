@@ -196,7 +196,7 @@ TEST(ReportGolden, DefaultDesignPage)
     const Image drawn = read_image(work + "/report.png");
     const Image golden = read_image(golden_path);
     ASSERT_EQ(drawn.width, 1754);   // A4 landscape at 150 dpi
-    ASSERT_EQ(drawn.height, 1240);
+    ASSERT_EQ(drawn.height, 2480);   // two pages one below the other: 2 x 595.28 points at 150 dpi
     ASSERT_EQ(golden.width, drawn.width) << "golden " << golden_path << " missing or of another size";
     ASSERT_EQ(golden.height, drawn.height);
     std::size_t differing = 0;
@@ -212,7 +212,8 @@ TEST(ReportGolden, DefaultDesignPage)
 TEST(ReportGolden, DpiSetsThePngSize)
 {
     const std::string work = fresh_workdir("dpi");
-    const ProgramRun run = zovkcal({"report", "-o", "small.PNG", "--png-dpi", "72"}, work);
+    // One page: a slide angle and a cut-off whose tables fit beside the drawings.
+    const ProgramRun run = zovkcal({"report", "-o", "small.PNG", "--png-dpi", "72", "--angles", "25", "--cutoffs", "25"}, work);
     ASSERT_EQ(run.status, 0) << run.err;
     const Image image = read_image(work + "/small.PNG");
     EXPECT_EQ(image.width, 842);
@@ -262,7 +263,7 @@ TEST(ReportTarget, UnwritableTargetsAndBadOptions)
     // A three-page report, then the one-page report over it: the file is the new one, whole.
     ASSERT_EQ(zovkcal({"report", "-o", "page.svg", "--file", fixture, "--design", "3", "--angles", "-28"}, work).status, 1);
     const std::string first = read_text_file(work + "/page.svg");
-    ASSERT_EQ(zovkcal({"report", "-o", "page.svg"}, work).status, 0);
+    ASSERT_EQ(zovkcal({"report", "-o", "page.svg", "--angles", "25", "--cutoffs", "25"}, work).status, 0);
     const std::string second = read_text_file(work + "/page.svg");
     EXPECT_NE(first, second);
     EXPECT_NE(second.find("height=\"595.28pt\""), std::string::npos);
@@ -371,8 +372,8 @@ TEST(ReportTarget, AReportOverItsDesignsFileOrAPngTooTallIsRefused)
         {{"report", "--file", "designs.pdf", "-o", "designs.pdf"},
          "zovkcal: -o designs.pdf is the designs file designs.pdf; name another file\n"},
         {{"report", "-o", "tall.png", "--png-dpi", "600", "--angles", many_angles},
-         "zovkcal: the PNG of 12 pages at 600 dpi would be 59528 pixels high, more than the 32767 cairo draws: "
-         "lower --png-dpi to 330 or less\n"},
+         "zovkcal: the PNG of 23 pages at 600 dpi would be 114095 pixels high, more than the 32767 cairo draws: "
+         "lower --png-dpi to 172 or less\n"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = zovkcal(c.args, work);

@@ -21,6 +21,10 @@ command -v python3 >/dev/null || { echo "python3 is missing (scripts/setup.sh te
 "$zovkcal" designs --format csv --file "$designs" >designs.csv
 "$zovkcal" design --format json >design.json
 "$zovkcal" sensitivity --format csv >sensitivity.csv
+"$zovkcal" compare --format csv --file "$designs" --design 1 --with FailsPast25 --angles=-28,0,20 --cutoffs 25 \
+    >compare.csv || [ $? -eq 1 ]
+"$zovkcal" events --format csv --file "$designs" --design 1 --angles=-28,0,20 >events_a.csv
+"$zovkcal" events --format csv --file "$designs" --design FailsPast25 --angles=-28,0,20 >events_b.csv || [ $? -eq 1 ]
 # A crank of 2 leaves the front port shut at 10 degrees; af = 11.9 leaves the design without a mid gear.
 "$zovkcal" events --format csv --set ab=2 --angles 10 >shut.csv
 "$zovkcal" events --format json --set ab=2 --angles 10 >shut.json
@@ -42,17 +46,22 @@ with open("events.csv", newline="") as f:
     rows = list(csv.reader(f))
 assert rows[0] == ["slide_angle", "direction", "front_lead", "front_port", "front_cutoff", "front_release",
                    "front_compression", "back_lead", "back_port", "back_cutoff", "back_release",
-                   "back_compression", "max_die", "failure", "note"], rows[0]
+                   "back_compression", "max_die", "die_up", "die_down", "travel", "front_overtravel",
+                   "back_overtravel", "failure", "note"], rows[0]
 assert len(rows) == 62, len(rows)
 for row in rows[1:]:
-    assert len(row) == 15 and row[14] == "", row
+    assert len(row) == 20 and row[19] == "", row
     angle = float(row[0])
     if angle <= -26:
-        assert row[13].startswith("set points too far apart in SEEKER at crank "), row
-        assert row[2] == "" and row[4] == "", row
+        assert row[18].startswith("set points too far apart in SEEKER at crank "), row
+        assert row[2] == "" and row[4] == "" and row[13:18] == [""] * 5, row
     else:
-        assert row[13] == "", row
-        float(row[2]); float(row[4]); float(row[12])
+        assert row[18] == "", row
+        float(row[2]); float(row[4]); float(row[12]); float(row[13]); float(row[14]); float(row[15])
+        # Over-travel, where there is some, is the port opening less the port width 0.875.
+        for port, over in ((row[3], row[16]), (row[8], row[17])):
+            assert (over == "") == (float(port) <= 0.875), row
+            assert over == "" or abs(float(over) - (float(port) - 0.875)) < 2e-6, row
 
 with open("cutoff.csv", newline="") as f:
     rows = list(csv.reader(f))
@@ -87,6 +96,23 @@ assert len(rows) == 1 + 4 * 13, len(rows)
 for row in rows[1:]:
     assert len(row) == 11 and row[10] == "", row
     [float(v) for v in row[2:10]]
+# The comparison's long CSV pivoted back into one events row per design and slide angle: each is
+# the row the events subcommand gives for that design alone, failure message and all.
+with open("compare.csv", newline="") as f:
+    rows = list(csv.reader(f))
+assert rows[0] == ["table", "design", "slide_angle", "target", "gear", "quantity", "value"], rows[0]
+assert {r[0] for r in rows[1:]} == {"dimensions", "events", "cutoff", "checks"}
+pivot = {}
+for table, design, angle, target, gear, quantity, value in rows[1:]:
+    if table == "events":
+        pivot.setdefault((design, angle), {"slide_angle": angle})[quantity] = value
+for design, name in (("A", "events_a.csv"), ("B", "events_b.csv")):
+    with open(name, newline="") as f:
+        alone = list(csv.DictReader(f))
+    assert len(alone) == 3
+    for row in alone:
+        assert pivot[(design, row["slide_angle"])] == row, (design, row)
+assert pivot[("B", "-28.000000")]["failure"].startswith("set points too far apart")
 # A port that never opens: no cut-off, release or compression for that end, and the note says so.
 with open("shut.csv", newline="") as f:
     header, row = list(csv.reader(f))

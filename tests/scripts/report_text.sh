@@ -32,8 +32,17 @@ status=0
 "$zovkcal" report -o failing.pdf --file "$designs" --design 3 --angles 10,-10,-28 || status=$?
 [ "$status" -eq 1 ] || { echo "a failing slide angle gave status $status, not 1"; exit 1; }
 "$zovkcal" report -o failing.svg --file "$designs" --design 3 --angles 10,-10,-28 || true
-"$zovkcal" events --file "$designs" --design 3 --angles 10,-10,-28 >failing-events.txt || true
+"$zovkcal" events --file "$designs" --design 3 --angles 10,-10,-28 --format json >failing-events.json || true
 pdftotext -layout failing.pdf failing.txt
+
+# The opt-in pages, and the indicator's own drawings.
+steam="--bore 11.5 --pressure 174.7 --back-pressure 17.7 --wheel 33.5"
+"$zovkcal" report -o pages.pdf --indicator $steam --setting --cutoffs 25,75
+"$zovkcal" indicator $steam --cutoffs 25,75 >indicator.txt
+"$zovkcal" indicator $steam --cutoffs 25,50,75 --gears forward -o drawn.pdf >drawn.txt
+"$zovkcal" setting >setting.txt
+pdftotext -layout pages.pdf pages.txt
+pdftotext -layout drawn.pdf drawn-pdf.txt
 
 status=0
 "$zovkcal" report -o closes.pdf --file "$designs" --design Closes_not || status=$?
@@ -50,7 +59,7 @@ while [ "$n" -le "$count" ]; do
     pages=$(pdfinfo "example$n.pdf" | sed -n 's/^Pages: *//p')
     [ "$pages" -le 2 ] || { echo "example design $n: the report has $pages pages, not at most 2"; exit 1; }
     pdftotext -layout "example$n.pdf" "example$n.txt"
-    "$zovkcal" events --file "$examples" --design "$n" >"example$n-events.txt" || [ $? -eq 1 ]
+    "$zovkcal" events --file "$examples" --design "$n" --format json >"example$n-events.json" || [ $? -eq 1 ]
     "$zovkcal" cutoff --file "$examples" --design "$n" >"example$n-cutoff.txt" || [ $? -eq 1 ]
     n=$((n + 1))
 done
@@ -81,6 +90,51 @@ def holds(lines, words):
 def expect_table(lines, table_path, where):
     for text in open(table_path, encoding="utf-8").read().splitlines():
         assert holds(lines, text.split()), f"{where}: no line holds {text!r}"
+
+def number(value, decimals):
+    # As the program prints a figure: never a negative zero.
+    if value is None:
+        return "---"
+    text = "%.*f" % (decimals, value)
+    return text[1:] if text.startswith("-") and float(text) == 0 else text
+
+def expect_events(lines, events_path, where):
+    # Each row of `zovkcal events` in the report's two tables: the events with max die and the
+    # failure, then the die block's and the valve's travel, the die balance (up + down) and the
+    # over-travel where there is some.
+    rows = json.load(open(events_path))["rows"]
+    angles = [row["slide_angle"] for row in rows]
+    def angle_text(w):
+        # As the tables print it: three decimals, more while another angle of the table reads alike.
+        for decimals in range(3, 18):
+            text = "%.*f" % (decimals, w)
+            if float(text) == w or not any(v != w and "%.*f" % (decimals, v) == text for v in angles):
+                return "0.000" if float(text) == 0 and decimals == 3 else text
+        return text
+    for row in rows:
+        head = [angle_text(row["slide_angle"]), row["direction"]]
+        figures = [number(row[end][f], d) for end in ("front", "back")
+                   for f, d in (("lead", 3), ("port", 3), ("cutoff", 1), ("release", 1), ("compression", 1))]
+        failure = row["failure"]["text"].split() if row["failure"] else []
+        events = head + figures + [number(row["max_die"], 3)] + failure
+        assert holds(lines, events), f"{where}: no line holds {events}"
+        if failure:
+            continue
+        travel = head + [number(row[k], 3) for k in ("max_die", "die_up", "die_down")]
+        travel += [number(row["die_up"] + row["die_down"], 3), number(row["travel"], 3)]
+        travel += [number(row[end + "_overtravel"], 3) for end in ("front", "back") if row[end + "_overtravel"] is not None]
+        assert holds(lines, travel), f"{where}: no line holds {travel}"
+        # Over-travel and an unbalanced die block are said in words too.
+        said = [" ".join(line) for line in lines if "over-travels" in line]
+        angle = "at slide angle %.3f:" % row["slide_angle"]
+        over = [end for end in ("front", "back") if row[end + "_overtravel"] is not None]
+        matching = [line for line in said if angle in line]
+        assert len(matching) == (1 if over else 0), (where, row["slide_angle"], matching)
+        for end in over:
+            assert "%s port by %.3f (opened %.3f)" % (end, row[end + "_overtravel"], row[end]["port"]) in matching[0], matching
+        total = row["die_up"] - row["die_down"]
+        rides = [" ".join(line) for line in lines if "rides" in line and angle in " ".join(line)]
+        assert len(rides) == (1 if abs(row["die_up"] + row["die_down"]) > 0.1 * total else 0), (where, rides)
 
 design = json.load(open("design.json"))
 cutoff = json.load(open("cutoff.json"))
@@ -142,7 +196,7 @@ for where, lines in (("pdf", pdf_lines("default.txt")), ("svg", svg_lines("defau
     for name in ("ab", "cb", "fg", "af", "lap", "pw", "aq", "pn", "at", "dg", "gh", "mh", "mn", "rs", "cd"):
         assert holds(lines, [name, "%.6f" % design["design"][name]]), (where, name)
     assert holds(lines, ["w_mid", "%.6f" % design["w_mid"]]), where
-    expect_table(lines, "events.txt", where)
+    expect_events(lines, "events.json", where)
     expect_table(lines, "cutoff.txt", where)
     for check in design["checks"]:
         assert holds(lines, check["check"].split() + check["measure"].split() +
@@ -166,14 +220,14 @@ assert holds(lines, ["mid", "gear", "(3.103\u00b0)"])
 
 for n in range(1, int(os.environ["EXAMPLES"]) + 1):
     lines = pdf_lines(f"example{n}.txt")
-    expect_table(lines, f"example{n}-events.txt", f"example {n}")
+    expect_events(lines, f"example{n}-events.json", f"example {n}")
     expect_table(lines, f"example{n}-cutoff.txt", f"example {n}")
 
 # A slide angle whose sweep fails: out of the diagrams, listed with its reason, its row in the table.
 lines = pdf_lines("failing.txt")
 assert holds(lines, "Left out of the diagrams, the gear failing:".split())
 assert holds(lines, "slide angle -28.000: set points too far apart in SEEKER at crank -224".split())
-expect_table(lines, "failing-events.txt", "failing pdf")
+expect_events(lines, "failing-events.json", "failing pdf")
 legend = svg_lines("failing.svg")
 assert holds(legend, ["10.000\u00b0", "forward"]) and holds(legend, ["-10.000\u00b0", "backward"])
 assert not holds(legend, ["-28.000\u00b0", "backward"])
@@ -186,5 +240,17 @@ assert holds(lines, "link fg too short at crank 0 of the dead-centre pair".split
 assert holds(lines, ["fg", "18.000000"])
 assert holds(lines, ["dg", "swing"])
 assert not holds(lines, ["Valve", "events"])
+# The indicator and setting pages: the tables figure for figure, the sheet's lines word for word.
+lines = pdf_lines("pages.txt")
+expect_table(lines, "indicator.txt", "indicator page")
+assert holds(lines, ["Notching", "curve"]) and holds(lines, "Forward gear, front end".split())
+for text in open("setting.txt", encoding="utf-8").read().splitlines()[1:]:
+    if text.startswith("valve mid position") or text.startswith("crosshead"):
+        continue   # said on the page as the marks to set by, with their reason
+    assert holds(lines, text.split()), f"setting page: no line holds {text!r}"
+assert holds(lines, "valve mid position: x = -18.677".split())
+lines = pdf_lines("drawn-pdf.txt")
+expect_table(lines, "drawn.txt", "indicator drawing")
+assert holds(lines, "Backward gear, back end".split()) and not holds(lines, ["Angle", "checks"])
 print("report texts as the subcommands print them")
 PY

@@ -73,7 +73,8 @@ pid_t start_program(std::vector<std::string> args, const std::string& keys, cons
     if (child == 0) {
         ::close(pipe_fds[1]);
         const int out = output == StandardOutput::broken_pipe ? no_reader[1]
-                                                               : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                        : output == StandardOutput::full ? ::open("/dev/full", O_WRONLY)
+                                                         : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || ::chdir(workdir.c_str()) != 0)
             ::_exit(127);

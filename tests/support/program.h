@@ -41,6 +41,7 @@ enum class StandardOutput {
     file,          // stdout.txt in the output directory
     closed,        // descriptor 1 is closed
     broken_pipe,   // a pipe whose reading end is already closed: every write fails
+    full,          // /dev/full: every write fails with "No space left on device"
 };
 
 // The program started and left running, for a test that acts on it while it runs (signals).
