@@ -8,6 +8,7 @@
 #include "locodata/int16.h"
 #include "platform/console.h"
 #include "platform/formatted.h"
+#include "platform/gcc12_restrict.h"
 #include "platform/graphics.h"
 
 #include <cctype>
@@ -94,6 +95,8 @@ void gint(double xpos, double ypos, std::int16_t* number)
         *number = nearest_int16(std::strtoll(typed.c_str(), nullptr, 10));
 }
 
+// The value's text built as " " + figure draws GCC 12's false -Wrestrict in a Release build.
+GCC12_FALSE_RESTRICT_BEGIN
 void swapd(const char* nam, double xpos, double ypos, double* nm)
 {
     // At most the characters the line shows; a value that rounds to zero reads 0.000, never -0.000,
@@ -104,6 +107,7 @@ void swapd(const char* nam, double xpos, double ypos, double* nm)
     gdouble(xpos, ypos, nm);
     clearviewport();
 }
+GCC12_FALSE_RESTRICT_END
 
 void swapi(const char* nam, double xpos, double ypos, std::int16_t* nm)
 {
