@@ -259,7 +259,7 @@ TEST(Signals, CtrlCOrSIGTERMDuringAReportLeavesNoNewFileAndTheReportWholeOrAbsen
     const std::string base = fresh_workdir("report");
     const std::vector<std::string> args{"report", "-o", "r.pdf"};
     const auto began = Clock::now();
-    ASSERT_EQ(RunningProgram(args, "", base + "/timing/work", base + "/timing").wait(60), 0);
+    ASSERT_EQ(RunningProgram(args, "", base + "/timing/out", base + "/timing").wait(60), 0);
     const double run_seconds = std::chrono::duration<double>(Clock::now() - began).count();
     std::atomic<int> whole{0}, failed{0};
     in_parallel(runs, [&](int i) {
@@ -267,17 +267,17 @@ TEST(Signals, CtrlCOrSIGTERMDuringAReportLeavesNoNewFileAndTheReportWholeOrAbsen
         const int signal_number = i % 2 == 0 ? SIGINT : SIGTERM;
         const std::string dir = base + "/run-" + std::to_string(i);
         SCOPED_TRACE("run " + std::to_string(i) + (signal_number == SIGINT ? ", SIGINT" : ", SIGTERM"));
-        RunningProgram program(args, "", dir + "/work", dir);
+        RunningProgram program(args, "", dir + "/out", dir);
         // Evenly over the run and past it: the new file is made and renamed at its end.
         std::this_thread::sleep_for(
             std::chrono::duration<double>(std::uniform_real_distribution<double>(0, 2 * run_seconds)(random)));
         program.signal(signal_number);
         const int status = program.wait(60);
         EXPECT_TRUE(status == 0 || status == 128 + signal_number) << status;
-        const std::vector<std::string> names = entries_of(dir + "/work");
+        const std::vector<std::string> names = entries_of(dir + "/out");
         EXPECT_TRUE(names.empty() || names == std::vector<std::string>{"r.pdf"}) << names.front();
         if (!names.empty()) {
-            const std::string pdf = read_text_file(dir + "/work/r.pdf");
+            const std::string pdf = read_text_file(dir + "/out/r.pdf");
             EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
             EXPECT_NE(pdf.find("%%EOF", pdf.size() > 8 ? pdf.size() - 8 : 0), std::string::npos);
             ++whole;
