@@ -1,0 +1,79 @@
+// What one frame of the live view shows, and the figures behind it: the view's state (the keys and
+// the mouse move it, view_state.h) fills a ViewFrame; view_figures computes the figures of a design
+// at a slide angle once per change of design or slide angle (never per animation frame); draw_view
+// paints both with cairo at the window's size. The window and the headless run share these, so a
+// headless screenshot is the window's picture.
+#pragma once
+
+#include <cairo.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/design_value.h"
+#include "analysis/gear_pose.h"
+#include "analysis/quantities.h"
+
+// One line of the list of dimensions: the field's name as the data file has it ("cd"), its value,
+// and whether `0` can give a computed value for it.
+struct ViewDimensionLine {
+    std::string name;
+    double value = 0;
+    bool computable = false;
+};
+
+// The gear drawing's zoom (a factor over the scale that fits its box) and pan (window pixels).
+struct ViewCamera {
+    double zoom = 1;
+    double pan_x = 0, pan_y = 0;
+};
+
+// The view's state as one frame shows it.
+struct ViewFrame {
+    explicit ViewFrame(Design start) : design(std::move(start)) {}
+    Design design;                 // the design as changed so far
+    std::optional<Design> ghost;   // the starting design, when `g` ghosts it
+    double slide_angle = 0;        // degrees from the vertical, + forward
+    int crank_step = 0;            // whole degrees turned from crank 0, 0..359: pose k of the revolution
+    bool paused = false;
+    double speed_rpm = 10;         // crank revolutions per minute of the moving picture
+    std::vector<ViewDimensionLine> dimensions;
+    int selected = 0;              // index into dimensions
+    bool unsaved = false;          // the design differs from the last one saved or started from
+    std::string message;           // the last refusal, failure or outcome, one line
+    bool message_is_error = false;
+    std::string prompt;            // a question or a title being typed; empty shows the help line
+    bool help_shown = false;       // F1 or ?: the full list of keys over the picture
+    ViewCamera camera;
+};
+
+// The figures of one design at one slide angle: the event row, the revolution's poses for the
+// moving gear, the valve's travel and oval, and the angle checks.
+struct ViewFigures {
+    SlideAngleResult row;            // events, die travel, the revolution's tables
+    RevolutionPoses poses;           // pose k at crank step k (fewer where the gear fails)
+    std::vector<AngleCheck> checks;
+};
+ViewFigures view_figures(const Design& design, double slide_angle);
+
+// The cut-off imbalance at each of the report's target cut-offs, both gears, one sentence each;
+// slower than a key may wait for, so the view computes it when the keys have gone quiet.
+std::vector<std::string> view_balance(const Design& design);
+
+// Where the drawing puts things, for the mouse: the gear's box and scale at this window size.
+struct ViewLayout {
+    double scale = 1;          // window pixels per design unit
+    double origin_x = 0;       // window position of the gear frame's (0, 0)
+    double origin_y = 0;
+    Point to_window(Point design_point) const { return {origin_x + design_point.x * scale, origin_y - design_point.y * scale}; }
+    Point to_design(Point window_point) const { return {(window_point.x - origin_x) / scale, (origin_y - window_point.y) / scale}; }
+};
+ViewLayout view_layout(const ViewFrame& frame, const ViewFigures& figures, int width, int height);
+
+// The whole frame at width x height pixels; `ghost` holds the ghost design's figures when the frame
+// has one; `balance` the sentences of view_balance, none while they are being computed.
+void draw_view(cairo_t* cr, int width, int height, const ViewFrame& frame, const ViewFigures& figures,
+               const ViewFigures* ghost, const std::optional<std::vector<std::string>>& balance);
