@@ -35,14 +35,25 @@ DeadCentres solve_dead_centres(const Design& design)
 void sweep(const Design& design, double w, double mean_valve, double* valtrav, double* pistrav, double& maxdie,
            DieTravel* die)
 {
-    const int step = design.runs_forwards(w) ? 1 : -1;
     DieExtremes extremes(slide_arc(design.record(), w));
-    for (std::int16_t crank = 0; std::abs(crank) <= 360; crank = static_cast<std::int16_t>(crank + step)) {
-        const GearJoints joints = solve_at(design, w, crank, maxdie);
-        valtrav[std::abs(crank)] = joints.xp - mean_valve;
-        pistrav[std::abs(crank)] = joints.xc;
-        if (die) extremes.add(joints.xh, joints.yh);
+    // The tables from the positions solved: all of them, or those before a failure.
+    SweepTables tables;
+    const auto take = [&](std::size_t solved) {
+        for (std::size_t k = 0; k < solved; ++k) {
+            if (maxdie < tables.die[k]) maxdie = tables.die[k];
+            valtrav[k] = tables.xp[k] - mean_valve;
+            pistrav[k] = tables.xc[k];
+            if (die) extremes.add(tables.xh[k], tables.yh[k]);
+        }
+    };
+    GearSweep gear(design.record(), w);
+    try {
+        gear.sweep(design.runs_forwards(w) ? 1 : -1, tables);
+    } catch (const GearFailure& failure) {
+        take(static_cast<std::size_t>(std::abs(gear.crank())));
+        throw GearFailure(failure.reason(), gear.crank());
     }
+    take(sweep_positions);
     if (die) *die = extremes.travel();
 }
 

@@ -100,162 +100,209 @@ void place_crank_side(const locodata& design, const Direction& crank, GearJoints
     seeker(1, xd, yd, dg, xf, yf, fg, &joints.xg, &joints.yg);
 }
 
-// Die block h of `design` where the lever from g meets a curved slide, the point near j. The
-// slide's centre of curvature lies rs from j, level with it on the cylinder side at slide angle 0;
-// a positive slide angle leans the upper part of the slide towards the cylinder.
-void place_die_on_arc(const locodata& design, const SlideFrame& frame, const Direction& slide, GearJoints& joints)
-{
-    const double gh = design.gh, rs = design.rs, xg = joints.xg, yg = joints.yg;
-    const double x13 = frame.xj - rs * slide.cos;
-    const double y13 = frame.yj - rs * slide.sin;
-    if (xg == x13 && yg == y13) fail_graphics("joint g at the centre of the slide arc, any key to proceed");
-    seeker(1, xg, yg, gh, x13, y13, rs, &joints.xh, &joints.yh);
-}
+}  // namespace
 
-// Die block h of `design` where the lever from g meets a straight slide: the line through j along
-// (-sin w, cos w), the tangent of the arc at j, so that a positive slide angle leans its upper part
-// towards the cylinder as on a curved slide. h = j + t (-sin w, cos w) with |h - g| = gh; of the two
-// meetings the one farther up the slide (the larger t), which is where the arc's meeting near j goes
-// as its radius grows. The slide radius is not read.
-void place_die_on_line(const locodata& design, const SlideFrame& frame, const Direction& slide, GearJoints& joints)
-{
-    const double gh = design.gh;
-    const double ux = -slide.sin, uy = slide.cos;
-    // g relative to j: its distance along the slide and its distance off the line.
-    const double px = joints.xg - frame.xj, py = joints.yg - frame.yj;
-    const double along = px * ux + py * uy;
-    const double off = px * uy - py * ux;
-    const double reach = gh * gh - off * off;
-    // A lever shorter than g's distance from the line cannot reach it; touching still meets.
-    if (reach < 0) fail_graphics("lever gh cannot reach the straight slide, any key to proceed");
-    const double t = along + std::sqrt(reach);
-    joints.xh = frame.xj + t * ux;
-    joints.yh = frame.yj + t * uy;
-}
-
-// The crank side (b, f, c, d, g) depends only on the crank angle and six dimensions of the design,
-// not on the slide angle, so every slide angle of a design shares it: kept here per whole crank
-// degree for the last two designs solved (two, so that two designs analysed in turn each keep
-// theirs). A design is known by the exact bits of those six dimensions; an entry is filled only by
-// a solve that succeeded, so a failing position is solved, and fails, every time as before. The
-// program solves on one thread.
-class CrankSideCache {
-public:
-    // `joints` given b, f, c, d and g of `design` at whole degree `crank`, as place_crank_side puts them.
-    void place(const locodata& design, std::int16_t crank, GearJoints& joints)
-    {
-        Entry& entry = entry_for(design);
-        const std::size_t index = static_cast<std::size_t>(crank + 360);
-        if (!entry.known[index]) {
-            place_crank_side(design, crank_direction(crank), joints);
-            entry.sides[index] = {joints.xb, joints.yb, joints.xf, joints.yf, joints.xc,
-                                  joints.xd, joints.yd, joints.xg, joints.yg};
-            entry.known[index] = true;
-            return;
-        }
-        const Side& side = entry.sides[index];
-        joints.xb = side.xb;
-        joints.yb = side.yb;
-        joints.xf = side.xf;
-        joints.yf = side.yf;
-        joints.xc = side.xc;
-        joints.xd = side.xd;
-        joints.yd = side.yd;
-        joints.xg = side.xg;
-        joints.yg = side.yg;
-    }
-
-private:
-    using Key = std::array<std::uint64_t, 6>;
+// The crank side of one design at every whole degree from -360 to 360, index crank + 360, and
+// which of them a successful solve has filled.
+struct CrankSideTable {
     struct Side {
         double xb, yb, xf, yf, xc, xd, yd, xg, yg;
     };
-    struct Entry {
-        Key key{};
-        bool used = false;
-        std::array<Side, 721> sides{};
-        std::array<bool, 721> known{};
-    };
+    using Key = std::array<std::uint64_t, 6>;
+    Key key{};
+    bool used = false;
+    std::array<Side, 721> sides{};
+    std::array<bool, 721> known{};
 
-    static Key key_of(const locodata& design)
+    // b, f, c, d and g of `design` at whole degree `crank`, as place_crank_side puts them.
+    const Side& side_at(const locodata& design, std::int16_t crank)
+    {
+        const std::size_t index = static_cast<std::size_t>(crank + 360);
+        if (!known[index]) fill(design, crank);
+        return sides[index];
+    }
+
+    // Out of the solver's loop, so that the joints a sweep keeps in registers never go to memory.
+    [[gnu::noinline]] void fill(const locodata& design, std::int16_t crank)
+    {
+        GearJoints joints;
+        place_crank_side(design, crank_direction(crank), joints);
+        const std::size_t index = static_cast<std::size_t>(crank + 360);
+        sides[index] = {joints.xb, joints.yb, joints.xf, joints.yf, joints.xc,
+                        joints.xd, joints.yd, joints.xg, joints.yg};
+        known[index] = true;
+    }
+};
+
+namespace {
+
+// The crank side (b, f, c, d, g) depends only on the crank angle and six dimensions of the design,
+// not on the slide angle, so every slide angle of a design shares it: kept here for the last two
+// designs solved (two, so that two designs analysed in turn each keep theirs). A design is known
+// by the exact bits of those six dimensions; an entry is filled only by a solve that succeeded, so
+// a failing position is solved, and fails, every time as before. The generation counts the tables
+// given to another design, so that a sweep holding one knows when to look its design up again. The
+// program solves on one thread.
+class CrankSideCache {
+public:
+    CrankSideTable& table_for(const locodata& design)
+    {
+        const CrankSideTable::Key key = key_of(design);
+        if (tables_[last_].used && tables_[last_].key == key) return tables_[last_];
+        const std::size_t other = 1 - last_;
+        last_ = other;
+        CrankSideTable& table = tables_[other];
+        if (!(table.used && table.key == key)) {
+            table.key = key;
+            table.used = true;
+            table.known.fill(false);
+            ++generation_;
+        }
+        return table;
+    }
+    std::uint64_t generation() const { return generation_; }
+
+private:
+    static CrankSideTable::Key key_of(const locodata& design)
     {
         const double dimensions[6] = {design.ab, design.cb, design.af, design.cd, design.dg, design.fg};
-        Key key;
+        CrankSideTable::Key key;
         std::memcpy(key.data(), dimensions, sizeof dimensions);
         return key;
     }
 
-    Entry& entry_for(const locodata& design)
-    {
-        const Key key = key_of(design);
-        if (entries_[last_].used && entries_[last_].key == key) return entries_[last_];
-        const std::size_t other = 1 - last_;
-        last_ = other;
-        Entry& entry = entries_[other];
-        if (!(entry.used && entry.key == key)) {
-            entry.key = key;
-            entry.used = true;
-            entry.known.fill(false);
-        }
-        return entry;
-    }
-
-    std::array<Entry, 2> entries_{};
+    std::array<CrankSideTable, 2> tables_{};
     std::size_t last_ = 0;
+    std::uint64_t generation_ = 0;
 };
 
-CrankSideCache& crank_sides()
-{
-    static CrankSideCache cache;
-    return cache;
-}
+// Zero-initialised before the program starts, so reaching it needs no guard.
+CrankSideCache crank_side_cache;
+
+CrankSideCache& crank_sides() { return crank_side_cache; }
 
 }  // namespace
 
 SlideFrame slide_frame_of(const locodata& design) { return {design.cd, design.at, design.aq}; }
 
-GearJoints solve_gear(const locodata& design, const SlideFrame& frame, double w, std::int16_t crank)
+GearSweep::GearSweep(const locodata& design, const SlideFrame& frame, double w)
+    : design_(&design), sides_(&crank_sides().table_for(design)), sides_generation_(crank_sides().generation()),
+      gh_(design.gh), mh_(design.mh), mn_(design.mn), pn_(design.pn), rs_(design.rs),
+      xj_(frame.xj), yj_(frame.yj), yp_(frame.yp), curved_(has_slide_radius(design))
+{
+    const Direction& slide = slide_direction(w);
+    // A curved slide's centre of curvature lies rs from j, level with it on the cylinder side at
+    // slide angle 0; a positive slide angle leans the upper part of the slide towards the cylinder.
+    x13_ = xj_ - rs_ * slide.cos;
+    y13_ = yj_ - rs_ * slide.sin;
+    // A straight slide is the line through j along (-sin w, cos w), the tangent of the arc at j.
+    up_x_ = -slide.sin;
+    up_y_ = slide.cos;
+}
+
+GearSweep::GearSweep(const locodata& design, double w) : GearSweep(design, slide_frame_of(design), w) {}
+
+inline void GearSweep::place(std::int16_t crank, GearJoints& joints)
 {
     // One entry per whole degree of a revolution, as the piston-position table has them.
     if (crank < -360 || crank > 360) fail_text("crank angle beyond one revolution in calculate\n");
-    GearJoints joints;
-    crank_sides().place(design, crank, joints);
+    const CrankSideTable::Side& side = sides_->side_at(*design_, crank);
+    joints.xb = side.xb;
+    joints.yb = side.yb;
+    joints.xf = side.xf;
+    joints.yf = side.yf;
+    joints.xc = side.xc;
+    joints.xd = side.xd;
+    joints.yd = side.yd;
+    joints.xg = side.xg;
+    joints.yg = side.yg;
     const double xg = joints.xg, yg = joints.yg;
 
-    const double gh = design.gh, mh = design.mh, mn = design.mn, pn = design.pn;
-    const double xj = frame.xj, yj = frame.yj, yp = frame.yp;
-    const Direction& slide = slide_direction(w);
+    const double gh = gh_;
     if (gh == 0) fail_graphics("lever gh of zero length, any key to proceed");
-    if (has_slide_radius(design))
-        place_die_on_arc(design, frame, slide, joints);
-    else
-        place_die_on_line(design, frame, slide, joints);
+    if (curved_) {
+        // Die block h where the lever from g meets the slide arc, the point near j.
+        if (xg == x13_ && yg == y13_) fail_graphics("joint g at the centre of the slide arc, any key to proceed");
+        seeker(1, xg, yg, gh, x13_, y13_, rs_, &joints.xh, &joints.yh);
+    } else {
+        // Die block h where the lever from g meets the straight slide: h = j + t (-sin w, cos w)
+        // with |h - g| = gh; of the two meetings the one farther up the slide (the larger t), which
+        // is where the arc's meeting near j goes as its radius grows. The slide radius is not read.
+        const double ux = up_x_, uy = up_y_;
+        // g relative to j: its distance along the slide and its distance off the line.
+        const double px = xg - xj_, py = yg - yj_;
+        const double along = px * ux + py * uy;
+        const double off = px * uy - py * ux;
+        const double reach = gh * gh - off * off;
+        // A lever shorter than g's distance from the line cannot reach it; touching still meets.
+        if (reach < 0) fail_graphics("lever gh cannot reach the straight slide, any key to proceed");
+        const double t = along + std::sqrt(reach);
+        joints.xh = xj_ + t * ux;
+        joints.yh = yj_ + t * uy;
+    }
     const double xh = joints.xh, yh = joints.yh;
 
     // Lever end m, mh beyond h on the line from g through h; n is mn square to the lever, on its
     // left seen from g towards h (towards the cylinder while the lever stands upright).
-    joints.xm = xh + mh * (xh - xg) / gh;
-    joints.ym = yh + mh * (yh - yg) / gh;
-    joints.xn = joints.xm - mn * (yh - yg) / gh;
-    joints.yn = joints.ym + mn * (xh - xg) / gh;
+    joints.xm = xh + mh_ * (xh - xg) / gh;
+    joints.ym = yh + mh_ * (yh - yg) / gh;
+    joints.xn = joints.xm - mn_ * (yh - yg) / gh;
+    joints.yn = joints.ym + mn_ * (xh - xg) / gh;
     const double yn = joints.yn;
 
     // Valve spindle joint p on the valve spindle line, pn from n on the cylinder side.
-    const double drop = pn * pn - (yn - yp) * (yn - yp);
+    const double drop = pn_ * pn_ - (yn - yp_) * (yn - yp_);
     if (drop < 0) fail_graphics("valve rod pn too short for spindle line, any key to proceed");
     joints.xp = joints.xn - std::sqrt(drop);
-    joints.yp = yp;
+    joints.yp = yp_;
 
     // Die displacement: distance of the die block from the slide centre.
-    joints.die = std::sqrt((xh - xj) * (xh - xj) + (yh - yj) * (yh - yj));
-    return joints;
+    joints.die = std::sqrt((xh - xj_) * (xh - xj_) + (yh - yj_) * (yh - yj_));
+}
+
+void GearSweep::look_up_sides()
+{
+    // A solve of another design since the look-up may have given this design's table to it.
+    if (sides_generation_ != crank_sides().generation()) {
+        sides_ = &crank_sides().table_for(*design_);
+        sides_generation_ = crank_sides().generation();
+    }
+}
+
+const GearJoints& GearSweep::solve(std::int16_t crank)
+{
+    look_up_sides();
+    crank_ = crank;
+    place(crank, joints_);
+    return joints_;
+}
+
+void GearSweep::sweep(int step, SweepTables& tables)
+{
+    look_up_sides();
+    for (std::size_t turned = 0; turned < sweep_positions; ++turned) {
+        const auto crank = static_cast<std::int16_t>(step * static_cast<int>(turned));
+        crank_ = crank;
+        // A local the compiler keeps in registers, of which only the sweep's joints are stored.
+        GearJoints joints;
+        place(crank, joints);
+        tables.xc[turned] = joints.xc;
+        tables.xh[turned] = joints.xh;
+        tables.yh[turned] = joints.yh;
+        tables.xp[turned] = joints.xp;
+        tables.die[turned] = joints.die;
+    }
+}
+
+GearJoints solve_gear(const locodata& design, const SlideFrame& frame, double w, std::int16_t crank)
+{
+    return GearSweep(design, frame, w).solve(crank);
 }
 
 GearJoints solve_gear(const locodata& design, double w, std::int16_t crank)
 {
     return solve_gear(design, slide_frame_of(design), w, crank);
 }
-
 GearJoints solve_reduced(const locodata& design, double crank)
 {
     GearJoints joints;

@@ -8,6 +8,8 @@
 // through j; any other slide is the straight line through j, and rs is not read.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "locodata/locodata.h"
@@ -40,6 +42,53 @@ SlideFrame slide_frame_of(const locodata& design);
 // GearFailure while failures are values).
 GearJoints solve_gear(const locodata& design, double w, std::int16_t crank);
 GearJoints solve_gear(const locodata& design, const SlideFrame& frame, double w, std::int16_t crank);
+
+// The kept crank side of one design (defined with the solver).
+struct CrankSideTable;
+
+// A sweep: crank 0 to 360 or to -360 by whole degrees, 361 positions.
+inline constexpr std::size_t sweep_positions = 361;
+
+// The joints a sweep keeps, by the degrees turned through: the crosshead, the die block, the valve
+// spindle joint's x and the die displacement.
+struct SweepTables {
+    std::array<double, sweep_positions> xc, xh, yh, xp, die;
+};
+
+// The solver for many crank angles at one slide angle of one design: the design's kept crank side
+// is looked up, its dimensions read and the slide's direction worked out once, not at every crank
+// angle. Each position gives the joints and the failures solve_gear gives there, in the same
+// order. The design must not change while the sweep is in use.
+class GearSweep {
+public:
+    GearSweep(const locodata& design, const SlideFrame& frame, double w);
+    GearSweep(const locodata& design, double w);
+    // Every joint at crank angle `crank` (whole degrees, -360..360), filled in place: the reference
+    // holds them until the next solve.
+    const GearJoints& solve(std::int16_t crank);
+    // Every position of a revolution from crank 0, forwards (step 1) or backwards (step -1), into
+    // `tables`; a failure stops it at the position being solved, crank(), with the entries before
+    // it filled.
+    void sweep(int step, SweepTables& tables);
+    // The crank angle of the last position begun.
+    std::int16_t crank() const { return crank_; }
+
+private:
+    void look_up_sides();
+    // One position's joints (inline in the sweep's loop, where the compiler keeps them in registers).
+    [[gnu::always_inline]] inline void place(std::int16_t crank, GearJoints& joints);
+
+    const locodata* design_;
+    CrankSideTable* sides_;
+    std::uint64_t sides_generation_;   // the kept crank sides' generation when sides_ was looked up
+    double gh_, mh_, mn_, pn_, rs_;
+    double xj_, yj_, yp_;
+    double up_x_, up_y_;               // along a straight slide, up it
+    double x13_, y13_;                 // the centre of a curved slide
+    bool curved_;
+    std::int16_t crank_ = 0;
+    GearJoints joints_;
+};
 
 // The reduced solve on a design passed in: b, f, c, d, g, and the die block h on the vertical x = cd
 // through the slide centre (yh a quiet NaN when the lever gh cannot reach it); the rest left 0.

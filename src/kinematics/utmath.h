@@ -4,10 +4,31 @@
 
 #include <cstdint>
 
+#include "kinematics/circle_meeting.h"
+
+// seeker's full form: each failure with its message, the nested-circle rule, then the meeting point.
+int seeker_checked(std::int16_t clock, double xl, double yl, double l, double xr, double yr, double r,
+                   double* xseek, double* yseek);
+
 // Meeting point of the circle about (xl, yl) of radius l and the circle about (xr, yr) of radius r;
-// `clock` chooses the branch. Always 0; the point goes to *xseek, *yseek.
-int seeker(std::int16_t clock, double xl, double yl, double l, double xr, double yr, double r,
-           double* xseek, double* yseek);
+// `clock` chooses the branch. Always 0; the point goes to *xseek, *yseek. Circles that surely cross
+// are met at once, inline in the solver's loop (always: the compiler would otherwise call it for its
+// size); every other meeting takes the full form.
+[[gnu::always_inline]] inline int seeker(std::int16_t clock, double xl, double yl, double l, double xr, double yr, double r,
+                                         double* xseek, double* yseek)
+{
+    if (surely_crossing(xl, yl, l, xr, yr, r)) {
+        meeting_point(clock, xl, yl, l, xr, yr, r, xseek, yseek);
+        return 0;
+    }
+    // The full form writes through pointers of its own, so that the caller's point, which the
+    // compiler may keep in registers, never has its address taken.
+    double x = 0, y = 0;
+    const int status = seeker_checked(clock, xl, yl, l, xr, yr, r, &x, &y);
+    *xseek = x;
+    *yseek = y;
+    return status;
+}
 
 // Meeting point of the line through (x1, y1), (x2, y2) with the circle about (x3, y3) of radius rad;
 // `min` chooses the branch.
