@@ -2,9 +2,15 @@
 // main loop makes it (the dead-centre pair, then 361 crank degrees) beside two loops that make only
 // the library calls a solve by angles needs at each position (square roots, sines, cosines, arc
 // cosines and arc tangents): one fed with made-up arguments, one with the arguments a revolution of
-// the default design really gives them. The counters of the last benchmark are the solver's time
-// over each loop's, measured side by side.
+// the default design really gives them. The counters of BM_RevolutionOverBareMath are the solver's
+// time over each loop's, measured side by side; BM_EventsPerAngleOverBareMath sets the whole
+// `events` command of 5,001 slide angles, run as its own process, against the loop with made-up
+// arguments, per slide angle.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cmath>
@@ -16,6 +22,8 @@
 #include "kinematics/angles.h"
 #include "kinematics/gear.h"
 #include "flow/shared_values.h"
+
+extern char** environ;
 
 namespace {
 
@@ -203,5 +211,43 @@ void BM_SweepWithDieExtremesOverWithout(benchmark::State& state)
                                           std::chrono::duration<double>(without).count();
 }
 BENCHMARK(BM_SweepWithDieExtremesOverWithout)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// `zovkcal events --range -25:25:0.01 --format csv` (5,001 slide angles of the built-in design, no
+// data file read) as a whole process, its output to /dev/null, beside 500 revolutions of the
+// bare-maths loop, in turn within each iteration; the counter is the process's time per slide
+// angle over the loop's time per revolution.
+void BM_EventsPerAngleOverBareMath(benchmark::State& state)
+{
+    constexpr int angles = 5001, revolutions = 500;
+    char program[] = ZOVKCAL_PATH;
+    char* const arguments[] = {program, const_cast<char*>("events"), const_cast<char*>("--design"),
+                               const_cast<char*>("default"), const_cast<char*>("--range"),
+                               const_cast<char*>("-25:25:0.01"), const_cast<char*>("--format"),
+                               const_cast<char*>("csv"), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    using clock = std::chrono::steady_clock;
+    clock::duration process{}, bare{};
+    for (auto _ : state) {
+        const auto start = clock::now();
+        pid_t child = 0;
+        int status = -1;
+        if (posix_spawn(&child, program, &quiet, nullptr, arguments, environ) == 0) waitpid(child, &status, 0);
+        const auto ran = clock::now();
+        for (int i = 0; i < revolutions; ++i) benchmark::DoNotOptimize(bare_math_of_revolution(i * 0.01));
+        const auto end = clock::now();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("events did not end with status 0");
+            break;
+        }
+        process += ran - start;
+        bare += end - ran;
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+    const auto seconds = [](clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    state.counters["events_angle_over_bare_math"] = (seconds(process) / angles) / (seconds(bare) / revolutions);
+}
+BENCHMARK(BM_EventsPerAngleOverBareMath)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

@@ -34,22 +34,6 @@ double die_along_slide(const locodata& design, double w, double xh, double yh)
     return die_along_slide(slide_arc(design, w), xh, yh);
 }
 
-void DieExtremes::add(double xh, double yh)
-{
-    const double vx = xh - arc_.centre_x, vy = yh - arc_.centre_y;
-    const double cross = arc_.towards_x * vy - arc_.towards_y * vx, dot = arc_.towards_x * vx + arc_.towards_y * vy;
-    // h lies on the arc, so cross is |rs| times the sine of its turn from j: in the order of the
-    // turn on the half of the circle nearer j, and carried on round the far half as 2|rs| less it
-    // (with its sign), so that the rank grows with the turn all the way from -180 to 180 degrees.
-    // On a straight slide the distance along the line is the rank itself.
-    const double reach = 2 * std::fabs(arc_.radius);
-    const double rank = arc_.straight ? dot : dot > 0 ? cross : (cross >= 0 ? reach - cross : -reach - cross);
-    const Kept kept{rank, xh, yh};
-    if (!any_ || rank > most_.rank) most_ = kept;
-    if (!any_ || rank < least_.rank) least_ = kept;
-    any_ = true;
-}
-
 DieTravel DieExtremes::travel() const
 {
     if (!any_) return {};

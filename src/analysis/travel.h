@@ -3,6 +3,7 @@
 // full travel, and how far the valve over-runs a port whose opening exceeds the port width.
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 #include "analysis/die_travel.h"
@@ -34,6 +35,7 @@ double die_along_slide(const locodata& design, double w, double xh, double yh);
 class DieExtremes {
 public:
     explicit DieExtremes(const SlideArc& arc) : arc_(arc) {}
+    // Inline: a sweep adds each of its positions.
     void add(double xh, double yh);
     DieTravel travel() const;   // both zero before the first position
 
@@ -52,3 +54,19 @@ double valve_travel(const RevolutionTable& valtrav);
 // The excess of the end's largest port opening over the port width pw; none when the opening is
 // not found or does not exceed the width.
 std::optional<double> overtravel(const EndEvents& steam, double pw);
+
+inline void DieExtremes::add(double xh, double yh)
+{
+    const double vx = xh - arc_.centre_x, vy = yh - arc_.centre_y;
+    const double cross = arc_.towards_x * vy - arc_.towards_y * vx, dot = arc_.towards_x * vx + arc_.towards_y * vy;
+    // h lies on the arc, so cross is |rs| times the sine of its turn from j: in the order of the
+    // turn on the half of the circle nearer j, and carried on round the far half as 2|rs| less it
+    // (with its sign), so that the rank grows with the turn all the way from -180 to 180 degrees.
+    // On a straight slide the distance along the line is the rank itself.
+    const double reach = 2 * std::fabs(arc_.radius);
+    const double rank = arc_.straight ? dot : dot > 0 ? cross : (cross >= 0 ? reach - cross : -reach - cross);
+    const Kept kept{rank, xh, yh};
+    if (!any_ || rank > most_.rank) most_ = kept;
+    if (!any_ || rank < least_.rank) least_ = kept;
+    any_ = true;
+}

@@ -37,14 +37,14 @@ std::string csv_number(std::optional<double> value)
 {
     if (!value || !std::isfinite(*value))
         return {};
-    return formatted("%.6f", *value);
+    return fixed_decimals(*value, 6);
 }
 
 std::string text_number(std::optional<double> value, int decimals)
 {
     if (!value || !std::isfinite(*value))
         return "---";
-    return formatted("%.*f", decimals, *value);
+    return fixed_decimals(*value, decimals);
 }
 
 std::vector<std::string> told_apart(const std::vector<double>& values, int decimals)

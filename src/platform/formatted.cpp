@@ -3,7 +3,9 @@
 // printed as the zero it reads as, in the same width.
 #include "platform/formatted.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstddef>
@@ -179,6 +181,24 @@ std::string formatted_as_printf(const char* format, ...)
         std::vsnprintf(text.data(), text.size() + 1, format, again);
     va_end(again);
     return text;
+}
+
+std::string fixed_decimals(double value, int decimals)
+{
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    // std::to_chars converts a finite value as printf does in the C locale with the same
+    // precision; any other value, or a figure too long for the buffer, takes printf's way.
+    if (std::isfinite(value) && decimals >= 0) {
+        char text[400];
+        const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+        if (error == std::errc{}) {
+            const bool negative_zero =
+                text[0] == '-' && std::find_if(text, end, [](char c) { return c >= '1' && c <= '9'; }) == end;
+            return negative_zero ? std::string(text + 1, end) : std::string(text, end);
+        }
+    }
+#endif
+    return formatted("%.*f", decimals, value);
 }
 
 double shown_rounded(double value, int decimals)

@@ -15,6 +15,11 @@ std::string vformatted(const char* format, va_list args) __attribute__((format(p
 // as the program has always written them.
 std::string formatted_as_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// `value` with `decimals` places as formatted("%.*f", decimals, value) gives it, negative zeros
+// dropped alike, without its parsing of a format and, where the library converts exactly as printf
+// does, without printf: the many figures of a long table.
+std::string fixed_decimals(double value, int decimals);
+
 // `value` as it is to be shown with `decimals` places: +0 when it rounds to zero there, so that a
 // small negative value reads " 0.0" and never "-0.0"; any other value unchanged.
 double shown_rounded(double value, int decimals);

@@ -3,8 +3,12 @@
 #include "gear_fixture.h"
 #include "flow/shared_values.h"
 #include "kinematics/angles.h"
+#include "kinematics/failure.h"
 
+#include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -264,6 +268,91 @@ TEST_F(Gear, EveryPositionKeepsItsLinksAndItsBranch)
             }
         }
     }
+}
+
+// A sweep gives, bit for bit, the joints solve_gear gives at each position, for a curved and a
+// straight slide both ways round, while other designs are solved between its positions (which
+// hands the kept crank sides to them); a sweep that meets a failure stops there with solve_gear's
+// reason, its crank angle and the positions before it filled.
+TEST_F(Gear, SweepGivesTheSolversJointsAndFailuresAtEveryPosition)
+{
+    defaults();
+    locodata curved = *x, straight = *x, other = *x, third = *x;
+    straight.slide = 1;
+    other.ab = 7.5;
+    third.cb = 41;
+    for (const locodata* design : {&curved, &straight}) {
+        for (int step : {1, -1}) {
+            SCOPED_TRACE(testing::Message() << "slide " << design->slide << ", step " << step);
+            SweepTables tables;
+            GearSweep(*design, 12.5).sweep(step, tables);
+            GearSweep interleaved(*design, 12.5);
+            for (std::size_t turned = 0; turned < sweep_positions; ++turned) {
+                const auto crank = static_cast<std::int16_t>(step * static_cast<int>(turned));
+                const GearJoints joints = solve_gear(*design, 12.5, crank);
+                EXPECT_EQ(tables.xc[turned], joints.xc);
+                EXPECT_EQ(tables.xh[turned], joints.xh);
+                EXPECT_EQ(tables.yh[turned], joints.yh);
+                EXPECT_EQ(tables.xp[turned], joints.xp);
+                EXPECT_EQ(tables.die[turned], joints.die);
+                solve_gear(other, 3, crank);
+                solve_gear(third, 3, crank);
+                const GearJoints& again = interleaved.solve(crank);
+                EXPECT_EQ(again.xg, joints.xg);
+                EXPECT_EQ(again.xp, joints.xp);
+                EXPECT_EQ(again.yn, joints.yn);
+            }
+        }
+    }
+
+    // A valve rod a little shorter than n's greatest height above the spindle line: some positions,
+    // not the first, cannot be placed. The revolution runs as the design's direction at 20 has it.
+    locodata short_rod = curved;
+    double highest = 0;
+    for (int crank = -360; crank <= 360; ++crank) {
+        const GearJoints joints = solve_gear(short_rod, 20, static_cast<std::int16_t>(crank));
+        highest = std::fmax(highest, std::fabs(joints.yn - short_rod.aq));
+    }
+    short_rod.pn = highest * 0.999;
+    const Design design(short_rod);
+    const int step = design.runs_forwards(20) ? 1 : -1;
+    const auto crank_at = [&](int turned) { return static_cast<std::int16_t>(step * turned); };
+    FailuresAsValues values;
+    int first_failure = -1;
+    std::string reason;
+    for (int turned = 0; turned <= 360 && first_failure < 0; ++turned) {
+        try {
+            solve_gear(short_rod, 20, crank_at(turned));
+        } catch (const GearFailure& failure) {
+            first_failure = turned;
+            reason = failure.reason();
+        }
+    }
+    ASSERT_GT(first_failure, 0);
+    const auto before = static_cast<std::size_t>(first_failure - 1);
+    const double xp_before = solve_gear(short_rod, 20, crank_at(first_failure - 1)).xp;
+    GearSweep sweep(short_rod, 20);
+    SweepTables tables;
+    try {
+        sweep.sweep(step, tables);
+        ADD_FAILURE() << "the sweep did not fail";
+    } catch (const GearFailure& failure) {
+        EXPECT_EQ(failure.reason(), reason);
+        EXPECT_EQ(sweep.crank(), crank_at(first_failure));
+    }
+    EXPECT_EQ(tables.xp[before], xp_before);
+
+    RevolutionTable valtrav{}, pistrav{};
+    double maxdie = 0;
+    try {
+        ::sweep(design, 20, 0, valtrav.data(), pistrav.data(), maxdie);
+        ADD_FAILURE() << "the revolution did not fail";
+    } catch (const GearFailure& failure) {
+        EXPECT_EQ(failure.reason(), reason);
+        EXPECT_EQ(failure.crank(), std::optional<double>(crank_at(first_failure)));
+    }
+    EXPECT_EQ(valtrav[before], xp_before);
+    EXPECT_EQ(valtrav[before + 1], 0);
 }
 
 }  // namespace

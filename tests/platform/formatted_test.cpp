@@ -41,4 +41,19 @@ TEST(Formatted, OtherConversionsAsPrintfHasThem)
     EXPECT_EQ(formatted("%s.%9.1f", long_text.c_str(), 1e300).size(), 500u + 1u + 303u);
 }
 
+// The fixed-decimals form of the long tables gives formatted's "%.*f" text, byte for byte: halves
+// that round to even, halves that are not exact in binary, negative zeros, large figures, many
+// decimals, and the values that are not finite.
+TEST(Formatted, FixedDecimalsAsFormattedGivesThem)
+{
+    const double values[] = {0.0,    -0.0,     0.5,      1.5,        2.5,      -2.5,       0.125,   0.0625,
+                             1.005,  -0.0004,  -0.0005,  -0.00051,   123.4567, -98.76543,  1e-7,    -1e-7,
+                             1e22,   -1.7e308, 4.9e-324, 0.1 + 0.2,  1.0 / 3,  2.675,      INFINITY,
+                             -INFINITY, NAN,   -NAN};
+    for (const double value : values)
+        for (const int decimals : {0, 1, 2, 3, 6, 17, 30})
+            EXPECT_EQ(fixed_decimals(value, decimals), formatted("%.*f", decimals, value))
+                << value << " at " << decimals << " decimals";
+}
+
 }  // namespace
