@@ -39,12 +39,14 @@ void sweep(const Design& design, double w, double mean_valve, double* valtrav, d
     // The tables from the positions solved: all of them, or those before a failure.
     SweepTables tables;
     const auto take = [&](std::size_t solved) {
+        double largest = maxdie;   // a local, which the stores to the tables cannot alias
         for (std::size_t k = 0; k < solved; ++k) {
-            if (maxdie < tables.die[k]) maxdie = tables.die[k];
+            if (largest < tables.die[k]) largest = tables.die[k];
             valtrav[k] = tables.xp[k] - mean_valve;
             pistrav[k] = tables.xc[k];
             if (die) extremes.add(tables.xh[k], tables.yh[k]);
         }
+        maxdie = largest;
     };
     GearSweep gear(design.record(), w);
     try {

@@ -41,9 +41,15 @@ std::size_t utf8_sequence(std::string_view text, std::size_t i)
 
 std::string shown_text(std::string_view text)
 {
-    std::string shown;
+    // Printable ASCII, all a table's line holds, is kept as it is without a look at its sequences.
+    std::size_t plain = 0;
+    while (plain < text.size() && text[plain] >= 32 && text[plain] < 127)
+        ++plain;
+    std::string shown(text.substr(0, plain));
+    if (plain == text.size())
+        return shown;
     shown.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = plain; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         const std::size_t length = utf8_sequence(text, i);
         if (length > 1) {
