@@ -186,27 +186,36 @@ CrankSideCache& crank_sides() { return crank_side_cache; }
 SlideFrame slide_frame_of(const locodata& design) { return {design.cd, design.at, design.aq}; }
 
 GearSweep::GearSweep(const locodata& design, const SlideFrame& frame, double w)
-    : design_(&design), sides_(&crank_sides().table_for(design)), sides_generation_(crank_sides().generation()),
-      gh_(design.gh), mh_(design.mh), mn_(design.mn), pn_(design.pn), rs_(design.rs),
-      xj_(frame.xj), yj_(frame.yj), yp_(frame.yp), curved_(has_slide_radius(design))
+    : design_(&design), sides_(&crank_sides().table_for(design)), sides_generation_(crank_sides().generation())
 {
-    const Direction& slide = slide_direction(w);
+    const Direction& direction = slide_direction(w);
+    SlideSide& slide = slide_;
+    slide.gh = design.gh;
+    slide.mh = design.mh;
+    slide.mn = design.mn;
+    slide.pn = design.pn;
+    slide.rs = design.rs;
+    slide.xj = frame.xj;
+    slide.yj = frame.yj;
+    slide.yp = frame.yp;
+    // A straight slide is the line through j along (-sin w, cos w), the tangent of the arc at j.
+    slide.up_x = -direction.sin;
+    slide.up_y = direction.cos;
     // A curved slide's centre of curvature lies rs from j, level with it on the cylinder side at
     // slide angle 0; a positive slide angle leans the upper part of the slide towards the cylinder.
-    x13_ = xj_ - rs_ * slide.cos;
-    y13_ = yj_ - rs_ * slide.sin;
-    // A straight slide is the line through j along (-sin w, cos w), the tangent of the arc at j.
-    up_x_ = -slide.sin;
-    up_y_ = slide.cos;
+    slide.x13 = frame.xj - design.rs * direction.cos;
+    slide.y13 = frame.yj - design.rs * direction.sin;
+    slide.curved = has_slide_radius(design);
 }
 
 GearSweep::GearSweep(const locodata& design, double w) : GearSweep(design, slide_frame_of(design), w) {}
 
-inline void GearSweep::place(std::int16_t crank, GearJoints& joints)
+inline void GearSweep::place(const SlideSide& slide, CrankSideTable& sides, const locodata& design,
+                             std::int16_t crank, GearJoints& joints)
 {
     // One entry per whole degree of a revolution, as the piston-position table has them.
     if (crank < -360 || crank > 360) fail_text("crank angle beyond one revolution in calculate\n");
-    const CrankSideTable::Side& side = sides_->side_at(*design_, crank);
+    const CrankSideTable::Side& side = sides.side_at(design, crank);
     joints.xb = side.xb;
     joints.yb = side.yb;
     joints.xf = side.xf;
@@ -218,46 +227,46 @@ inline void GearSweep::place(std::int16_t crank, GearJoints& joints)
     joints.yg = side.yg;
     const double xg = joints.xg, yg = joints.yg;
 
-    const double gh = gh_;
+    const double gh = slide.gh;
     if (gh == 0) fail_graphics("lever gh of zero length, any key to proceed");
-    if (curved_) {
+    if (slide.curved) {
         // Die block h where the lever from g meets the slide arc, the point near j.
-        if (xg == x13_ && yg == y13_) fail_graphics("joint g at the centre of the slide arc, any key to proceed");
-        seeker(1, xg, yg, gh, x13_, y13_, rs_, &joints.xh, &joints.yh);
+        if (xg == slide.x13 && yg == slide.y13) fail_graphics("joint g at the centre of the slide arc, any key to proceed");
+        seeker(1, xg, yg, gh, slide.x13, slide.y13, slide.rs, &joints.xh, &joints.yh);
     } else {
         // Die block h where the lever from g meets the straight slide: h = j + t (-sin w, cos w)
         // with |h - g| = gh; of the two meetings the one farther up the slide (the larger t), which
         // is where the arc's meeting near j goes as its radius grows. The slide radius is not read.
-        const double ux = up_x_, uy = up_y_;
+        const double ux = slide.up_x, uy = slide.up_y;
         // g relative to j: its distance along the slide and its distance off the line.
-        const double px = xg - xj_, py = yg - yj_;
+        const double px = xg - slide.xj, py = yg - slide.yj;
         const double along = px * ux + py * uy;
         const double off = px * uy - py * ux;
         const double reach = gh * gh - off * off;
         // A lever shorter than g's distance from the line cannot reach it; touching still meets.
         if (reach < 0) fail_graphics("lever gh cannot reach the straight slide, any key to proceed");
         const double t = along + std::sqrt(reach);
-        joints.xh = xj_ + t * ux;
-        joints.yh = yj_ + t * uy;
+        joints.xh = slide.xj + t * ux;
+        joints.yh = slide.yj + t * uy;
     }
     const double xh = joints.xh, yh = joints.yh;
 
     // Lever end m, mh beyond h on the line from g through h; n is mn square to the lever, on its
     // left seen from g towards h (towards the cylinder while the lever stands upright).
-    joints.xm = xh + mh_ * (xh - xg) / gh;
-    joints.ym = yh + mh_ * (yh - yg) / gh;
-    joints.xn = joints.xm - mn_ * (yh - yg) / gh;
-    joints.yn = joints.ym + mn_ * (xh - xg) / gh;
+    joints.xm = xh + slide.mh * (xh - xg) / gh;
+    joints.ym = yh + slide.mh * (yh - yg) / gh;
+    joints.xn = joints.xm - slide.mn * (yh - yg) / gh;
+    joints.yn = joints.ym + slide.mn * (xh - xg) / gh;
     const double yn = joints.yn;
 
     // Valve spindle joint p on the valve spindle line, pn from n on the cylinder side.
-    const double drop = pn_ * pn_ - (yn - yp_) * (yn - yp_);
+    const double drop = slide.pn * slide.pn - (yn - slide.yp) * (yn - slide.yp);
     if (drop < 0) fail_graphics("valve rod pn too short for spindle line, any key to proceed");
     joints.xp = joints.xn - std::sqrt(drop);
-    joints.yp = yp_;
+    joints.yp = slide.yp;
 
     // Die displacement: distance of the die block from the slide centre.
-    joints.die = std::sqrt((xh - xj_) * (xh - xj_) + (yh - yj_) * (yh - yj_));
+    joints.die = std::sqrt((xh - slide.xj) * (xh - slide.xj) + (yh - slide.yj) * (yh - slide.yj));
 }
 
 void GearSweep::look_up_sides()
@@ -273,25 +282,36 @@ const GearJoints& GearSweep::solve(std::int16_t crank)
 {
     look_up_sides();
     crank_ = crank;
-    place(crank, joints_);
+    place(slide_, *sides_, *design_, crank, joints_);
     return joints_;
 }
 
 void GearSweep::sweep(int step, SweepTables& tables)
 {
     look_up_sides();
-    for (std::size_t turned = 0; turned < sweep_positions; ++turned) {
-        const auto crank = static_cast<std::int16_t>(step * static_cast<int>(turned));
-        crank_ = crank;
-        // A local the compiler keeps in registers, of which only the sweep's joints are stored.
-        GearJoints joints;
-        place(crank, joints);
-        tables.xc[turned] = joints.xc;
-        tables.xh[turned] = joints.xh;
-        tables.yh[turned] = joints.yh;
-        tables.xp[turned] = joints.xp;
-        tables.die[turned] = joints.die;
+    // Locals, which the stores to the tables cannot alias, so that they stay in registers.
+    const SlideSide slide = slide_;
+    CrankSideTable& sides = *sides_;
+    const locodata& design = *design_;
+    std::size_t turned = 0;
+    const auto crank_at = [step](std::size_t turned) { return static_cast<std::int16_t>(step * static_cast<int>(turned)); };
+    try {
+        for (; turned < sweep_positions; ++turned) {
+            // A local the compiler keeps in registers, of which only the sweep's joints are stored.
+            GearJoints joints;
+            place(slide, sides, design, crank_at(turned), joints);
+            tables.xc[turned] = joints.xc;
+            tables.xh[turned] = joints.xh;
+            tables.yh[turned] = joints.yh;
+            tables.xp[turned] = joints.xp;
+            tables.die[turned] = joints.die;
+        }
+    } catch (...) {
+        // The position that failed, when failures are values.
+        crank_ = crank_at(turned);
+        throw;
     }
+    crank_ = crank_at(sweep_positions - 1);
 }
 
 GearJoints solve_gear(const locodata& design, const SlideFrame& frame, double w, std::int16_t crank)

@@ -74,18 +74,23 @@ public:
     std::int16_t crank() const { return crank_; }
 
 private:
+    // What a position's slide side reads: the design's dimensions, the slide frame and the slide.
+    struct SlideSide {
+        double gh, mh, mn, pn, rs;
+        double xj, yj, yp;
+        double up_x, up_y;   // along a straight slide, up it
+        double x13, y13;     // the centre of a curved slide
+        bool curved;
+    };
     void look_up_sides();
     // One position's joints (inline in the sweep's loop, where the compiler keeps them in registers).
-    [[gnu::always_inline]] inline void place(std::int16_t crank, GearJoints& joints);
+    [[gnu::always_inline]] static inline void place(const SlideSide& slide, CrankSideTable& sides,
+                                                    const locodata& design, std::int16_t crank, GearJoints& joints);
 
     const locodata* design_;
     CrankSideTable* sides_;
     std::uint64_t sides_generation_;   // the kept crank sides' generation when sides_ was looked up
-    double gh_, mh_, mn_, pn_, rs_;
-    double xj_, yj_, yp_;
-    double up_x_, up_y_;               // along a straight slide, up it
-    double x13_, y13_;                 // the centre of a curved slide
-    bool curved_;
+    SlideSide slide_;
     std::int16_t crank_ = 0;
     GearJoints joints_;
 };
