@@ -189,23 +189,12 @@ GearSweep::GearSweep(const locodata& design, const SlideFrame& frame, double w)
     : design_(&design), sides_(&crank_sides().table_for(design)), sides_generation_(crank_sides().generation())
 {
     const Direction& direction = slide_direction(w);
-    SlideSide& slide = slide_;
-    slide.gh = design.gh;
-    slide.mh = design.mh;
-    slide.mn = design.mn;
-    slide.pn = design.pn;
-    slide.rs = design.rs;
-    slide.xj = frame.xj;
-    slide.yj = frame.yj;
-    slide.yp = frame.yp;
-    // A straight slide is the line through j along (-sin w, cos w), the tangent of the arc at j.
-    slide.up_x = -direction.sin;
-    slide.up_y = direction.cos;
-    // A curved slide's centre of curvature lies rs from j, level with it on the cylinder side at
-    // slide angle 0; a positive slide angle leans the upper part of the slide towards the cylinder.
-    slide.x13 = frame.xj - design.rs * direction.cos;
-    slide.y13 = frame.yj - design.rs * direction.sin;
-    slide.curved = has_slide_radius(design);
+    // A straight slide is the line through j along (-sin w, cos w), the tangent of the arc at j. A
+    // curved slide's centre of curvature lies rs from j, level with it on the cylinder side at slide
+    // angle 0; a positive slide angle leans the upper part of the slide towards the cylinder.
+    slide_ = {design.gh, design.mh, design.mn, design.pn, design.rs, frame.xj, frame.yj, frame.yp,
+              -direction.sin, direction.cos, frame.xj - design.rs * direction.cos,
+              frame.yj - design.rs * direction.sin, has_slide_radius(design)};
 }
 
 GearSweep::GearSweep(const locodata& design, double w) : GearSweep(design, slide_frame_of(design), w) {}
