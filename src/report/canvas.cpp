@@ -71,7 +71,11 @@ Canvas::Canvas(cairo_t* cr, const ReportFonts& fonts, double page_top) : cr_(cr)
     width(0.5);
 }
 
-void Canvas::colour(Rgb rgb) { cairo_set_source_rgb(cr_, rgb.r, rgb.g, rgb.b); }
+void Canvas::colour(Rgb rgb)
+{
+    colour_ = rgb;
+    cairo_set_source_rgb(cr_, rgb.r, rgb.g, rgb.b);
+}
 
 void Canvas::width(double points) { cairo_set_line_width(cr_, points); }
 
@@ -160,5 +164,5 @@ void Canvas::text(const std::string& given, double x, double y, double size, Ali
     cairo_move_to(cr_, left, y + top_);
     cairo_show_text(cr_, text.c_str());
     cairo_new_path(cr_);
-    texts_.push_back({text, left, y + top_, size, weight});
+    texts_.push_back({text, left, y + top_, size, weight, colour_});
 }

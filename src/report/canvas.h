@@ -24,6 +24,7 @@ struct PlacedText {
     double x, y;   // left end of the baseline, points
     double size;   // points
     Weight weight;
+    Rgb colour;    // the colour it was drawn in
 };
 
 // The faces of DejaVu Sans, found through fontconfig; throws ReportError when fontconfig does not
@@ -66,11 +67,13 @@ public:
 
     const std::vector<PlacedText>& texts() const { return texts_; }
     cairo_t* context() const { return cr_; }
+    const ReportFonts& fonts() const { return fonts_; }
 
 private:
     void font(double size, Weight weight) const;
     cairo_t* cr_;
     const ReportFonts& fonts_;
     double top_;
+    Rgb colour_ = black;
     std::vector<PlacedText> texts_;
 };
