@@ -38,13 +38,14 @@ struct GearExtent {
 GearExtent gear_extent(const GearPose& pose, const locodata& design);
 
 // How the linkage is drawn: its colours, a factor on every line width (0.4 to 1.2 points on the
-// page), a factor on the pins, the letters and their offsets, and whether the letters are set.
+// page), a factor on the pins, the letters and their offsets, and whether the reference lines and
+// the letters are drawn.
 struct LinkageStyle {
     Rgb reference, slide, linkage, text;
     double line = 1, size = 1;
-    bool letters = true;
+    bool references = true, letters = true;
 };
-inline constexpr LinkageStyle report_linkage{red, grey, gear_blue, black, 1, 1, true};
+inline constexpr LinkageStyle report_linkage{red, grey, gear_blue, black, 1, 1, true, true};
 // The reference lines (red dashed on the page), the slide through j, the crank circle and the
 // links, the pins and the joint letters of `pose`, placed by `at`.
 void draw_linkage(Canvas& canvas, const GearPose& pose, const locodata& design, const GearToPage& at,

@@ -125,15 +125,17 @@ void draw_linkage(Canvas& canvas, const GearPose& pose, const locodata& d, const
 
     // Red dashed reference lines: line of stroke, valve spindle line to q, slide-centre level to t,
     // and the vertical through a.
-    canvas.colour(style.reference);
-    canvas.width(0.4 * style.line);
-    canvas.dashed(true);
-    const double right = pose.a.x + d.ab;
-    line({spindle_left, 0}, {right + d.ab / 4, 0});
-    line({spindle_left, d.aq}, {pose.a.x, d.aq});
-    line({pose.j.x - d.ab / 4, d.at}, {pose.a.x, d.at});
-    line({pose.a.x, -d.ab}, {pose.a.x, std::max(d.aq, d.at) + d.ab / 8});
-    canvas.dashed(false);
+    if (style.references) {
+        canvas.colour(style.reference);
+        canvas.width(0.4 * style.line);
+        canvas.dashed(true);
+        const double right = pose.a.x + d.ab;
+        line({spindle_left, 0}, {right + d.ab / 4, 0});
+        line({spindle_left, d.aq}, {pose.a.x, d.aq});
+        line({pose.j.x - d.ab / 4, d.at}, {pose.a.x, d.at});
+        line({pose.a.x, -d.ab}, {pose.a.x, std::max(d.aq, d.at) + d.ab / 8});
+        canvas.dashed(false);
+    }
 
     // The slide through j.
     canvas.colour(style.slide);

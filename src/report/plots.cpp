@@ -164,7 +164,7 @@ void draw_ovals(Canvas& canvas, const ReportContent& content, Box box, const std
     level_lines(canvas, axes, d.lap + d.pw, "lap + port", grey);
     level_lines(canvas, axes, d.lap, "lap", red);
     if (content.compared && content.compared->design.lap != d.lap)
-        level_lines(canvas, axes, content.compared->design.lap, "lap of " + content.compared_name, red);
+        level_lines(canvas, axes, content.compared->design.lap, "lap of B", red);
     draw_curves(canvas, content, true, [&](const ReportCurve& curve, std::size_t i) {
         return std::pair{axes.px(curve.pistrav[i]), axes.py(curve.valtrav[i])};
     });
@@ -180,7 +180,7 @@ void draw_valve_travel(Canvas& canvas, const ReportContent& content, Box box, co
               "valve displacement, design units");
     level_lines(canvas, axes, content.design.lap, "lap", red);
     if (content.compared && content.compared->design.lap != content.design.lap)
-        level_lines(canvas, axes, content.compared->design.lap, "lap of " + content.compared_name, red);
+        level_lines(canvas, axes, content.compared->design.lap, "lap of B", red);
     draw_curves(canvas, content, false, [&](const ReportCurve& curve, std::size_t i) {
         return std::pair{axes.px(static_cast<double>(i)), axes.py(curve.valtrav[i])};
     });

@@ -87,7 +87,6 @@ struct ReportContent {
     // (the checks among them), `imbalances` the comparison's summary, and neither `dimensions` nor
     // `checks` is drawn by itself.
     std::shared_ptr<const ReportContent> compared;
-    std::string compared_name = "B";   // the lap line of `compared` is "lap of " and this
 };
 
 enum class ReportFormat { pdf, svg, png };

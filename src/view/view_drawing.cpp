@@ -34,15 +34,19 @@ void draw_gear_part(Canvas& canvas, const ViewLayout& layout, const ViewFrame& f
     // Zoomed or panned, the drawing stays in its box.
     cairo_t* cr = canvas.context();
     cairo_save(cr);
-    cairo_rectangle(cr, box.x, box.y + layout.line, box.w, box.h - layout.line);
+    // On whole pixels: cairo then clips by the rectangle instead of through a mask.
+    const double clip_top = std::ceil(box.y + layout.line);
+    cairo_rectangle(cr, std::floor(box.x), clip_top, std::ceil(box.x + box.w) - std::floor(box.x),
+                    std::floor(box.y + box.h) - clip_top);
     cairo_clip(cr);
     const GearToPage at{layout.scale, layout.origin_x, layout.origin_y, 0, 0};
     const double line = t / 8, size = t / 7;
     if (ghost && frame.ghost)
         if (const GearPose* ghost_pose = drawn_pose(*ghost, frame.crank_step))
             draw_linkage(canvas, *ghost_pose, frame.ghost->record(), at,
-                         {ghost_grey, ghost_grey, ghost_grey, ghost_grey, line, size, false});
-    if (pose) draw_linkage(canvas, *pose, frame.design.record(), at, {red, grey, gear_blue, black, line, size, true});
+                         {ghost_grey, ghost_grey, ghost_grey, ghost_grey, line, size, false, false});
+    if (pose)
+        draw_linkage(canvas, *pose, frame.design.record(), at, {red, grey, gear_blue, black, line, size, true, true});
     cairo_restore(cr);
 
     if (figures.poses.failure) {
@@ -120,6 +124,8 @@ std::vector<PlacedText> draw_view(cairo_t* cr, int width, int height, const View
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     Canvas canvas(cr, fonts);
+    // Dashes in proportion to the text, as on the page beside its 7-point letters.
+    canvas.dash_scale(layout.text / 7);
     std::vector<PlacedText> plot_texts;
     draw_gear_part(canvas, layout, frame, figures, ghost);
     draw_valve_part(canvas, layout, frame, figures);

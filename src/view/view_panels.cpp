@@ -260,8 +260,13 @@ void draw_view_help(Canvas& canvas, const ViewLayout& layout, int width, int hei
         {"mouse", "drag f, j or m to change them; wheel zooms, a drag elsewhere pans"},
     };
     const double t = layout.text, line = layout.line;
-    const double h = (std::size(keys) + 2) * line, w = std::min(width - 2.0 * t, 44 * t);
-    const double x = (width - w) / 2, y = std::max(t, (height - h) / 2);
+    double key_w = 0, words_w = 0;  // the widest key and the widest words
+    for (const auto& [key, words] : keys) {
+        key_w = std::max(key_w, canvas.text_width(key, t, Weight::bold));
+        words_w = std::max(words_w, canvas.text_width(words, t));
+    }
+    const double h = (std::size(keys) + 2) * line, w = key_w + words_w + 3 * t;
+    const double x = std::max(0.0, (width - w) / 2), y = std::max(0.0, (height - h) / 2);
     cairo_t* cr = canvas.context();
     cairo_set_source_rgba(cr, 1, 1, 1, 0.94);
     cairo_rectangle(cr, x, y, w, h);
@@ -273,6 +278,6 @@ void draw_view_help(Canvas& canvas, const ViewLayout& layout, int width, int hei
     for (std::size_t k = 0; k < std::size(keys); ++k) {
         const double row_y = y + (k + 2) * line;
         canvas.text(keys[k][0], x + t, row_y, t, Align::left, Weight::bold);
-        canvas.text(keys[k][1], x + 12 * t, row_y, t);
+        canvas.text(keys[k][1], x + 2 * t + key_w, row_y, t);
     }
 }

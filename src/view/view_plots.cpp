@@ -11,15 +11,14 @@ namespace {
 constexpr std::size_t design_colour = 1;  // of the report's palette: blue
 constexpr std::size_t ghost_colour = 8;  // grey
 
-ReportContent plot_content(const Design& design, const ViewFigures& figures, std::size_t colour)
+// The design's curve, and under it the ghost's in grey: both solid, as a dashed curve of 361
+// points costs the frame more than all the rest of a diagram.
+void add_curve(ReportContent& content, const ViewFigures& figures, std::size_t colour)
 {
-    ReportContent content;
-    content.design = design.record();
     const SlideAngleResult& row = figures.row;
     if (row.ok())
         content.curves.push_back(
             {row.slide_angle, row.forwards, row.revolution.pistrav, row.revolution.valtrav, "", false, colour});
-    return content;
 }
 
 // The report's plots work in points; here a point is `k` window pixels.
@@ -40,12 +39,13 @@ std::string view_slide_angle_text(const SlideAngleResult& row) { return slide_an
 void draw_view_plots(Canvas& canvas, const ViewLayout& layout, const ViewFrame& frame, const ViewFigures& figures,
                      const ViewFigures* ghost, std::vector<PlacedText>& texts)
 {
-    ReportContent content = plot_content(frame.design, figures, design_colour);
-    if (ghost && frame.ghost) {
-        auto compared = std::make_shared<ReportContent>(plot_content(*frame.ghost, *ghost, ghost_colour));
-        content.compared = compared;
-        content.compared_name = "the ghost";
-    }
+    ReportContent content;
+    content.design = frame.design.record();
+    if (ghost && frame.ghost) add_curve(content, *ghost, ghost_colour);
+    add_curve(content, figures, design_colour);
+    // The ghost's lap, where it differs, in grey beside the design's in red.
+    const bool ghost_lap_differs = ghost && frame.ghost && frame.ghost->record().lap != content.design.lap;
+    const double ghost_lap = frame.ghost ? frame.ghost->record().lap : 0;
     const std::size_t step = static_cast<std::size_t>(std::clamp(frame.crank_step, 0, 360));
 
     cairo_t* cr = canvas.context();
@@ -54,6 +54,7 @@ void draw_view_plots(Canvas& canvas, const ViewLayout& layout, const ViewFrame& 
         cairo_save(cr);
         cairo_scale(cr, at.k, at.k);
         Canvas plot(cr, canvas.fonts());
+        plot.simplify(0.25 / at.k);  // a quarter of a pixel
         Axes axes{};
         // The headings in the panels' size; the report's own are left out.
         if (ovals) {
@@ -62,6 +63,15 @@ void draw_view_plots(Canvas& canvas, const ViewLayout& layout, const ViewFrame& 
         } else {
             draw_valve_travel(plot, content, at.box, "");
             axes = travel_axes(content, at.box);
+        }
+        if (ghost_lap_differs) {
+            plot.colour(grey);
+            plot.width(0.5);
+            plot.dashed(true);
+            for (const double y : {ghost_lap, -ghost_lap})
+                plot.line(axes.area.x, axes.py(y), axes.area.x + axes.area.w, axes.py(y));
+            plot.dashed(false);
+            plot.text("lap of the ghost", axes.area.x + 2, axes.py(ghost_lap) - 1.5, 5.5);
         }
         const SlideAngleResult& row = figures.row;
         if (row.ok()) {

@@ -200,4 +200,5 @@ TEST(ViewGolden, HelpOverThePicture)
     s->frame.help_shown = true;
     const auto drawn = draw(*s, 1280, 800, std::nullopt);
     EXPECT_TRUE(shown(drawn->texts, "slide angle 0.5 degree (Shift 0.05)"));
+    expect_golden(drawn->surface, "view_help_1280x800");
 }
