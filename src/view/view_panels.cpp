@@ -148,6 +148,10 @@ void draw_view_dimensions(Canvas& canvas, const ViewLayout& layout, const ViewFr
     const double t = layout.text;
     canvas.colour(black);
     canvas.text("Dimensions", box.x, baseline(box, layout, 0), t, Align::left, Weight::bold);
+    const bool selected_in_list = frame.selected >= 0 && frame.selected < static_cast<int>(frame.dimensions.size());
+    if (selected_in_list && frame.dimensions[static_cast<std::size_t>(frame.selected)].computable)
+        canvas.text("0 computes " + frame.dimensions[static_cast<std::size_t>(frame.selected)].name, box.x + box.w,
+                    baseline(box, layout, 0), 0.85 * t, Align::right);
     const std::size_t count = frame.dimensions.size();
     const int rows = static_cast<int>(std::floor(box.h / layout.line)) - 1;
     if (count == 0 || rows < 1) return;
@@ -226,8 +230,8 @@ void draw_view_foot(Canvas& canvas, const ViewLayout& layout, const ViewFrame& f
     canvas.width(1);
     canvas.line(box.x, box.y, box.x + box.w, box.y);
     canvas.colour(black);
-    std::string state = frame.paused ? "paused (, and . step one degree)"
-                                     : formatted("running at %s rev/min", formatted("%g", frame.speed_rpm).c_str());
+    std::string state = formatted("speed %s rev/min, ", formatted("%g", frame.speed_rpm).c_str()) +
+        (frame.paused ? "paused (, and . step one degree)" : "running");
     if (frame.unsaved) state += "   changed, not saved";
     if (frame.ghost) state += "   ghost: the starting design in grey";
     canvas.text(state, box.x, baseline(box, layout, 0), t);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/analysis_tables.h"
@@ -40,7 +41,7 @@ std::unique_ptr<Scene> scene(double locodata::*changed_member = &locodata::cd, d
     s->frame.paused = true;
     s->frame.unsaved = true;
     for (const DimensionField& field : dimension_fields)
-        s->frame.dimensions.push_back({field.name, changed.*field.member, false});
+        s->frame.dimensions.push_back({field.name, changed.*field.member, std::string(field.name) == "lap"});
     s->frame.selected =
         static_cast<int>(std::find_if(std::begin(dimension_fields), std::end(dimension_fields),
                                       [](const DimensionField& f) { return std::string(f.name) == "cd"; }) -
@@ -198,7 +199,31 @@ TEST(ViewGolden, HelpOverThePicture)
 {
     auto s = scene();
     s->frame.help_shown = true;
+    s->frame.selected = 4;  // lap, which `0` can compute
     const auto drawn = draw(*s, 1280, 800, std::nullopt);
     EXPECT_TRUE(shown(drawn->texts, "slide angle 0.5 degree (Shift 0.05)"));
+    EXPECT_TRUE(shown(drawn->texts, "0 computes lap"));
     expect_golden(drawn->surface, "view_help_1280x800");
+}
+
+// A window far smaller or larger than the layout is made for, zoomed far in or out, still gets a
+// frame, and a pose past the end of a failed revolution draws the last one found.
+TEST(ViewDrawing, AnyWindowSizeAndCameraGetsAFrame)
+{
+    auto s = scene();
+    for (const auto& [w, h, zoom] : {std::tuple{1, 1, 1.0}, std::tuple{320, 200, 1.0}, std::tuple{3840, 2160, 0.01},
+                                     std::tuple{1280, 800, 1000.0}}) {
+        s->frame.camera.zoom = zoom;
+        const auto drawn = draw(*s, w, h, std::nullopt);
+        EXPECT_EQ(cairo_surface_status(drawn->surface), CAIRO_STATUS_SUCCESS);
+        EXPECT_FALSE(drawn->texts.empty());
+    }
+    // A revolution cut short at crank 100, as a gear that jams part of the way round gives it.
+    s->figures.poses.poses.resize(100);
+    s->figures.poses.failure = AnalysisFailure{"jammed", 100.0};
+    s->frame.crank_step = 359;
+    s->frame.camera = {};
+    const ViewLayout layout = view_layout(s->frame, s->figures, 800, 600);
+    EXPECT_EQ(layout.pose, 99);
+    EXPECT_TRUE(shown(draw(*s, 800, 600, std::nullopt)->texts, "the gear stops here: jammed at crank 100"));
 }
