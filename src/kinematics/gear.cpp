@@ -199,47 +199,43 @@ GearSweep::GearSweep(const locodata& design, const SlideFrame& frame, double w)
 
 GearSweep::GearSweep(const locodata& design, double w) : GearSweep(design, slide_frame_of(design), w) {}
 
-inline void GearSweep::place(const SlideSide& slide, CrankSideTable& sides, const locodata& design,
-                             std::int16_t crank, GearJoints& joints)
+inline bool GearSweep::place_die_surely(const SlideSide& slide, double xg, double yg, GearJoints& joints)
 {
-    // One entry per whole degree of a revolution, as the piston-position table has them.
-    if (crank < -360 || crank > 360) fail_text("crank angle beyond one revolution in calculate\n");
-    const CrankSideTable::Side& side = sides.side_at(design, crank);
-    joints.xb = side.xb;
-    joints.yb = side.yb;
-    joints.xf = side.xf;
-    joints.yf = side.yf;
-    joints.xc = side.xc;
-    joints.xd = side.xd;
-    joints.yd = side.yd;
-    joints.xg = side.xg;
-    joints.yg = side.yg;
-    const double xg = joints.xg, yg = joints.yg;
-
     const double gh = slide.gh;
-    if (gh == 0) fail_graphics("lever gh of zero length, any key to proceed");
     if (slide.curved) {
-        // Die block h where the lever from g meets the slide arc, the point near j.
-        if (xg == slide.x13 && yg == slide.y13) fail_graphics("joint g at the centre of the slide arc, any key to proceed");
-        seeker(1, xg, yg, gh, slide.x13, slide.y13, slide.rs, &joints.xh, &joints.yh);
-    } else {
-        // Die block h where the lever from g meets the straight slide: h = j + t (-sin w, cos w)
-        // with |h - g| = gh; of the two meetings the one farther up the slide (the larger t), which
-        // is where the arc's meeting near j goes as its radius grows. The slide radius is not read.
-        const double ux = slide.up_x, uy = slide.up_y;
-        // g relative to j: its distance along the slide and its distance off the line.
-        const double px = xg - slide.xj, py = yg - slide.yj;
-        const double along = px * ux + py * uy;
-        const double off = px * uy - py * ux;
-        const double reach = gh * gh - off * off;
-        // A lever shorter than g's distance from the line cannot reach it; touching still meets.
-        if (reach < 0) fail_graphics("lever gh cannot reach the straight slide, any key to proceed");
-        const double t = along + std::sqrt(reach);
-        joints.xh = slide.xj + t * ux;
-        joints.yh = slide.yj + t * uy;
+        // Die block h where the lever from g meets the slide arc, the point near j. Circles that
+        // surely cross have distinct centres, so g is not at the arc's centre.
+        if (!surely_crossing(xg, yg, gh, slide.x13, slide.y13, slide.rs)) return false;
+        meeting_point(1, xg, yg, gh, slide.x13, slide.y13, slide.rs, &joints.xh, &joints.yh);
+        return true;
     }
-    const double xh = joints.xh, yh = joints.yh;
+    // Die block h where the lever from g meets the straight slide: h = j + t (-sin w, cos w) with
+    // |h - g| = gh; of the two meetings the one farther up the slide (the larger t), which is where
+    // the arc's meeting near j goes as its radius grows. The slide radius is not read.
+    const double ux = slide.up_x, uy = slide.up_y;
+    // g relative to j: its distance along the slide and its distance off the line.
+    const double px = xg - slide.xj, py = yg - slide.yj;
+    const double along = px * ux + py * uy;
+    const double off = px * uy - py * ux;
+    const double reach = gh * gh - off * off;
+    // A lever shorter than g's distance from the line cannot reach it; touching still meets.
+    if (reach < 0) return false;
+    const double t = along + std::sqrt(reach);
+    joints.xh = slide.xj + t * ux;
+    joints.yh = slide.yj + t * uy;
+    return true;
+}
 
+void GearSweep::place_die_checked(const SlideSide& slide, double xg, double yg, GearJoints& joints)
+{
+    if (!slide.curved) fail_graphics("lever gh cannot reach the straight slide, any key to proceed");
+    if (xg == slide.x13 && yg == slide.y13) fail_graphics("joint g at the centre of the slide arc, any key to proceed");
+    seeker(1, xg, yg, slide.gh, slide.x13, slide.y13, slide.rs, &joints.xh, &joints.yh);
+}
+
+inline void GearSweep::place_valve_side(const SlideSide& slide, double xg, double yg, GearJoints& joints)
+{
+    const double gh = slide.gh, xh = joints.xh, yh = joints.yh;
     // Lever end m, mh beyond h on the line from g through h; n is mn square to the lever, on its
     // left seen from g towards h (towards the cylinder while the lever stands upright).
     joints.xm = xh + slide.mh * (xh - xg) / gh;
@@ -256,6 +252,26 @@ inline void GearSweep::place(const SlideSide& slide, CrankSideTable& sides, cons
 
     // Die displacement: distance of the die block from the slide centre.
     joints.die = std::sqrt((xh - slide.xj) * (xh - slide.xj) + (yh - slide.yj) * (yh - slide.yj));
+}
+
+inline void GearSweep::place(const SlideSide& slide, CrankSideTable& sides, const locodata& design,
+                             std::int16_t crank, GearJoints& joints)
+{
+    // One entry per whole degree of a revolution, as the piston-position table has them.
+    if (crank < -360 || crank > 360) fail_text("crank angle beyond one revolution in calculate\n");
+    const CrankSideTable::Side& side = sides.side_at(design, crank);
+    joints.xb = side.xb;
+    joints.yb = side.yb;
+    joints.xf = side.xf;
+    joints.yf = side.yf;
+    joints.xc = side.xc;
+    joints.xd = side.xd;
+    joints.yd = side.yd;
+    joints.xg = side.xg;
+    joints.yg = side.yg;
+    if (slide.gh == 0) fail_graphics("lever gh of zero length, any key to proceed");
+    if (!place_die_surely(slide, side.xg, side.yg, joints)) place_die_checked(slide, side.xg, side.yg, joints);
+    place_valve_side(slide, side.xg, side.yg, joints);
 }
 
 void GearSweep::look_up_sides()
@@ -284,7 +300,35 @@ void GearSweep::sweep(int step, SweepTables& tables)
     const locodata& design = *design_;
     std::size_t turned = 0;
     const auto crank_at = [step](std::size_t turned) { return static_cast<std::int16_t>(step * static_cast<int>(turned)); };
+    // The positions from the start whose crank side is kept and whose lever surely meets the slide
+    // go through two loops, first their die blocks, then their valve sides: shorter chains of
+    // dependent steps, which the processor overlaps. The rest, and the whole of a design's first
+    // sweep, go one position at a time. The failures come as solve_gear's would: the first loop
+    // stops at the first position where a check other than the valve rod's could fail, and the
+    // second makes the valve rod's check position by position before it.
+    std::size_t sure = 0;
+    if (slide.gh != 0) {
+        for (; sure < sweep_positions; ++sure) {
+            const auto index = static_cast<std::size_t>(crank_at(sure) + 360);
+            if (!sides.known[index]) break;
+            const CrankSideTable::Side& side = sides.sides[index];
+            GearJoints joints;
+            if (!place_die_surely(slide, side.xg, side.yg, joints)) break;
+            tables.xc[sure] = side.xc;
+            tables.xh[sure] = joints.xh;
+            tables.yh[sure] = joints.yh;
+        }
+    }
     try {
+        for (; turned < sure; ++turned) {
+            const CrankSideTable::Side& side = sides.sides[static_cast<std::size_t>(crank_at(turned) + 360)];
+            GearJoints joints;
+            joints.xh = tables.xh[turned];
+            joints.yh = tables.yh[turned];
+            place_valve_side(slide, side.xg, side.yg, joints);
+            tables.xp[turned] = joints.xp;
+            tables.die[turned] = joints.die;
+        }
         for (; turned < sweep_positions; ++turned) {
             // A local the compiler keeps in registers, of which only the sweep's joints are stored.
             GearJoints joints;

@@ -86,6 +86,16 @@ private:
     // One position's joints (inline in the sweep's loop, where the compiler keeps them in registers).
     [[gnu::always_inline]] static inline void place(const SlideSide& slide, CrankSideTable& sides,
                                                     const locodata& design, std::int16_t crank, GearJoints& joints);
+    // The die block h from g where the lever surely meets the slide, no check able to fail; false,
+    // and h not placed, where the full form with its checks is needed.
+    [[gnu::always_inline]] static inline bool place_die_surely(const SlideSide& slide, double xg, double yg,
+                                                               GearJoints& joints);
+    // The die block h from g by the full form: the checks, their failures, the nested-circle rule.
+    static void place_die_checked(const SlideSide& slide, double xg, double yg, GearJoints& joints);
+    // The lever end m, the valve-rod joint n, the valve spindle joint p with the valve rod's check,
+    // and the die displacement, from g and h.
+    [[gnu::always_inline]] static inline void place_valve_side(const SlideSide& slide, double xg, double yg,
+                                                               GearJoints& joints);
 
     const locodata* design_;
     CrankSideTable* sides_;

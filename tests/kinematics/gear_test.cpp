@@ -281,20 +281,29 @@ TEST_F(Gear, SweepGivesTheSolversJointsAndFailuresAtEveryPosition)
     straight.slide = 1;
     other.ab = 7.5;
     third.cb = 41;
-    for (const locodata* design : {&curved, &straight}) {
+    int designs = 0;
+    for (const locodata* kind : {&curved, &straight}) {
         for (int step : {1, -1}) {
-            SCOPED_TRACE(testing::Message() << "slide " << design->slide << ", step " << step);
-            SweepTables tables;
+            SCOPED_TRACE(testing::Message() << "slide " << kind->slide << ", step " << step);
+            // A crank side not yet kept, so that the first sweep solves it position by position and
+            // the second takes the kept one.
+            locodata design_here = *kind;
+            design_here.af += 0.01 * ++designs;
+            const locodata* design = &design_here;
+            SweepTables first, tables;
+            GearSweep(*design, 12.5).sweep(step, first);
             GearSweep(*design, 12.5).sweep(step, tables);
             GearSweep interleaved(*design, 12.5);
             for (std::size_t turned = 0; turned < sweep_positions; ++turned) {
                 const auto crank = static_cast<std::int16_t>(step * static_cast<int>(turned));
                 const GearJoints joints = solve_gear(*design, 12.5, crank);
-                EXPECT_EQ(tables.xc[turned], joints.xc);
-                EXPECT_EQ(tables.xh[turned], joints.xh);
-                EXPECT_EQ(tables.yh[turned], joints.yh);
-                EXPECT_EQ(tables.xp[turned], joints.xp);
-                EXPECT_EQ(tables.die[turned], joints.die);
+                for (const SweepTables* sweep : {&first, &tables}) {
+                    EXPECT_EQ(sweep->xc[turned], joints.xc);
+                    EXPECT_EQ(sweep->xh[turned], joints.xh);
+                    EXPECT_EQ(sweep->yh[turned], joints.yh);
+                    EXPECT_EQ(sweep->xp[turned], joints.xp);
+                    EXPECT_EQ(sweep->die[turned], joints.die);
+                }
                 solve_gear(other, 3, crank);
                 solve_gear(third, 3, crank);
                 const GearJoints& again = interleaved.solve(crank);
