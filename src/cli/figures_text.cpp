@@ -99,7 +99,12 @@ void TextTable::add_column(const std::string& upper, const std::string& lower, b
 void TextTable::add_row(std::vector<std::string> cells)
 {
     cells.resize(lower_.size());
+    // Reserved to its length, so that a long table's rows take no more than their text.
+    std::size_t length = 0;
+    for (const std::string& cell : cells)
+        length += cell.size() + 1;
     std::string packed;
+    packed.reserve(length);
     for (std::size_t c = 0; c < cells.size(); ++c) {
         width_[c] = std::max(width_[c], cells[c].size());
         packed += cells[c];
