@@ -2,22 +2,20 @@
 // screen row's event searches and the exhaust events, each end from its own dead centre.
 #include "analysis/analysis.h"
 
+#include "analysis/partial_sweep.h"
 #include "kinematics/failure.h"
 #include "platform/formatted.h"
 
 std::string AnalysisFailure::text() const
 {
-    if (!crank)
-        return reason;
-    if (at_dead_centres)
-        return formatted("%s at crank %g of the dead-centre pair", reason.c_str(), *crank);
+    if (!crank) return reason;
+    if (at_dead_centres) return formatted("%s at crank %g of the dead-centre pair", reason.c_str(), *crank);
     return formatted("%s at crank %g", reason.c_str(), *crank);
 }
 
 std::optional<double> SlideAngleResult::mean_cutoff() const
 {
-    if (!ok() || !front.steam.cut_found || !back.steam.cut_found)
-        return std::nullopt;
+    if (!ok() || !front.steam.cut_found || !back.steam.cut_found) return std::nullopt;
     return (front.steam.cut + back.steam.cut) / 2;
 }
 
@@ -27,15 +25,13 @@ SlideAngleResult analyse_slide_angle(const Design& design, double w, double exha
     result.slide_angle = w;
     result.forwards = design.runs_forwards(w);
     FailuresAsValues values;
-    double mean_valve = 0;
-    try {
-        mean_valve = solve_dead_centres(design).mean();
-    } catch (const GearFailure& failure) {
-        result.failure = AnalysisFailure{failure.reason(), failure.crank(), true};
+    const MeanValve mean_valve = mean_valve_of(design);
+    if (mean_valve.failure) {
+        result.failure = mean_valve.failure;
         return result;
     }
     try {
-        result.revolution = revolve_about(design, w, mean_valve);
+        result.revolution = revolve_about(design, w, mean_valve.mean);
     } catch (const GearFailure& failure) {
         result.failure = AnalysisFailure{failure.reason(), failure.crank(), false};
         return result;
@@ -44,11 +40,13 @@ SlideAngleResult analyse_slide_angle(const Design& design, double w, double exha
     const Revolution& revolution = result.revolution;
     const double os = design.record().ab, lap = design.record().lap;
     const ValveEvents events = valve_events(revolution.pistrav.data(), revolution.valtrav.data(), os, lap);
-    result.front = {events.front, exhaust_events(revolution.pistrav.data(), revolution.valtrav.data(), os,
-                                                 events.front, CylinderEnd::front, exhaust_lap),
+    result.front = {events.front,
+                    exhaust_events(revolution.pistrav.data(), revolution.valtrav.data(), os, events.front,
+                                   CylinderEnd::front, exhaust_lap),
                     overtravel(events.front, design.record().pw)};
-    result.back = {events.back, exhaust_events(revolution.pistrav.data(), revolution.valtrav.data(), os,
-                                               events.back, CylinderEnd::back, exhaust_lap),
+    result.back = {events.back,
+                   exhaust_events(revolution.pistrav.data(), revolution.valtrav.data(), os, events.back,
+                                  CylinderEnd::back, exhaust_lap),
                    overtravel(events.back, design.record().pw)};
     result.maxdie = revolution.maxdie;
     result.die = revolution.die;

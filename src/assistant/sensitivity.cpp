@@ -34,8 +34,7 @@ Sample sample(const Design& design, double w)
     };
     end(result.front.steam, s.figures, 0);
     end(result.back.steam, s.figures, 3);
-    if (s.figures[2] && s.figures[5])
-        s.figures[6] = *s.figures[2] - *s.figures[5];
+    if (s.figures[2] && s.figures[5]) s.figures[6] = *s.figures[2] - *s.figures[5];
     return s;
 }
 
@@ -62,7 +61,7 @@ SensitivityRow difference(const locodata& design, const DimensionField& field, d
         return row;
     }
 
-    std::string missing;   // figures found at the design but not at a step
+    std::string missing;  // figures found at the design but not at a step
     for (std::size_t i = 0; i < event_figure_count; ++i) {
         const std::optional<double> p = plus.figures[i], m = minus.figures[i], c = centre.figures[i];
         if (p && m) {
@@ -73,8 +72,7 @@ SensitivityRow difference(const locodata& design, const DimensionField& field, d
             row.change[i] = (*p - *c) / row.step;
         else if (m && c)
             row.change[i] = (*c - *m) / row.step;
-        if (row.change[i])
-            row.one_sided = true;
+        if (row.change[i]) row.one_sided = true;
         if (c && !plus.failure && !minus.failure)
             missing += (missing.empty() ? "" : ", ") + std::string(figure_name(static_cast<EventFigure>(i)));
     }
@@ -128,7 +126,8 @@ std::vector<SensitivityRow> sensitivity(const Design& of, const std::vector<doub
 std::vector<CutoffAngle> cutoff_angles(const Design& design, const std::vector<double>& targets)
 {
     std::vector<CutoffAngle> angles;
-    for (const CutoffRow& row : solve_cutoffs(design, targets, assistant_search_limit))
+    for (const CutoffRow& row : solve_cutoffs(design, targets, assistant_search_limit, {Gear::forward, Gear::backward},
+                                              CutoffSearch::mean_only))
         angles.push_back({row.target, row.gear, row.mean_angle, row.note});
     return angles;
 }

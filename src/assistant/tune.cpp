@@ -46,14 +46,14 @@ constexpr double record_unit = 1e-6;
 
 double finite_or(double value, double otherwise) { return std::isfinite(value) ? value : otherwise; }
 
-// Why a row gives the tuner no figures, or none when it does: no mean-cut-off angle, an end
-// without a cut-off there, or a gear that fails somewhere in the sweep at that angle.
-std::optional<std::string> why_row_missing(const Design& design, const CutoffRow& row)
+// Why a row gives the tuner no figures, or none when it does: no mean-cut-off angle, a gear that
+// fails somewhere in the sweep at that angle (the solve has swept it whole), or an end without a
+// cut-off there.
+std::optional<std::string> why_row_missing(const CutoffRow& row)
 {
     if (!row.mean_angle) return row.note;
+    if (row.mean_sweep_fails) return formatted("the gear fails in the sweep at slide angle %.3f", *row.mean_angle);
     if (!row.imbalance) return std::string("an end's cut-off is not found at the mean angle");
-    if (!analyse_slide_angle(design, *row.mean_angle).ok())
-        return formatted("the gear fails in the sweep at slide angle %.3f", *row.mean_angle);
     return std::nullopt;
 }
 
@@ -116,12 +116,13 @@ public:
         f.design = design;
         {
             const Design value(design);
+            // Each search starts from the last trial's bracket where that still holds the crossing.
             f.rows = solve_cutoffs(value, settings_.cutoffs, assistant_search_limit, settings_.gears,
-                                   CutoffSearch::mean_only);
+                                   CutoffSearch::mean_only, &last_brackets_);
             for (std::size_t i = 0; i < f.rows.size(); ++i) {
                 const CutoffRow& row = f.rows[i];
                 // The row's figures are taken at its mean angle; the whole sweep must close there.
-                if (const std::optional<std::string> missing = why_row_missing(value, row)) {
+                if (const std::optional<std::string> missing = why_row_missing(row)) {
                     if (f.rows_missing++ == 0)
                         f.missing_reason = formatted("%g %% %s: %s", row.target, gear_name(row.gear), missing->c_str());
                     f.lead_changes.insert(f.lead_changes.end(), {0.0, 0.0});
@@ -301,6 +302,8 @@ private:
     std::vector<LeadAllowance> allowances_;
     std::vector<double> lows_, highs_, ranges_, steps_;
     std::map<std::vector<double>, Trial> seen_;
+    // Where the last trial's searches found their brackets, for the next trial to start from.
+    mutable CutoffBrackets last_brackets_;
     std::optional<TuneFigures> best_;
     int evaluations_ = 0;
 };
