@@ -8,14 +8,17 @@
 
 std::string AnalysisFailure::text() const
 {
-    if (!crank) return reason;
-    if (at_dead_centres) return formatted("%s at crank %g of the dead-centre pair", reason.c_str(), *crank);
+    if (!crank)
+        return reason;
+    if (at_dead_centres)
+        return formatted("%s at crank %g of the dead-centre pair", reason.c_str(), *crank);
     return formatted("%s at crank %g", reason.c_str(), *crank);
 }
 
 std::optional<double> SlideAngleResult::mean_cutoff() const
 {
-    if (!ok() || !front.steam.cut_found || !back.steam.cut_found) return std::nullopt;
+    if (!ok() || !front.steam.cut_found || !back.steam.cut_found)
+        return std::nullopt;
     return (front.steam.cut + back.steam.cut) / 2;
 }
 
@@ -40,13 +43,11 @@ SlideAngleResult analyse_slide_angle(const Design& design, double w, double exha
     const Revolution& revolution = result.revolution;
     const double os = design.record().ab, lap = design.record().lap;
     const ValveEvents events = valve_events(revolution.pistrav.data(), revolution.valtrav.data(), os, lap);
-    result.front = {events.front,
-                    exhaust_events(revolution.pistrav.data(), revolution.valtrav.data(), os, events.front,
-                                   CylinderEnd::front, exhaust_lap),
+    result.front = {events.front, exhaust_events(revolution.pistrav.data(), revolution.valtrav.data(), os,
+                                                 events.front, CylinderEnd::front, exhaust_lap),
                     overtravel(events.front, design.record().pw)};
-    result.back = {events.back,
-                   exhaust_events(revolution.pistrav.data(), revolution.valtrav.data(), os, events.back,
-                                  CylinderEnd::back, exhaust_lap),
+    result.back = {events.back, exhaust_events(revolution.pistrav.data(), revolution.valtrav.data(), os,
+                                               events.back, CylinderEnd::back, exhaust_lap),
                    overtravel(events.back, design.record().pw)};
     result.maxdie = revolution.maxdie;
     result.die = revolution.die;

@@ -1,4 +1,5 @@
-// The cut-off solve: outward steps from mid gear, then bisection, over a cache of revolutions.
+// The cut-off solve: outward steps from mid gear, then bisection, over a cache of samples whose
+// sweeps are solved as far as the searches read them.
 #include "analysis/cutoff_solve.h"
 
 #include <algorithm>

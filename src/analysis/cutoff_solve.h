@@ -1,8 +1,8 @@
 // The slide angle for a cut-off: for each target in per cent, in forward and in backward gear, the
 // slide angle at which the front end, the back end and the mean of the two cut off at the target.
 // Steps of 0.25 degree outward from mid gear find the first angle that reaches the target, then
-// bisection between it and the step before narrows it to 1e-6 degree; one revolution per slide
-// angle serves all three searches.
+// bisection between it and the step before narrows it to 1e-6 degree; the samples of one slide
+// angle serve all three searches.
 #pragma once
 
 #include <array>

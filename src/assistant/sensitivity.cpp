@@ -34,7 +34,8 @@ Sample sample(const Design& design, double w)
     };
     end(result.front.steam, s.figures, 0);
     end(result.back.steam, s.figures, 3);
-    if (s.figures[2] && s.figures[5]) s.figures[6] = *s.figures[2] - *s.figures[5];
+    if (s.figures[2] && s.figures[5])
+        s.figures[6] = *s.figures[2] - *s.figures[5];
     return s;
 }
 
@@ -61,7 +62,7 @@ SensitivityRow difference(const locodata& design, const DimensionField& field, d
         return row;
     }
 
-    std::string missing;  // figures found at the design but not at a step
+    std::string missing;   // figures found at the design but not at a step
     for (std::size_t i = 0; i < event_figure_count; ++i) {
         const std::optional<double> p = plus.figures[i], m = minus.figures[i], c = centre.figures[i];
         if (p && m) {
@@ -72,7 +73,8 @@ SensitivityRow difference(const locodata& design, const DimensionField& field, d
             row.change[i] = (*p - *c) / row.step;
         else if (m && c)
             row.change[i] = (*c - *m) / row.step;
-        if (row.change[i]) row.one_sided = true;
+        if (row.change[i])
+            row.one_sided = true;
         if (c && !plus.failure && !minus.failure)
             missing += (missing.empty() ? "" : ", ") + std::string(figure_name(static_cast<EventFigure>(i)));
     }
