@@ -343,19 +343,34 @@ Search narrow(Revolutions& revolutions, Steps& steps, Which which, double target
     return result;
 }
 
-// The search from the bracket of outward step `from` (k - 1 to k) when it still holds the crossing:
-// step k - 1 short of the target and step k reaching it. No angle when it does not, or when its
-// bisection ends anywhere but at an angle.
+// How many steps a search from an earlier bracket goes inward of it before it walks from mid gear.
+constexpr std::size_t most_steps_inward = 2;
+
+// The search from step `from` - 1, the step before an earlier solve's bracket: outward from it while
+// the steps fall short of the target, or inward from it while they reach it (at most two steps),
+// to the first pair of steps that bracket the crossing. The crossing is then taken to be the first
+// from mid gear, as the earlier one was. No angle when no such pair lies there (mid gear, the limit
+// or the gear failing comes first) or when the bisection ends anywhere but at an angle.
 Search search_from(Revolutions& revolutions, Steps& steps, Which which, double target, std::size_t from)
 {
-    if (from == 0 || !steps.within(from)) return {};
-    const double inner = steps.angle(from - 1), outer = steps.angle(from);
-    const Sample& short_side = revolutions.whole(inner);
-    const Sample& reaching = revolutions.whole(outer);
-    if (short_side.failure || reaching.failure || reaches(short_side, which, target) ||
-        !reaches(reaching, which, target))
-        return {};
-    Search found = narrow(revolutions, steps, which, target, from, inner, outer, false);
+    if (from == 0 || !steps.within(from - 1)) return {};
+    const auto at = [&](std::size_t k) -> const Sample& { return revolutions.whole(steps.angle(k)); };
+    std::size_t k = from - 1;   // the step that reaches the target, the one before it short
+    if (at(k).failure) return {};
+    if (reaches(at(k), which, target)) {
+        for (std::size_t inward = 0;; ++inward) {
+            if (k == 0 || inward == most_steps_inward) return {};
+            const Sample& before = at(k - 1);
+            if (before.failure) return {};
+            if (!reaches(before, which, target)) break;
+            --k;
+        }
+    } else {
+        do {
+            if (!steps.within(++k) || at(k).failure) return {};
+        } while (!reaches(at(k), which, target));
+    }
+    Search found = narrow(revolutions, steps, which, target, k, steps.angle(k - 1), steps.angle(k), false);
     if (!found.note.empty() || found.angle_fails) return {};
     return found;
 }
@@ -406,8 +421,8 @@ Search search(Revolutions& revolutions, Steps& steps, Gear gear, Which which, do
     return result;
 }
 
-// The search of `which`: from the bracket of step `from` when one is given and still holds the
-// crossing, else walking from mid gear. When the whole sweep at the angle found fails, the walk is
+// The search of `which`: from the step before an earlier bracket's outer step `from` when one is
+// given and the crossing lies near it, else walking from mid gear. When the whole sweep at the angle found fails, the walk is
 // made again with every sample whole, so that a failure inside the brackets is met as the full
 // revolutions meet it.
 Search search_cutoff(Revolutions& revolutions, Steps& steps, Gear gear, Which which, double target,

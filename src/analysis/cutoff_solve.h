@@ -48,10 +48,12 @@ struct CutoffBrackets {
 // w_mid +- limit degrees. Inside a bisection bracket only the crank positions the search reads are
 // solved; the outward steps and the angles found have their whole sweeps solved.
 // With `brackets` holding an earlier solve's of the same targets and gears (the tuner's last trial,
-// a nearby design), each search starts from its bracket there when step k - 1 is still short of the
-// target and step k reaches it, instead of walking out from mid gear; it walks from mid gear when
-// the bracket no longer holds or its bisection ends anywhere but at an angle. `brackets` is given
-// this solve's on return.
+// a nearby design), each search whose bracket there ended at step k starts its steps at step
+// k - 1 instead of at mid gear: outward while they fall short of the target, or up to two steps
+// inward while they reach it, to the pair that brackets the crossing, which is then taken to be the
+// first from mid gear as before. It walks from mid gear as without `brackets` when no such pair
+// lies there or the bisection ends anywhere but at an angle. `brackets` is given this solve's on
+// return.
 std::vector<CutoffRow> solve_cutoffs(const Design& design, const std::vector<double>& targets, double limit,
                                      const std::vector<Gear>& gears = {Gear::forward, Gear::backward},
                                      CutoffSearch searches = CutoffSearch::all, CutoffBrackets* brackets = nullptr);
