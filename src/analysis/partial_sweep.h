@@ -42,7 +42,7 @@ public:
 
 private:
     struct Position {
-        double valve = 0, piston = 0;
+        double valve, piston;
     };
     const Position& joints(int k);
 
@@ -50,7 +50,8 @@ private:
     double w_, mean_valve_;
     int step_;  // +1 forwards, -1 backwards: the sign of the crank angle of position k
     FailuresAsValues values_;
-    std::array<Position, revolution_samples> positions_{};
+    // Only the solved positions are written or read: the rest is left as it comes, not cleared.
+    std::array<Position, revolution_samples> positions_;
     std::array<bool, revolution_samples> solved_{};
 };
 
