@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <utility>
 
 #include "analysis/analysis.h"
@@ -49,7 +48,6 @@ struct Sample {
     std::optional<EndSample> front_end, back_end;
     std::optional<std::string> failure;
     bool whole = false;  // every crank position of the sweep solved
-    std::unique_ptr<PartialSweep> sweep;  // the positions solved so far, while an end may still be read
 
     const EndSample& end(Which end) const
     {
@@ -94,10 +92,10 @@ public:
             sample.failure = mean_valve_.failure->text();
             return sample;
         }
-        if (!sample.sweep) sample.sweep = std::make_unique<PartialSweep>(design_, w, mean_valve_.mean);
+        PartialSweep& sweep = sweep_at(w);
         try {
-            if (which != Which::back && !sample.front_end) sample.front_end = end_of(*sample.sweep, CylinderEnd::front);
-            if (which != Which::front && !sample.back_end) sample.back_end = end_of(*sample.sweep, CylinderEnd::back);
+            if (which != Which::back && !sample.front_end) sample.front_end = end_of(sweep, CylinderEnd::front);
+            if (which != Which::front && !sample.back_end) sample.back_end = end_of(sweep, CylinderEnd::back);
         } catch (const GearFailure&) {
             // A position read fails: the whole sweep names the failure as the revolution does.
             return whole(w);
@@ -115,16 +113,15 @@ public:
             sample.failure = mean_valve_.failure->text();
             return sample;
         }
-        if (!sample.sweep) sample.sweep = std::make_unique<PartialSweep>(design_, w, mean_valve_.mean);
-        if (const std::optional<AnalysisFailure> failure = sample.sweep->solve_all()) {
+        PartialSweep& sweep = sweep_at(w);
+        if (const std::optional<AnalysisFailure> failure = sweep.solve_all()) {
             sample.failure = failure->text();
             sample.front_end.reset();
             sample.back_end.reset();
         } else {
-            if (!sample.front_end) sample.front_end = end_of(*sample.sweep, CylinderEnd::front);
-            if (!sample.back_end) sample.back_end = end_of(*sample.sweep, CylinderEnd::back);
+            if (!sample.front_end) sample.front_end = end_of(sweep, CylinderEnd::front);
+            if (!sample.back_end) sample.back_end = end_of(sweep, CylinderEnd::back);
         }
-        sample.sweep.reset();
         return sample;
     }
 
@@ -133,6 +130,16 @@ public:
     void read_whole(bool whole) { whole_only_ = whole; }
 
 private:
+    // The sweep at w: the last one solved when it was at w, else a new one. Only the last is kept:
+    // the two ends of a sample read one after the other share it, and the ends of one sample read
+    // apart read positions of their own (from 0 and from 180), solved again with the same figures
+    // where they meet.
+    PartialSweep& sweep_at(double w)
+    {
+        if (!sweep_ || sweep_->slide_angle() != w) sweep_.emplace(design_, w, mean_valve_.mean);
+        return *sweep_;
+    }
+
     EndSample end_of(PartialSweep& sweep, CylinderEnd end) const
     {
         return end_sample(end_events_of([&sweep](int k) { return sweep.piston(k); },
@@ -143,6 +150,7 @@ private:
     const Design& design_;
     MeanValve mean_valve_;
     std::map<double, Sample> cache_;
+    std::optional<PartialSweep> sweep_;
     bool whole_only_ = false;
 };
 

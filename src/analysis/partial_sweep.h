@@ -33,6 +33,7 @@ public:
     // mean and the crosshead position, as sweep() puts them in valtrav[k] and pistrav[k], the
     // position solved first when it is not yet. A position that fails throws GearFailure with its
     // crank angle, as sweep() does.
+    double slide_angle() const { return w_; }
     double valve(int k) { return joints(k).valve; }
     double piston(int k) { return joints(k).piston; }
 
