@@ -14,9 +14,9 @@
 #include "analysis/design_value.h"
 #include "analysis/revolution.h"
 
-// What the solver reports at the first position of a sweep that fails, as analyse_slide_angle
-// words it; none when the dead-centre pair closes. Solved once per design: the pair is at slide
-// angle 0 whatever the sweep's slide angle.
+// The mean valve position every sweep of a design is taken from, from the dead-centre pair at slide
+// angle 0, or the failure of that pair as analyse_slide_angle reports it. The same whatever the
+// sweep's slide angle, so solved once per design.
 struct MeanValve {
     double mean = 0;
     std::optional<AnalysisFailure> failure;
