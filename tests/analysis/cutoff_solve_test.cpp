@@ -144,8 +144,8 @@ TEST(CutoffSolve, NotesSayHowFarEachShortSearchWentAndNameOnlyARealMidGear)
 
 // The sweep solved as it is read gives at each position the very figures of the full revolution,
 // whatever the order they are read in, and the events of one end need well under half the sweep;
-// where the gear fails part way round (a valve rod too short for the spindle line at some crank
-// angles), the position read fails, and the whole sweep names the failure as the revolution does.
+// where the gear fails at some crank angles only (a valve rod too short for the spindle line
+// there), the position read fails, and the whole sweep names the failure as the revolution does.
 TEST(PartialSweep, ReadsTheRevolutionsFiguresAndFailsAsItFails)
 {
     const Design design(default_design());
