@@ -24,7 +24,8 @@ MeanValve mean_valve_of(const Design& design)
 }
 
 PartialSweep::PartialSweep(const Design& design, double w, double mean_valve)
-    : design_(design), w_(w), mean_valve_(mean_valve), step_(design.runs_forwards(w) ? 1 : -1)
+    : w_(w), mean_valve_(mean_valve), step_(design.runs_forwards(w) ? 1 : -1),
+      gear_(design.record(), w)
 {}
 
 const PartialSweep::Position& PartialSweep::joints(int k)
@@ -33,13 +34,12 @@ const PartialSweep::Position& PartialSweep::joints(int k)
     if (solved_[index]) return positions_[index];
     const auto crank = static_cast<std::int16_t>(step_ * k);
     ++positions_solved;
-    GearJoints joints;
     try {
-        joints = solve_gear(design_.record(), w_, crank);
+        const GearJoints& joints = gear_.solve(crank);
+        positions_[index] = {joints.xp - mean_valve_, joints.xc};
     } catch (const GearFailure& failure) {
         throw GearFailure(failure.reason(), crank);
     }
-    positions_[index] = {joints.xp - mean_valve_, joints.xc};
     solved_[index] = true;
     return positions_[index];
 }

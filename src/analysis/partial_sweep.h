@@ -13,6 +13,7 @@
 #include "analysis/analysis.h"
 #include "analysis/design_value.h"
 #include "analysis/revolution.h"
+#include "kinematics/gear.h"
 
 // The mean valve position every sweep of a design is taken from, from the dead-centre pair at slide
 // angle 0, or the failure of that pair as analyse_slide_angle reports it. The same whatever the
@@ -47,10 +48,10 @@ private:
     };
     const Position& joints(int k);
 
-    const Design& design_;
     double w_, mean_valve_;
     int step_;  // +1 forwards, -1 backwards: the sign of the crank angle of position k
     FailuresAsValues values_;
+    GearSweep gear_;   // the design's kept crank side and the slide, looked up once for the sweep
     // Only the solved positions are written or read: the rest is left as it comes, not cleared.
     std::array<Position, revolution_samples> positions_;
     std::array<bool, revolution_samples> solved_{};

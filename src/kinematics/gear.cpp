@@ -185,17 +185,21 @@ CrankSideCache& crank_sides() { return crank_side_cache; }
 
 SlideFrame slide_frame_of(const locodata& design) { return {design.cd, design.at, design.aq}; }
 
-GearSweep::GearSweep(const locodata& design, const SlideFrame& frame, double w)
-    : design_(&design), sides_(&crank_sides().table_for(design)), sides_generation_(crank_sides().generation())
+inline GearSweep::SlideSide GearSweep::slide_side_of(const locodata& design, const SlideFrame& frame, double w)
 {
     const Direction& direction = slide_direction(w);
     // A straight slide is the line through j along (-sin w, cos w), the tangent of the arc at j. A
     // curved slide's centre of curvature lies rs from j, level with it on the cylinder side at slide
     // angle 0; a positive slide angle leans the upper part of the slide towards the cylinder.
-    slide_ = {design.gh, design.mh, design.mn, design.pn, design.rs, frame.xj, frame.yj, frame.yp,
-              -direction.sin, direction.cos, frame.xj - design.rs * direction.cos,
-              frame.yj - design.rs * direction.sin, has_slide_radius(design)};
+    return {design.gh, design.mh, design.mn, design.pn, design.rs, frame.xj, frame.yj, frame.yp,
+            -direction.sin, direction.cos, frame.xj - design.rs * direction.cos,
+            frame.yj - design.rs * direction.sin, has_slide_radius(design)};
 }
+
+GearSweep::GearSweep(const locodata& design, const SlideFrame& frame, double w)
+    : design_(&design), sides_(&crank_sides().table_for(design)), sides_generation_(crank_sides().generation()),
+      slide_(slide_side_of(design, frame, w))
+{}
 
 GearSweep::GearSweep(const locodata& design, double w) : GearSweep(design, slide_frame_of(design), w) {}
 
@@ -349,7 +353,10 @@ void GearSweep::sweep(int step, SweepTables& tables)
 
 GearJoints solve_gear(const locodata& design, const SlideFrame& frame, double w, std::int16_t crank)
 {
-    return GearSweep(design, frame, w).solve(crank);
+    GearJoints joints;
+    GearSweep::place(GearSweep::slide_side_of(design, frame, w), crank_sides().table_for(design), design, crank,
+                     joints);
+    return joints;
 }
 
 GearJoints solve_gear(const locodata& design, double w, std::int16_t crank)

@@ -74,6 +74,9 @@ public:
     std::int16_t crank() const { return crank_; }
 
 private:
+    // solve_gear places its one position without a sweep's state.
+    friend GearJoints solve_gear(const locodata& design, const SlideFrame& frame, double w, std::int16_t crank);
+
     // What a position's slide side reads: the design's dimensions, the slide frame and the slide.
     struct SlideSide {
         double gh, mh, mn, pn, rs;
@@ -82,6 +85,7 @@ private:
         double x13, y13;     // the centre of a curved slide
         bool curved;
     };
+    [[gnu::always_inline]] static inline SlideSide slide_side_of(const locodata& design, const SlideFrame& frame, double w);
     void look_up_sides();
     // One position's joints (inline in the sweep's loop, where the compiler keeps them in registers).
     [[gnu::always_inline]] static inline void place(const SlideSide& slide, CrankSideTable& sides,
