@@ -98,6 +98,8 @@ void ViewSession::handle_key(WindowKey key, bool shift)
     case WindowKey::down: select(1); break;
     case WindowKey::page_up: change_by_share(true, shift); break;
     case WindowKey::page_down: change_by_share(false, shift); break;
+    case WindowKey::home: set_crank(0); break;
+    case WindowKey::end: set_crank(180); break;
     case WindowKey::f1: frame_.help_shown = !frame_.help_shown; break;
     case WindowKey::escape:
         if (frame_.help_shown) frame_.help_shown = false;
@@ -241,9 +243,14 @@ void ViewSession::step_crank(int degrees)
         say(", and . step the crank when the picture is paused (Space)");
         return;
     }
-    frame_.crank_step = ((frame_.crank_step + degrees) % 360 + 360) % 360;
-    crank_position_ = frame_.crank_step;
-    say(formatted("crank step %d", frame_.crank_step));
+    set_crank(((frame_.crank_step + degrees) % 360 + 360) % 360);
+}
+
+void ViewSession::set_crank(int step)
+{
+    frame_.crank_step = step;
+    crank_position_ = step;
+    say(formatted("crank step %d", step));
 }
 
 void ViewSession::change_speed(int direction)

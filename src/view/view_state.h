@@ -58,6 +58,7 @@ private:
 
     void notch(int hundredths);
     void step_crank(int degrees);
+    void set_crank(int step);   // Home: crank step 0, the dead centre nearest the cylinder; End: 180
     void change_speed(int direction);
     void select(int direction);
     void change_by_share(bool up, bool fine);
