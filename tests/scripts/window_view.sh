@@ -1,0 +1,184 @@
+#!/bin/sh
+# The live view in its real window, used as a person would: on a private X server (Xvfb), the view
+# opened at 800 x 600, keys sent to it with xdotool (each once the program sits waiting), a
+# screenshot of the window compared pixel for pixel with the headless screenshot of the same keys
+# as a script. The window is then made larger: the picture is drawn again at the new size, as the
+# headless run draws it after a size line. Escape with unsaved changes asks, and y ends the view
+# with status 0.
+#
+#   window_view.sh ZOVKCAL WORKDIR
+#
+# Exit status 77 (skipped) when Xvfb, xdotool or ImageMagick is not installed, unless CI=true.
+set -u
+
+zovkcal=$1
+work=$2
+import=/usr/bin/import
+compare=/usr/bin/compare
+convert=/usr/bin/convert
+
+say() { echo "window_view: $*" >&2; }
+skip() {
+    [ "${CI:-}" = true ] && fail "$*"
+    say "SKIPPED: $*"
+    exit 77
+}
+fail() {
+    say "FAILED: $*"
+    for f in "$work"/window/out.txt "$work"/window/err.txt "$work"/headless/err.txt; do
+        [ -s "$f" ] && { say "--- $f"; tail -n 20 "$f" >&2; }
+    done
+    exit 1
+}
+
+for tool in Xvfb xdotool timeout; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup.sh test installs it)"
+done
+for tool in "$import" "$compare" "$convert"; do
+    [ -x "$tool" ] || skip "$tool is not installed (scripts/setup.sh test installs imagemagick)"
+done
+
+rm -rf "$work"
+mkdir -p "$work/headless" "$work/window" || fail "cannot make $work"
+
+xvfb_pid=""
+program_pid=""
+stop() {
+    kill "$1" 2>/dev/null || return 0
+    j=0
+    while kill -0 "$1" 2>/dev/null && [ $j -lt 50 ]; do
+        j=$((j + 1))
+        sleep 0.1
+    done
+    kill -9 "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+cleanup() {
+    [ -n "$program_pid" ] && stop "$program_pid"
+    [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# The keys, as xdotool names them and as the headless script's lines: pause, the crank to dead
+# centre and two degrees on, notch to 1.5 degrees, the selected dimension 1 % and 0.1 % up, ghost.
+keys="space Home period period Right Right Right Prior shift+Prior g"
+script_line() {
+    case $1 in
+    space) echo "key Space" ;;
+    period) echo "key ." ;;
+    Prior) echo "key PageUp" ;;
+    shift+Prior) echo "key shift+PageUp" ;;
+    *) echo "key $1" ;;
+    esac
+}
+for key in $keys; do script_line "$key"; done >"$work/script.txt"
+cp "$work/script.txt" "$work/resized_script.txt"
+echo "size 1000 700" >>"$work/resized_script.txt"
+for name in script resized_script; do
+    (cd "$work/headless" && timeout 60 "$zovkcal" view --design default --size 800x600 --headless \
+        --screenshot "$name.png" <"$work/$name.txt" >out.txt 2>err.txt) ||
+        fail "the headless run of $name.txt failed"
+done
+
+# The X server, on a display number of this test's own, as the other window tests take theirs.
+number=$(($(basename "$work" | cksum | cut -d ' ' -f 1) % 500 * 8 + 1000))
+tries=0
+while :; do
+    tries=$((tries + 1))
+    [ $tries -gt 40 ] && fail "no free display number: $(cat "$work/xvfb.log" 2>/dev/null)"
+    if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then
+        number=$((number + 1))
+        continue
+    fi
+    : >"$work/display"
+    Xvfb ":$number" -displayfd 3 -noreset -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    i=0
+    while [ ! -s "$work/display" ] && kill -0 "$xvfb_pid" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 100 ] && fail "Xvfb did not start on :$number within 10 s: $(cat "$work/xvfb.log")"
+        sleep 0.1
+    done
+    [ -s "$work/display" ] && break
+    wait "$xvfb_pid"
+    xvfb_pid=""
+    number=$((number + 1))
+done
+DISPLAY=:$number
+export DISPLAY
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "cannot reach the X server on $DISPLAY"
+
+(cd "$work/window" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    exec "$zovkcal" view --design default --size 800x600 </dev/null >out.txt 2>err.txt) &
+program_pid=$!
+
+window=""
+i=0
+while [ -z "$window" ]; do
+    kill -0 "$program_pid" 2>/dev/null || fail "the view ended without opening its window"
+    i=$((i + 1))
+    [ $i -gt 300 ] && fail "no window after 30 s"
+    window=$(xdotool search --onlyvisible --name '^zovkcal view$' 2>/dev/null | head -n 1)
+    [ -z "$window" ] && sleep 0.1
+done
+say "window $window on display $DISPLAY"
+xdotool windowfocus --sync "$window" || fail "cannot give the window the keyboard"
+
+# Waits until the program sits waiting (the animation, once paused, leaves it asleep).
+wait_until_idle() {
+    quiet=0
+    i=0
+    while [ $quiet -lt 3 ] && [ $i -lt 400 ]; do
+        state=$(sed 's/.*) //' "/proc/$program_pid/stat" 2>/dev/null | cut -c1)
+        case $state in S | D) quiet=$((quiet + 1)) ;; *) quiet=0 ;; esac
+        i=$((i + 1))
+        sleep 0.05
+    done
+}
+for key in $keys; do
+    [ "$key" = space ] || wait_until_idle
+    xdotool key --window "$window" -- "$key"
+done
+
+# The window shows the headless picture once the keys are handled and the balance made.
+# shows NAME EXPECTED: the window's picture in $work/NAME.png equals EXPECTED, within 10 s.
+shows() {
+    i=0
+    while :; do
+        if timeout 5 "$import" -window "$window" "$work/$1.png" 2>/dev/null; then
+            difference=$("$compare" -metric AE "$2" "$work/$1.png" "$work/$1.diff.png" 2>&1)
+            [ "$difference" = 0 ] && return 0
+        fi
+        i=$((i + 1))
+        [ $i -gt 50 ] && fail "the window does not show the headless picture: ${difference:-no screenshot} pixels differ (see $work/$1.png, $work/$1.diff.png)"
+        sleep 0.2
+    done
+}
+shows window "$work/headless/script.png"
+say "the window shows the headless picture exactly (800x600)"
+xdotool windowsize "$window" 1000 700 || fail "cannot resize the window"
+shows resized "$work/headless/resized_script.png"
+say "the resized window shows the headless picture at 1000x700"
+
+# Escape asks about the unsaved changes; y ends the view.
+wait_until_idle
+xdotool key --window "$window" Escape
+wait_until_idle
+xdotool key --window "$window" y
+i=0
+while kill -0 "$program_pid" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "the view did not end after Escape and y"
+    sleep 0.1
+done
+wait "$program_pid"
+status=$?
+program_pid=""
+[ "$status" -eq 0 ] || fail "the view ended with status $status, not 0"
+stop "$xvfb_pid"
+xvfb_pid=""
+say "passed"
+exit 0
