@@ -225,13 +225,16 @@ void ViewSession::notch(int hundredths)
     slide_hundredths_ = std::clamp(slide_hundredths_ + hundredths, -largest_slide_hundredths, largest_slide_hundredths);
     if (slide_hundredths_ == before) return;
     const bool was_good = !fails(figures_);
-    const ViewFigures kept = figures_;
+    // The figures of the last good slide angle come back as they were, not computed again.
+    ViewFigures kept = figures_;
+    std::optional<ViewFigures> kept_ghost = ghost_figures_;
     refigure();
     if (was_good && fails(figures_)) {
         say("kept the last good slide angle: " + failure_text(figures_), true);
         slide_hundredths_ = before;
-        figures_ = kept;
-        refigure();
+        frame_.slide_angle = before / 100.0;
+        figures_ = std::move(kept);
+        ghost_figures_ = std::move(kept_ghost);
         return;
     }
     say(formatted("slide angle %.2f degrees", slide_hundredths_ / 100.0));

@@ -271,6 +271,21 @@ TEST(ViewSessionState, NotchesStepsAndSpeedsMoveByTheirUnits)
     EXPECT_EQ(view.frame().message, "speed 50 revolutions a minute");
 }
 
+TEST(ViewSessionState, ANotchWhereTheGearFailsKeepsTheLastGoodSlideAngle)
+{
+    // The default design works at -41.5 degrees and fails at -42.
+    ViewSession view(default_design(), "unused", -41.5, 800, 600);
+    const SlideAngleResult good = view.figures().row;
+    view.handle(key(WindowKey::left));
+    EXPECT_EQ(view.frame().message, "kept the last good slide angle: set points too far apart in SEEKER at crank -226");
+    EXPECT_EQ(view.frame().slide_angle, -41.5);
+    EXPECT_TRUE(view.figures().row.ok());
+    EXPECT_EQ(view.figures().row.front.steam.cut, good.front.steam.cut);
+    view.handle(key(WindowKey::right));
+    EXPECT_EQ(view.frame().slide_angle, -41);
+    EXPECT_FALSE(view.frame().message_is_error);
+}
+
 TEST(ViewSessionState, PerCentChangesAreOfTheValueThenAndAZeroCannotChange)
 {
     ViewSession view(default_design(), "unused", 10, 800, 600);
