@@ -18,6 +18,7 @@ compare=/usr/bin/compare
 convert=/usr/bin/convert
 
 say() { echo "window_view: $*" >&2; }
+. "$(dirname "$0")/../support/x_server.sh"
 skip() {
     [ "${CI:-}" = true ] && fail "$*"
     say "SKIPPED: $*"
@@ -43,16 +44,6 @@ mkdir -p "$work/headless" "$work/window" || fail "cannot make $work"
 
 xvfb_pid=""
 program_pid=""
-stop() {
-    kill "$1" 2>/dev/null || return 0
-    j=0
-    while kill -0 "$1" 2>/dev/null && [ $j -lt 50 ]; do
-        j=$((j + 1))
-        sleep 0.1
-    done
-    kill -9 "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-}
 cleanup() {
     [ -n "$program_pid" ] && stop "$program_pid"
     [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
@@ -81,35 +72,9 @@ for name in script resized_script; do
         fail "the headless run of $name.txt failed"
 done
 
-# The X server, on a display number of this test's own, as the other window tests take theirs.
-number=$(($(basename "$work" | cksum | cut -d ' ' -f 1) % 500 * 8 + 1000))
-tries=0
-while :; do
-    tries=$((tries + 1))
-    [ $tries -gt 40 ] && fail "no free display number: $(cat "$work/xvfb.log" 2>/dev/null)"
-    if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then
-        number=$((number + 1))
-        continue
-    fi
-    : >"$work/display"
-    Xvfb ":$number" -displayfd 3 -noreset -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" \
-        >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    i=0
-    while [ ! -s "$work/display" ] && kill -0 "$xvfb_pid" 2>/dev/null; do
-        i=$((i + 1))
-        [ $i -gt 100 ] && fail "Xvfb did not start on :$number within 10 s: $(cat "$work/xvfb.log")"
-        sleep 0.1
-    done
-    [ -s "$work/display" ] && break
-    wait "$xvfb_pid"
-    xvfb_pid=""
-    number=$((number + 1))
-done
-DISPLAY=:$number
-export DISPLAY
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "cannot reach the X server on $DISPLAY"
+# The X server (tests/support/x_server.sh).
+start_x_server
+reachable || fail "cannot reach the X server on $DISPLAY: $(cat "$work/xvfb.log")"
 
 (cd "$work/window" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
     exec "$zovkcal" view --design default --size 800x600 </dev/null >out.txt 2>err.txt) &
@@ -127,17 +92,6 @@ done
 say "window $window on display $DISPLAY"
 xdotool windowfocus --sync "$window" || fail "cannot give the window the keyboard"
 
-# Waits until the program sits waiting (the animation, once paused, leaves it asleep).
-wait_until_idle() {
-    quiet=0
-    i=0
-    while [ $quiet -lt 3 ] && [ $i -lt 400 ]; do
-        state=$(sed 's/.*) //' "/proc/$program_pid/stat" 2>/dev/null | cut -c1)
-        case $state in S | D) quiet=$((quiet + 1)) ;; *) quiet=0 ;; esac
-        i=$((i + 1))
-        sleep 0.05
-    done
-}
 for key in $keys; do
     [ "$key" = space ] || wait_until_idle
     xdotool key --window "$window" -- "$key"
