@@ -13,43 +13,9 @@ set -u
 
 zovkcal=$1
 work=$2
-import=/usr/bin/import
-compare=/usr/bin/compare
-convert=/usr/bin/convert
 
-say() { echo "window_view: $*" >&2; }
-. "$(dirname "$0")/../support/x_server.sh"
-skip() {
-    [ "${CI:-}" = true ] && fail "$*"
-    say "SKIPPED: $*"
-    exit 77
-}
-fail() {
-    say "FAILED: $*"
-    for f in "$work"/window/out.txt "$work"/window/err.txt "$work"/headless/err.txt; do
-        [ -s "$f" ] && { say "--- $f"; tail -n 20 "$f" >&2; }
-    done
-    exit 1
-}
-
-for tool in Xvfb xdotool timeout; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup.sh test installs it)"
-done
-for tool in "$import" "$compare" "$convert"; do
-    [ -x "$tool" ] || skip "$tool is not installed (scripts/setup.sh test installs imagemagick)"
-done
-
-rm -rf "$work"
-mkdir -p "$work/headless" "$work/window" || fail "cannot make $work"
-
-xvfb_pid=""
-program_pid=""
-cleanup() {
-    [ -n "$program_pid" ] && stop "$program_pid"
-    [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+test_name=window_view
+. "$(dirname "$0")/../support/window_test.sh"
 
 # The keys, as xdotool names them and as the headless script's lines: pause, the crank to dead
 # centre and two degrees on, notch to 1.5 degrees, the selected dimension 1 % and 0.1 % up, ghost.
@@ -72,7 +38,7 @@ for name in script resized_script; do
         fail "the headless run of $name.txt failed"
 done
 
-# The X server (tests/support/x_server.sh).
+# The X server (tests/support/window_test.sh).
 start_x_server
 reachable || fail "cannot reach the X server on $DISPLAY: $(cat "$work/xvfb.log")"
 

@@ -27,44 +27,8 @@ graphics_keys=${ZOVK_GRAPHICS_KEYS-'type:x key:F12'}
 final_key=${ZOVK_FINAL_KEY-'key:n'}
 expect_text=${ZOVK_EXPECT_TEXT-}
 
-import=/usr/bin/import
-compare=/usr/bin/compare
-convert=/usr/bin/convert
-
-say() { echo "window_xvfb: $*" >&2; }
-. "$(dirname "$0")/../support/x_server.sh"
-# In CI the set-up has installed the tools, so a missing one is a failure there, never a silent skip.
-skip() {
-    [ "${CI:-}" = true ] && fail "$*"
-    say "SKIPPED: $*"
-    exit 77
-}
-fail() {
-    say "FAILED: $*"
-    for f in "$work"/window/out.txt "$work"/window/err.txt; do
-        [ -s "$f" ] && { say "--- $f"; tail -n 20 "$f" >&2; }
-    done
-    exit 1
-}
-
-for tool in Xvfb xdotool timeout; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup.sh test installs it)"
-done
-for tool in "$import" "$compare" "$convert"; do
-    [ -x "$tool" ] || skip "$tool is not installed (scripts/setup.sh test installs imagemagick)"
-done
-
-rm -rf "$work"
-mkdir -p "$work/headless" "$work/window" || fail "cannot make $work"
-
-xvfb_pid=""
-program_pid=""
-cleanup() {
-    [ -n "$program_pid" ] && stop "$program_pid"
-    [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+test_name=window_xvfb
+. "$(dirname "$0")/../support/window_test.sh"
 
 # The bytes a headless run reads for a graphics-phase key: an extended key is 0 and its scan code.
 key_bytes() {
@@ -128,7 +92,7 @@ for key in $graphics_keys; do key_bytes "$key" >>"$work/all_keys"; done
     --transcript transcript.txt <"$work/all_keys" >out.txt 2>err.txt)
 headless_status=$?
 
-# 2. The X server (tests/support/x_server.sh).
+# 2. The X server (tests/support/window_test.sh).
 start_x_server
 reachable || fail "cannot reach the X server on $DISPLAY that Xvfb announced: $(cat "$work/xvfb.log")"
 

@@ -1,5 +1,45 @@
-# The real-window tests' X server and their waits, sourced by tests/scripts/window_*.sh. The caller
-# defines fail and sets work (its own work folder); program_pid is the program under test.
+# What the real-window tests share, sourced by tests/scripts/window_*.sh once they have set `work`
+# (the test's own work folder) and `test_name`: the tools they need (a test is skipped, status 77,
+# when one is missing outside CI), the work folder made afresh with headless/ and window/ in it,
+# the X server and the program under test (program_pid) ended on every way out, and their waits.
+
+say() { echo "$test_name: $*" >&2; }
+# In CI the set-up has installed the tools, so a missing one is a failure there, never a silent skip.
+skip() {
+    [ "${CI:-}" = true ] && fail "$*"
+    say "SKIPPED: $*"
+    exit 77
+}
+fail() {
+    say "FAILED: $*"
+    for f in "$work"/window/out.txt "$work"/window/err.txt "$work"/headless/err.txt; do
+        [ -s "$f" ] && { say "--- $f"; tail -n 20 "$f" >&2; }
+    done
+    exit 1
+}
+
+import=/usr/bin/import
+compare=/usr/bin/compare
+convert=/usr/bin/convert
+
+for tool in Xvfb xdotool timeout; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup.sh test installs it)"
+done
+for tool in "$import" "$compare" "$convert"; do
+    [ -x "$tool" ] || skip "$tool is not installed (scripts/setup.sh test installs imagemagick)"
+done
+
+rm -rf "$work"
+mkdir -p "$work/headless" "$work/window" || fail "cannot make $work"
+
+xvfb_pid=""
+program_pid=""
+cleanup() {
+    [ -n "$program_pid" ] && stop "$program_pid"
+    [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 
 # Ends a process this script started and waits until it has gone (at most 5 s, then SIGKILL): an X
 # server still shutting down removes its socket last, and would remove the socket of the next
