@@ -391,6 +391,70 @@ TEST(ViewSessionState, SavingKeepsTheTitleRulesAndQuittingAsksOnlyWithUnsavedCha
     EXPECT_TRUE(view.ended());
 }
 
+WindowEvent pointer(WindowEvent::Kind kind, Point at)
+{
+    WindowEvent e;
+    e.kind = kind;
+    e.button = 1;
+    e.x = at.x;
+    e.y = at.y;
+    return e;
+}
+
+TEST(ViewSessionState, DraggingAJointChangesItsDimensionsAndOneUndoTakesTheDragBack)
+{
+    ViewSession view(default_design(), "unused", 10, 1280, 800);
+    view.handle(typed(' '));
+    const locodata start = view.frame().design.record();
+    const GearPose pose = view.figures().poses.poses.at(0);
+    const ViewLayout layout = view_layout(view.frame(), view.figures(), view.width(), view.height());
+    // j, the slide centre, a quarter inch right and up in two motions: cd and at follow.
+    const Point j = layout.to_window(pose.j);
+    const Point to = layout.to_window({pose.j.x + 0.25, pose.j.y + 0.25});
+    view.handle(pointer(WindowEvent::Kind::button_down, j));
+    view.handle(pointer(WindowEvent::Kind::motion, {(j.x + to.x) / 2, (j.y + to.y) / 2}));
+    view.handle(pointer(WindowEvent::Kind::motion, to));
+    view.handle(pointer(WindowEvent::Kind::button_up, to));
+    EXPECT_NEAR(view.frame().design.record().cd, start.cd + 0.25, 1e-9);
+    EXPECT_NEAR(view.frame().design.record().at, start.at + 0.25, 1e-9);
+    EXPECT_TRUE(view.frame().unsaved);
+    view.handle(typed('u'));
+    EXPECT_EQ(view.frame().design.record().cd, start.cd);
+    EXPECT_EQ(view.frame().design.record().at, start.at);
+
+    // f, the anchor point, dragged to af 5.75 from the crank centre a at (cb, 0).
+    const Point f = layout.to_window(pose.f);
+    const Point f_to = layout.to_window({start.cb - 5.75, 0});
+    view.handle(pointer(WindowEvent::Kind::button_down, f));
+    view.handle(pointer(WindowEvent::Kind::motion, f_to));
+    view.handle(pointer(WindowEvent::Kind::button_up, f_to));
+    EXPECT_NEAR(view.frame().design.record().af, 5.75, 1e-9);
+    EXPECT_EQ(view.frame().design.record().cd, start.cd);
+
+    // A drag away from the joints pans the picture and changes nothing.
+    const Point empty{5, 5};
+    view.handle(pointer(WindowEvent::Kind::button_down, empty));
+    view.handle(pointer(WindowEvent::Kind::motion, {45, 25}));
+    view.handle(pointer(WindowEvent::Kind::button_up, {45, 25}));
+    EXPECT_EQ(view.frame().camera.pan_x, 40);
+    EXPECT_EQ(view.frame().camera.pan_y, 20);
+    EXPECT_NEAR(view.frame().design.record().af, 5.75, 1e-9);
+}
+
+TEST(ViewSessionState, TheWheelZoomsAboutThePointer)
+{
+    ViewSession view(default_design(), "unused", 10, 1280, 800);
+    const Point at{700, 300};
+    const Point held = view_layout(view.frame(), view.figures(), 1280, 800).to_design(at);
+    WindowEvent wheel = pointer(WindowEvent::Kind::wheel, at);
+    wheel.wheel = 2;
+    view.handle(wheel);
+    EXPECT_EQ(view.frame().camera.zoom, 1.25 * 1.25);
+    const Point still = view_layout(view.frame(), view.figures(), 1280, 800).to_window(held);
+    EXPECT_NEAR(still.x, at.x, 1e-9);
+    EXPECT_NEAR(still.y, at.y, 1e-9);
+}
+
 TEST(ViewSessionState, TheReportIsWrittenWhereTheUserSays)
 {
     const std::string dir = fresh_workdir("report");

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The smallest window the view is drawn in, as --size takes it.
+constexpr int smallest_width = 200, smallest_height = 150;
+
 std::optional<WindowKey> view_key(SDL_Keycode key)
 {
     switch (key) {
@@ -64,6 +67,7 @@ public:
             reason = SDL_GetError();
             return false;
         }
+        SDL_SetWindowMinimumSize(window_, smallest_width, smallest_height);
         SDL_StartTextInput();
         return true;
     }
