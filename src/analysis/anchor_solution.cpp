@@ -73,8 +73,7 @@ AnchorTrial anchor_trial(locodata& design, double lead_wanted, double af)
     double yj = design.at;
     if (yj == 0) {
         const double run = design.lap + lead_wanted + af;
-        if (run == 0)
-            out_of_range(formatted("No anchor point found: with af=%.3f, lap + lead + af is 0", af));
+        if (run == 0) out_of_range(formatted("No anchor point found: with af=%.3f, lap + lead + af is 0", af));
         yj = slide_centre_height(design, lead_wanted, yg);
     }
     design.gh = std::sqrt((xj - xg) * (xj - xg) + (yj - yg) * (yj - yg));
@@ -109,8 +108,7 @@ GearJoints anchor_link_solution(locodata& design, double lead_wanted)
     const double ab = design.ab, dg = design.dg;
     const double drop_squared = dg * dg - (ab - af) * (ab - af);
     if (!(drop_squared >= 0))
-        out_of_range(formatted("No anchor point found: with af=%.3f, ab - af is longer than the link dg=%.3f",
-                               af, dg));
+        out_of_range(formatted("No anchor point found: with af=%.3f, ab - af is longer than the link dg=%.3f", af, dg));
     const double yg = -std::sqrt(drop_squared);
 
     const double lap_and_lead = design.lap + lead_wanted;

@@ -16,22 +16,22 @@ enum class WindowKey { left, right, up, down, page_up, page_down, home, end, f1,
 
 struct WindowEvent {
     enum class Kind {
-        key,           // `key`, with `shift`
-        character,     // one printable ASCII character typed, `character` (Shift already applied)
-        button_down,   // `button` (1 left, 2 middle, 3 right) at x, y
+        key,  // `key`, with `shift`
+        character,  // one printable ASCII character typed, `character` (Shift already applied)
+        button_down,  // `button` (1 left, 2 middle, 3 right) at x, y
         button_up,
-        motion,        // the pointer at x, y
-        wheel,         // `wheel` notches at x, y, + away from the user
-        resize,        // the window is now `width` x `height`
-        close,         // the window's close box (or Ctrl+C in the window)
-        expose,        // the window must be shown again
+        motion,  // the pointer at x, y
+        wheel,  // `wheel` notches at x, y, + away from the user
+        resize,  // the window is now `width` x `height`
+        close,  // the window's close box (or Ctrl+C in the window)
+        expose,  // the window must be shown again
     };
     Kind kind = Kind::expose;
     WindowKey key = WindowKey::escape;
     bool shift = false;
     char character = 0;
     int button = 0;
-    double x = 0, y = 0;   // window pixels from the top left corner
+    double x = 0, y = 0;  // window pixels from the top left corner
     int wheel = 0;
     int width = 0, height = 0;
 };

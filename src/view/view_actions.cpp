@@ -107,8 +107,9 @@ void ViewSession::ask_lap()
                 }
                 locodata changed = frame_.design.record();
                 changed.lap = lap_for(opening, lead, cut_off / 100);
-                try_design(changed, formatted("lap computed: %.6f for port opening %g, lead %g, cut-off %g %%",
-                                              changed.lap, opening, lead, cut_off));
+                try_design(changed,
+                           formatted("lap computed: %.6f for port opening %g, lead %g, cut-off %g %%", changed.lap,
+                                     opening, lead, cut_off));
                 return true;
             });
             return true;
@@ -128,9 +129,9 @@ void ViewSession::run_anchor_solution(bool compute_at, double lead)
         say("kept the last good design: " + failure.reason(), true);
         return;
     }
-    try_design(changed, formatted("anchor-link solution: af %.6f, fg %.6f, gh %.6f, mh %.6f%s", changed.af,
-                                  changed.fg, changed.gh, changed.mh,
-                                  compute_at ? formatted(", at %.6f", changed.at).c_str() : ""));
+    try_design(changed,
+               formatted("anchor-link solution: af %.6f, fg %.6f, gh %.6f, mh %.6f%s", changed.af, changed.fg,
+                         changed.gh, changed.mh, compute_at ? formatted(", at %.6f", changed.at).c_str() : ""));
 }
 
 void ViewSession::save_as(const std::string& title)

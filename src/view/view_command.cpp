@@ -69,9 +69,10 @@ Command add_live_view_command(CLI::App& app)
 {
     auto options = std::make_shared<ViewCommandOptions>();
     CLI::App* command = app.add_subcommand(
-        "view", "The gear live in a resizable window: the moving gear, the oval diagram and valve travel of the "
-                "slide angle, the event row, the dimensions and the angle checks; every key changes the design "
-                "or the slide angle and the figures follow (F1 lists the keys)");
+        "view",
+        "The gear live in a resizable window: the moving gear, the oval diagram and valve travel of the "
+        "slide angle, the event row, the dimensions and the angle checks; every key changes the design "
+        "or the slide angle and the figures follow (F1 lists the keys)");
     add_design_options(*command, options->design);
     command->add_option("--angle", options->angle, "the slide angle to start at, degrees (default 0)");
     command->add_option("--size", options->size, "WxH: the window's size in pixels (default 1280x800)");

@@ -3,8 +3,8 @@
 #pragma once
 
 struct ViewKeyHelp {
-    const char* keys;   // "PageUp PageDown"
-    const char* does;   // "selected dimension +1 % / -1 % (Shift: 0.1 %)"
+    const char* keys;  // "PageUp PageDown"
+    const char* does;  // "selected dimension +1 % / -1 % (Shift: 0.1 %)"
 };
 
 inline constexpr const char* view_help_line =

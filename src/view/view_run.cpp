@@ -142,11 +142,15 @@ int run_view_window(const LoadedDesign& loaded, const std::string& data_file, co
         const Clock::time_point now = Clock::now();
         int timeout = -1;
         if (!view.frame().paused)
-            timeout = std::max(0, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                       last_frame + frame_period - now).count()));
+            timeout = std::max(
+                0,
+                static_cast<int>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(last_frame + frame_period - now).count()));
         else if (!view.balance())
-            timeout = std::max(0, quiet_ms - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                                  now - last_event).count()));
+            timeout = std::max(
+                0,
+                quiet_ms -
+                    static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now - last_event).count()));
         // Every event already there is handled before the next picture is drawn.
         for (std::optional<WindowEvent> event = window->next_event(timeout); event; event = window->next_event(0)) {
             view.handle(*event);

@@ -11,8 +11,8 @@
 struct ViewRunOptions {
     int width = 1280, height = 800;
     double slide_angle = 0;
-    std::string screenshot;   // headless: the picture at the end; empty: none
-    std::string transcript;   // headless: the transcript; empty: none
+    std::string screenshot;  // headless: the picture at the end; empty: none
+    std::string transcript;  // headless: the transcript; empty: none
 };
 
 // The exit status: 0, 1 when the window cannot open, 4 when the screenshot or the transcript could

@@ -15,11 +15,11 @@ struct KeyName {
     WindowKey key;
 };
 constexpr KeyName key_names[] = {
-    {"Left", WindowKey::left},       {"Right", WindowKey::right},         {"Up", WindowKey::up},
-    {"Down", WindowKey::down},       {"PageUp", WindowKey::page_up},      {"PageDown", WindowKey::page_down},
-    {"Home", WindowKey::home},       {"End", WindowKey::end},             {"F1", WindowKey::f1},
-    {"Escape", WindowKey::escape},   {"Return", WindowKey::enter},        {"Backspace", WindowKey::backspace},
-    {"Tab", WindowKey::tab},         {"Delete", WindowKey::del},
+    {"Left", WindowKey::left},     {"Right", WindowKey::right},    {"Up", WindowKey::up},
+    {"Down", WindowKey::down},     {"PageUp", WindowKey::page_up}, {"PageDown", WindowKey::page_down},
+    {"Home", WindowKey::home},     {"End", WindowKey::end},        {"F1", WindowKey::f1},
+    {"Escape", WindowKey::escape}, {"Return", WindowKey::enter},   {"Backspace", WindowKey::backspace},
+    {"Tab", WindowKey::tab},       {"Delete", WindowKey::del},
 };
 
 bool whole_number(const std::string& text, long low, long high, long& value)
@@ -112,9 +112,9 @@ ScriptStep step_of(const std::string& line)
     } else if (verb == "press" || verb == "release" || verb == "move") {
         need(2, (verb + " X Y").c_str());
         const auto [x, y] = point(0);
-        step.events.push_back(pointer_event(verb == "press"     ? WindowEvent::Kind::button_down
-                                            : verb == "release" ? WindowEvent::Kind::button_up
-                                                                : WindowEvent::Kind::motion,
+        step.events.push_back(pointer_event(verb == "press"         ? WindowEvent::Kind::button_down
+                                                : verb == "release" ? WindowEvent::Kind::button_up
+                                                                    : WindowEvent::Kind::motion,
                                             x, y));
     } else if (verb == "drag") {
         need(4, "drag X0 Y0 X1 Y1");
@@ -159,7 +159,8 @@ ScriptStep step_of(const std::string& line)
         step.file = at < line.size() ? line.substr(at + 1) : "";
         if (step.file.empty()) throw std::invalid_argument("needs screenshot FILE");
     } else {
-        throw std::invalid_argument("'" + verb + "' is not a step (key, text, press, release, move, drag, wheel, "
+        throw std::invalid_argument("'" + verb +
+                                    "' is not a step (key, text, press, release, move, drag, wheel, "
                                     "size, close, frames, screenshot)");
     }
     return step;

@@ -24,10 +24,10 @@
 struct ScriptStep {
     enum class Kind { event, frames, screenshot };
     Kind kind = Kind::event;
-    std::vector<WindowEvent> events;   // Kind::event: in order
-    int frames = 0;                    // Kind::frames
-    std::string file;                  // Kind::screenshot
-    std::string line;                  // the line as written, for the transcript
+    std::vector<WindowEvent> events;  // Kind::event: in order
+    int frames = 0;  // Kind::frames
+    std::string file;  // Kind::screenshot
+    std::string line;  // the line as written, for the transcript
 };
 
 // The steps of `text`; throws std::invalid_argument "line N: what is wrong" for a line that is not

@@ -21,7 +21,7 @@ constexpr int largest_slide_hundredths = 8900;
 // The speeds `+` and `-` step through, crank revolutions a minute.
 constexpr double speeds_rpm[] = {1, 2, 5, 10, 20, 50, 100, 200};
 constexpr double zoom_step = 1.25, least_zoom = 0.2, most_zoom = 20;
-constexpr double joint_reach = 12;   // window pixels from a joint that a press takes it
+constexpr double joint_reach = 12;  // window pixels from a joint that a press takes it
 
 bool same_record(const locodata& a, const locodata& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -43,7 +43,7 @@ bool computable(const locodata& design, const char* name)
 {
     const std::string n = name;
     return n == "lap" || n == "af" || n == "at" || n == "fg" || n == "gh" || n == "mh" ||
-           (n == "rs" && design.slide == -1);
+        (n == "rs" && design.slide == -1);
 }
 
 double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -51,8 +51,8 @@ double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 }  // namespace
 
 ViewSession::ViewSession(const LoadedDesign& loaded, std::string data_file, double slide_angle, int width, int height)
-    : loaded_(loaded), data_file_(std::move(data_file)), start_(loaded.record), saved_(loaded.record),
-      frame_(start_), width_(width), height_(height)
+    : loaded_(loaded), data_file_(std::move(data_file)), start_(loaded.record), saved_(loaded.record), frame_(start_),
+      width_(width), height_(height)
 {
     slide_hundredths_ = static_cast<int>(std::lround(std::clamp(slide_angle, -89.0, 89.0) * 100));
     refigure();
@@ -68,20 +68,26 @@ void ViewSession::handle(const WindowEvent& event)
 {
     switch (event.kind) {
     case WindowEvent::Kind::key:
-        if (prompt_) handle_prompt_key(event.key);
-        else handle_key(event.key, event.shift);
+        if (prompt_)
+            handle_prompt_key(event.key);
+        else
+            handle_key(event.key, event.shift);
         break;
     case WindowEvent::Kind::character:
-        if (prompt_) handle_prompt_character(event.character);
-        else handle_character(event.character);
+        if (prompt_)
+            handle_prompt_character(event.character);
+        else
+            handle_character(event.character);
         break;
     case WindowEvent::Kind::resize:
         width_ = std::max(event.width, 1);
         height_ = std::max(event.height, 1);
         break;
     case WindowEvent::Kind::close:
-        if (prompt_ && prompt_->yes_no && prompt_->question.rfind("Unsaved", 0) == 0) ended_ = true;
-        else ask_to_quit();
+        if (prompt_ && prompt_->yes_no && prompt_->question.rfind("Unsaved", 0) == 0)
+            ended_ = true;
+        else
+            ask_to_quit();
         break;
     case WindowEvent::Kind::expose: break;
     default: handle_mouse(event); break;
@@ -102,10 +108,12 @@ void ViewSession::handle_key(WindowKey key, bool shift)
     case WindowKey::end: set_crank(180); break;
     case WindowKey::f1: frame_.help_shown = !frame_.help_shown; break;
     case WindowKey::escape:
-        if (frame_.help_shown) frame_.help_shown = false;
-        else ask_to_quit();
+        if (frame_.help_shown)
+            frame_.help_shown = false;
+        else
+            ask_to_quit();
         break;
-    default: break;   // refused keys are ignored, as everywhere in the program
+    default: break;  // refused keys are ignored, as everywhere in the program
     }
 }
 
@@ -118,17 +126,17 @@ void ViewSession::handle_character(char c)
         break;
     case ',': step_crank(-1); break;
     case '.': step_crank(1); break;
-    case '+': case '=': change_speed(1); break;
+    case '+':
+    case '=': change_speed(1); break;
     case '-': change_speed(-1); break;
     case '0': computed_value(); break;
     case 'g': toggle_ghost(); break;
     case 'u': undo(); break;
     case 's':
-        ask("Title of the changed design (RETURN saves, Escape cancels)", "",
-            [this](const std::string& title) {
-                save_as(title);
-                return !frame_.message_is_error;
-            });
+        ask("Title of the changed design (RETURN saves, Escape cancels)", "", [this](const std::string& title) {
+            save_as(title);
+            return !frame_.message_is_error;
+        });
         break;
     case 'r': {
         std::string offered = stored_title(frame_.design.record());
@@ -211,10 +219,13 @@ void ViewSession::ask_to_quit()
         ended_ = true;
         return;
     }
-    ask("Unsaved changes: quit without saving?", "", [this](const std::string&) {
-        ended_ = true;
-        return true;
-    }, true);
+    ask(
+        "Unsaved changes: quit without saving?", "",
+        [this](const std::string&) {
+            ended_ = true;
+            return true;
+        },
+        true);
 }
 
 // --- the slide angle, the crank and the speed -------------------------------------------------
@@ -299,9 +310,9 @@ void ViewSession::change_by_share(bool up, bool fine)
     }
     const double factor = up ? (fine ? 1.001 : 1.01) : (fine ? 0.999 : 0.99);
     record.*field->member = before * factor;
-    try_design(record, formatted("%s %s %.6f -> %.6f", line.name.c_str(), fine ? (up ? "+0.1 %" : "-0.1 %")
-                                                                                 : (up ? "+1 %" : "-1 %"),
-                                 before, record.*field->member));
+    try_design(record,
+               formatted("%s %s %.6f -> %.6f", line.name.c_str(),
+                         fine ? (up ? "+0.1 %" : "-0.1 %") : (up ? "+1 %" : "-1 %"), before, record.*field->member));
 }
 
 bool ViewSession::try_design(const locodata& record, const std::string& what, bool push_undo)
@@ -386,8 +397,7 @@ void ViewSession::handle_mouse(const WindowEvent& event)
     const ViewLayout layout = view_layout(frame_, figures_, width_, height_);
     const Point pointer{event.x, event.y};
     const std::vector<GearPose>& poses = figures_.poses.poses;
-    const GearPose* pose =
-        poses.empty() ? nullptr : &poses[std::min<std::size_t>(frame_.crank_step, poses.size() - 1)];
+    const GearPose* pose = poses.empty() ? nullptr : &poses[std::min<std::size_t>(frame_.crank_step, poses.size() - 1)];
 
     switch (event.kind) {
     case WindowEvent::Kind::wheel: {
@@ -441,7 +451,9 @@ void ViewSession::handle_mouse(const WindowEvent& event)
                 // m lies mh beyond h on the lever from g: the pointer's distance along it.
                 const double gh = distance(pose->g, pose->h);
                 if (gh > 0)
-                    record.mh = ((to.x - pose->h.x) * (pose->h.x - pose->g.x) + (to.y - pose->h.y) * (pose->h.y - pose->g.y)) / gh;
+                    record.mh =
+                        ((to.x - pose->h.x) * (pose->h.x - pose->g.x) + (to.y - pose->h.y) * (pose->h.y - pose->g.y)) /
+                        gh;
                 what = formatted("mh %.6f (m dragged)", record.mh);
                 break;
             }

@@ -58,7 +58,7 @@ private:
 
     void notch(int hundredths);
     void step_crank(int degrees);
-    void set_crank(int step);   // Home: crank step 0, the dead centre nearest the cylinder; End: 180
+    void set_crank(int step);  // Home: crank step 0, the dead centre nearest the cylinder; End: 180
     void change_speed(int direction);
     void select(int direction);
     void change_by_share(bool up, bool fine);
@@ -89,14 +89,14 @@ private:
     LoadedDesign loaded_;
     std::string data_file_;
     Design start_;
-    locodata saved_;   // the record last saved or started from, against which changes are unsaved
+    locodata saved_;  // the record last saved or started from, against which changes are unsaved
     ViewFrame frame_;
     ViewFigures figures_;
     std::optional<ViewFigures> ghost_figures_;
     std::optional<std::vector<std::string>> balance_;
     std::vector<Design> undo_;
     int slide_hundredths_ = 0;
-    double crank_position_ = 0;   // degrees turned from crank 0, fractions kept between frames
+    double crank_position_ = 0;  // degrees turned from crank 0, fractions kept between frames
     int width_, height_;
     bool ended_ = false;
 
@@ -110,6 +110,6 @@ private:
     // A drag of the mouse: a joint that is a dimension's end, or the picture.
     enum class Dragged { none, pan, anchor_f, slide_centre_j, lever_m };
     Dragged dragged_ = Dragged::none;
-    bool drag_changed_ = false;   // the drag has made a change, kept once for `u`
+    bool drag_changed_ = false;  // the drag has made a change, kept once for `u`
     double pointer_x_ = 0, pointer_y_ = 0;
 };

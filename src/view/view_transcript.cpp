@@ -17,8 +17,7 @@ std::string changes(const ViewSession& view)
     const locodata& now = view.frame().design.record();
     const locodata& start = view.start().record();
     for (const DimensionField& field : dimension_fields)
-        if (now.*field.member != start.*field.member)
-            text += formatted(" %s=%.17g", field.name, now.*field.member);
+        if (now.*field.member != start.*field.member) text += formatted(" %s=%.17g", field.name, now.*field.member);
     return text.empty() ? " none" : text;
 }
 
@@ -33,16 +32,15 @@ std::string view_transcript_entry(const ViewSession& view, const std::string& st
                        "help=%s zoom=%g size=%dx%d\n",
                        frame.slide_angle, frame.crank_step, yes_no(frame.paused), frame.speed_rpm,
                        frame.dimensions[frame.selected].name.c_str(), yes_no(frame.ghost.has_value()),
-                       yes_no(frame.unsaved), yes_no(frame.help_shown), frame.camera.zoom, view.width(),
-                       view.height());
+                       yes_no(frame.unsaved), yes_no(frame.help_shown), frame.camera.zoom, view.width(), view.height());
     entry += "changes" + changes(view) + "\n";
     // The row as `events --angles W --format csv` writes it for one slide angle.
-    entry += "events " + csv_line(events_csv_fields(figures.row, told_apart({frame.slide_angle}, 6).front(),
-                                                    frame.design));
+    entry +=
+        "events " + csv_line(events_csv_fields(figures.row, told_apart({frame.slide_angle}, 6).front(), frame.design));
     const SlideAngleResult& row = figures.row;
     const bool both = row.ok() && row.front.steam.cut_found && row.back.steam.cut_found;
     entry += "cutoff_difference " +
-             (both ? formatted("%.1f", row.front.steam.cut - row.back.steam.cut) : std::string("---")) + "\n";
+        (both ? formatted("%.1f", row.front.steam.cut - row.back.steam.cut) : std::string("---")) + "\n";
     entry += std::string("message") + (frame.message_is_error ? "! " : " ") + frame.message + "\n";
     entry += "prompt " + frame.prompt + "\n";
     if (view.balance())

@@ -49,8 +49,10 @@ struct Entry {
     {
         for (const std::string& line : lines)
             // "message! TEXT" marks a refusal or a failure.
-            if (line.rfind(head + " ", 0) == 0) return line.substr(head.size() + 1);
-            else if (line.rfind(head + "! ", 0) == 0) return line.substr(head.size() + 2);
+            if (line.rfind(head + " ", 0) == 0)
+                return line.substr(head.size() + 1);
+            else if (line.rfind(head + "! ", 0) == 0)
+                return line.substr(head.size() + 2);
         return "(no " + head + ")";
     }
 };
@@ -58,8 +60,10 @@ std::vector<Entry> entries(const std::string& transcript)
 {
     std::vector<Entry> all;
     for (const std::string& line : lines_of(transcript)) {
-        if (line.rfind("step ", 0) == 0) all.push_back({line.substr(5), {}});
-        else if (!all.empty()) all.back().lines.push_back(line);
+        if (line.rfind("step ", 0) == 0)
+            all.push_back({line.substr(5), {}});
+        else if (!all.empty())
+            all.back().lines.push_back(line);
     }
     return all;
 }
@@ -110,7 +114,7 @@ TEST(ViewSession, ScriptedSessionShowsTheFiguresOfEventsAndSavesOneRecordMore)
                            "key Return\n");
     ASSERT_EQ(r.run.status, 0) << r.run.err;
     ASSERT_GE(r.entries.size(), 9u);
-    const Entry& changed = r.entries[5];   // after the PageUp
+    const Entry& changed = r.entries[5];  // after the PageUp
     ASSERT_EQ(changed.step, "key PageUp");
     EXPECT_NE(changed.field("view").find("slide_angle=25.00 crank_step=90 paused=yes"), std::string::npos)
         << changed.field("view");
@@ -141,7 +145,7 @@ TEST(ViewSession, ScriptedSessionShowsTheFiguresOfEventsAndSavesOneRecordMore)
     ASSERT_GT(png.size(), 24u);
     auto be32 = [&](std::size_t at) {
         return (unsigned char)png[at] << 24 | (unsigned char)png[at + 1] << 16 | (unsigned char)png[at + 2] << 8 |
-               (unsigned char)png[at + 3];
+            (unsigned char)png[at + 3];
     };
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_EQ(be32(16), 1280u);
@@ -151,15 +155,16 @@ TEST(ViewSession, ScriptedSessionShowsTheFiguresOfEventsAndSavesOneRecordMore)
 TEST(ViewSession, AChangeThatMakesTheGearFailIsKeptOutAndTheNextKeyWorksOnTheLastGoodDesign)
 {
     // fg = 20.6 works at slide angle 0; 1 % less, 20.394, is too short for the links from d and f.
-    const ViewRun r = view("failure", {"--design", "default", "--set", "fg=20.6"},
-                           "key Up 12\nkey PageDown\nkey PageUp\n");
+    const ViewRun r =
+        view("failure", {"--design", "default", "--set", "fg=20.6"}, "key Up 12\nkey PageDown\nkey PageUp\n");
     ASSERT_EQ(r.run.status, 0) << r.run.err;
-    ASSERT_EQ(r.entries.size(), 5u);   // the start, three keys, the end with the balance
+    ASSERT_EQ(r.entries.size(), 5u);  // the start, three keys, the end with the balance
     EXPECT_NE(r.entries[1].field("view").find("selected=fg"), std::string::npos);
     const Entry& refused = r.entries[2];
     EXPECT_EQ(refused.lines.at(4).rfind("message! ", 0), 0u);
-    EXPECT_EQ(refused.field("message"), "kept the last good design: link  fg too short at crank 0 of the "
-                                        "dead-centre pair");
+    EXPECT_EQ(refused.field("message"),
+              "kept the last good design: link  fg too short at crank 0 of the "
+              "dead-centre pair");
     EXPECT_EQ(refused.field("changes"), "none");
     EXPECT_EQ(refused.field("events"), events_row({"--design", "default", "--set", "fg=20.6", "--angles", "0"}, r.dir));
     const Entry& next = r.entries[3];
@@ -180,8 +185,9 @@ TEST(ViewSession, ScriptsThatAreNotScriptsAreRefusedBeforeAnythingIsDone)
         {"key s\ntext Tuned2\nkey Return\nfly 3\n",
          "zovkcal: view script line 4: 'fly' is not a step (key, text, press, release, move, drag, wheel, size, "
          "close, frames, screenshot)\n"},
-        {"wheel 0 at 10 10\n", "zovkcal: view script line 1: needs wheel N at X Y, N a whole number from -100 to 100 "
-                               "but 0\n"},
+        {"wheel 0 at 10 10\n",
+         "zovkcal: view script line 1: needs wheel N at X Y, N a whole number from -100 to 100 "
+         "but 0\n"},
         {"size 0 600\n", "zovkcal: view script line 1: needs size W H, each from 1 to 8192\n"},
         {"key Left 0\n", "zovkcal: view script line 1: a count is a whole number from 1 to 100000\n"},
     };
@@ -239,9 +245,12 @@ void select(ViewSession& view, const std::string& name)
 {
     const std::vector<ViewDimensionLine>& lines = view.frame().dimensions;
     int target = 0;
-    while (lines[target].name != name) ++target;
-    while (view.frame().selected > target) view.handle(key(WindowKey::up));
-    while (view.frame().selected < target) view.handle(key(WindowKey::down));
+    while (lines[target].name != name)
+        ++target;
+    while (view.frame().selected > target)
+        view.handle(key(WindowKey::up));
+    while (view.frame().selected < target)
+        view.handle(key(WindowKey::down));
 }
 
 TEST(ViewSessionState, NotchesStepsAndSpeedsMoveByTheirUnits)
@@ -256,7 +265,7 @@ TEST(ViewSessionState, NotchesStepsAndSpeedsMoveByTheirUnits)
     // The crank steps only while paused; the animation turns it only while running.
     view.handle(typed('.'));
     EXPECT_EQ(view.frame().message, ", and . step the crank when the picture is paused (Space)");
-    view.advance(30);   // 10 revolutions a minute: a degree a frame
+    view.advance(30);  // 10 revolutions a minute: a degree a frame
     EXPECT_EQ(view.frame().crank_step, 30);
     view.handle(typed(' '));
     view.advance(30);
@@ -301,7 +310,7 @@ TEST(ViewSessionState, PerCentChangesAreOfTheValueThenAndAZeroCannotChange)
     EXPECT_FALSE(view.frame().unsaved);
     view.handle(typed('u'));
     EXPECT_EQ(view.frame().message, "nothing to undo");
-    select(view, "mn");   // 0 in the default design
+    select(view, "mn");  // 0 in the default design
     view.handle(key(WindowKey::page_down));
     EXPECT_EQ(view.frame().message, "mn is 0, which a per cent cannot change");
     EXPECT_TRUE(view.frame().message_is_error);
@@ -314,7 +323,7 @@ TEST(ViewSessionState, ZeroComputesWhatTheDialogueComputesAskingWhatItAsks)
     select(view, "lap");
     view.handle(typed('0'));
     EXPECT_EQ(view.frame().prompt, "Maximum port opening in full gear: _");
-    view.handle(key(WindowKey::enter));   // 0 is offered, and refused
+    view.handle(key(WindowKey::enter));  // 0 is offered, and refused
     EXPECT_EQ(view.frame().message, "the port opening must be above 0 for the lap to be computed");
     type(view, "0.75");
     view.handle(key(WindowKey::enter));
@@ -460,8 +469,9 @@ TEST(ViewSessionState, TheReportIsWrittenWhereTheUserSays)
     const std::string dir = fresh_workdir("report");
     ViewSession view(default_design(), dir + "/zovkdat", 0, 800, 600);
     view.handle(typed('r'));
-    EXPECT_EQ(view.frame().prompt, "Report file, .pdf, .svg or .png (RETURN writes, Escape cancels): "
-                                   "Lynton___Barnstaple.pdf_");
+    EXPECT_EQ(view.frame().prompt,
+              "Report file, .pdf, .svg or .png (RETURN writes, Escape cancels): "
+              "Lynton___Barnstaple.pdf_");
     for (int k = 0; k < 30; ++k)
         view.handle(key(WindowKey::backspace));
     type(view, dir + "/page.txt");

@@ -18,17 +18,27 @@ constexpr int smallest_width = 200, smallest_height = 150;
 std::optional<WindowKey> view_key(SDL_Keycode key)
 {
     switch (key) {
-    case SDLK_LEFT: case SDLK_KP_4: return WindowKey::left;
-    case SDLK_RIGHT: case SDLK_KP_6: return WindowKey::right;
-    case SDLK_UP: case SDLK_KP_8: return WindowKey::up;
-    case SDLK_DOWN: case SDLK_KP_2: return WindowKey::down;
-    case SDLK_PAGEUP: case SDLK_KP_9: return WindowKey::page_up;
-    case SDLK_PAGEDOWN: case SDLK_KP_3: return WindowKey::page_down;
-    case SDLK_HOME: case SDLK_KP_7: return WindowKey::home;
-    case SDLK_END: case SDLK_KP_1: return WindowKey::end;
+    case SDLK_LEFT:
+    case SDLK_KP_4: return WindowKey::left;
+    case SDLK_RIGHT:
+    case SDLK_KP_6: return WindowKey::right;
+    case SDLK_UP:
+    case SDLK_KP_8: return WindowKey::up;
+    case SDLK_DOWN:
+    case SDLK_KP_2: return WindowKey::down;
+    case SDLK_PAGEUP:
+    case SDLK_KP_9: return WindowKey::page_up;
+    case SDLK_PAGEDOWN:
+    case SDLK_KP_3: return WindowKey::page_down;
+    case SDLK_HOME:
+    case SDLK_KP_7: return WindowKey::home;
+    case SDLK_END:
+    case SDLK_KP_1: return WindowKey::end;
     case SDLK_F1: return WindowKey::f1;
     case SDLK_ESCAPE: return WindowKey::escape;
-    case SDLK_RETURN: case SDLK_RETURN2: case SDLK_KP_ENTER: return WindowKey::enter;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: return WindowKey::enter;
     case SDLK_BACKSPACE: return WindowKey::backspace;
     case SDLK_TAB: return WindowKey::tab;
     case SDLK_DELETE: return WindowKey::del;
@@ -78,8 +88,8 @@ public:
     {
         if (texture_ == nullptr || width != texture_width_ || height != texture_height_) {
             if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
-                                         height);
+            texture_ =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
             texture_width_ = width;
             texture_height_ = height;
             if (texture_ == nullptr) return;
@@ -97,9 +107,9 @@ public:
         if (std::optional<WindowEvent> typed = take_pending()) return typed;
         SDL_Event event;
         for (;;) {
-            const bool have = timeout_ms < 0    ? SDL_WaitEvent(&event) == 1
-                              : timeout_ms == 0 ? SDL_PollEvent(&event) == 1
-                                                : SDL_WaitEventTimeout(&event, timeout_ms) == 1;
+            const bool have = timeout_ms < 0 ? SDL_WaitEvent(&event) == 1
+                : timeout_ms == 0            ? SDL_PollEvent(&event) == 1
+                                             : SDL_WaitEventTimeout(&event, timeout_ms) == 1;
             if (!have) return std::nullopt;
             if (std::optional<WindowEvent> taken = translate(event)) return taken;
             // An event the view has no use for: look for another without waiting again.
@@ -132,8 +142,7 @@ private:
         case SDL_TEXTINPUT:
             // UTF-8 text; the view's keys and titles are printable ASCII, so other characters are
             // dropped. Each character is an event of its own: the rest wait here.
-            for (const char* at = event.text.text; at < event.text.text + sizeof event.text.text && *at != '\0';
-                 ++at) {
+            for (const char* at = event.text.text; at < event.text.text + sizeof event.text.text && *at != '\0'; ++at) {
                 const auto byte = static_cast<unsigned char>(*at);
                 if (byte >= 32 && byte < 127) {
                     out.kind = WindowEvent::Kind::character;
@@ -151,7 +160,8 @@ private:
             return out;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            out.kind = event.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::button_down : WindowEvent::Kind::button_up;
+            out.kind =
+                event.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::button_down : WindowEvent::Kind::button_up;
             out.button = view_button(event.button.button);
             if (out.button == 0) return std::nullopt;
             pointer_x_ = event.button.x;
@@ -205,7 +215,7 @@ private:
     int texture_width_ = 0, texture_height_ = 0;
     bool video_started_ = false;
     double pointer_x_ = 0, pointer_y_ = 0;
-    std::vector<WindowEvent> pending_text_;   // the rest of a text event's characters
+    std::vector<WindowEvent> pending_text_;  // the rest of a text event's characters
 };
 
 }  // namespace
