@@ -13,6 +13,7 @@
 
 #include "cli/command_error.h"
 #include "platform/exit_status.h"
+#include "platform/replace_file.h"
 #include "platform/shown_text.h"
 #include "platform/view_window.h"
 #include "view/view_script.h"
@@ -67,6 +68,11 @@ int run_view_headless(const LoadedDesign& loaded, const std::string& data_file, 
     } catch (const std::invalid_argument& error) {
         throw CommandError(std::string("view script ") + error.what());
     }
+    // A screenshot never goes over the designs file, which would be lost.
+    for (const ScriptStep& step : steps)
+        if (step.kind == ScriptStep::Kind::screenshot && same_file(step.file, data_file))
+            throw CommandError("view script line " + std::to_string(step.number) + ": " + shown_text(step.file) +
+                               " is the designs file " + shown_text(data_file) + "; name another file");
     std::FILE* transcript = nullptr;
     if (!options.transcript.empty()) {
         transcript = std::fopen(options.transcript.c_str(), "w");

@@ -181,6 +181,7 @@ std::vector<ScriptStep> parse_view_script(const std::string& text)
         line = line.substr(first);
         try {
             steps.push_back(step_of(line));
+            steps.back().number = number;
         } catch (const std::invalid_argument& error) {
             throw std::invalid_argument("line " + std::to_string(number) + ": " + error.what());
         }

@@ -28,6 +28,7 @@ struct ScriptStep {
     int frames = 0;  // Kind::frames
     std::string file;  // Kind::screenshot
     std::string line;  // the line as written, for the transcript
+    int number = 0;  // its line number in the script, from 1
 };
 
 // The steps of `text`; throws std::invalid_argument "line N: what is wrong" for a line that is not

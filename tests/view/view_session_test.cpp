@@ -190,6 +190,8 @@ TEST(ViewSession, ScriptsThatAreNotScriptsAreRefusedBeforeAnythingIsDone)
          "but 0\n"},
         {"size 0 600\n", "zovkcal: view script line 1: needs size W H, each from 1 to 8192\n"},
         {"key Left 0\n", "zovkcal: view script line 1: a count is a whole number from 1 to 100000\n"},
+        {"key Right\n\n# the designs file is not a picture\nscreenshot zovkdat\n",
+         "zovkcal: view script line 4: zovkdat is the designs file zovkdat; name another file\n"},
     };
     for (const Case& c : cases) {
         const ViewRun r = view("refused", {"--design", "1"}, c.script);
