@@ -84,7 +84,8 @@ void ViewSession::handle(const WindowEvent& event)
         height_ = std::max(event.height, 1);
         break;
     case WindowEvent::Kind::close:
-        if (prompt_ && prompt_->yes_no && prompt_->question.rfind("Unsaved", 0) == 0)
+        // Closed again while it asks about the unsaved changes: the user means it.
+        if (prompt_ && prompt_->quitting)
             ended_ = true;
         else
             ask_to_quit();
@@ -226,6 +227,7 @@ void ViewSession::ask_to_quit()
             return true;
         },
         true);
+    prompt_->quitting = true;
 }
 
 // --- the slide angle, the crank and the speed -------------------------------------------------

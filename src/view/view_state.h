@@ -104,6 +104,7 @@ private:
         std::string question, typed;
         std::function<bool(const std::string&)> answer;
         bool yes_no = false;
+        bool quitting = false;  // the question before quitting
     };
     std::optional<PromptState> prompt_;
 
