@@ -161,18 +161,10 @@ ReportTable cutoff_report_table(const std::vector<CutoffRow>& rows, std::vector<
 {
     ReportTable table = report_table("Slide angle for each cut-off (at the mean angle: both ends' figures)",
                                      cutoff_table(rows));
-    std::vector<Imbalance> found;
-    std::vector<ImbalancePlace> places;
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        const CutoffRow& row = rows[k];
-        found.push_back(find_imbalance(row.front_cutoff, row.back_cutoff, row.front_lead, row.back_lead,
-                                       formatted("%g %% %s", row.target, gear_name(row.gear))));
-        mark(table, k, found.back(), {cutoff_column::front_cutoff, cutoff_column::back_cutoff, cutoff_column::imbalance},
+    const std::vector<Imbalance> found = cutoff_imbalances(rows, words);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        mark(table, k, found[k], {cutoff_column::front_cutoff, cutoff_column::back_cutoff, cutoff_column::imbalance},
              {cutoff_column::front_lead, cutoff_column::back_lead});
-        places.push_back({formatted("%g", row.target), std::string(" % ") + gear_name(row.gear)});
-    }
-    const std::vector<std::string> sentences = imbalance_sentences(found, places);
-    words.insert(words.end(), sentences.begin(), sentences.end());
     return table;
 }
 

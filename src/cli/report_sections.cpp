@@ -58,6 +58,20 @@ ReportTable report_table(const std::string& heading, const TextTable& text)
     return table;
 }
 
+std::vector<Imbalance> cutoff_imbalances(const std::vector<CutoffRow>& rows, std::vector<std::string>& words)
+{
+    std::vector<Imbalance> found;
+    std::vector<ImbalancePlace> places;
+    for (const CutoffRow& row : rows) {
+        found.push_back(find_imbalance(row.front_cutoff, row.back_cutoff, row.front_lead, row.back_lead,
+                                       formatted("%g %% %s", row.target, gear_name(row.gear))));
+        places.push_back({formatted("%g", row.target), std::string(" % ") + gear_name(row.gear)});
+    }
+    const std::vector<std::string> sentences = imbalance_sentences(found, places);
+    words.insert(words.end(), sentences.begin(), sentences.end());
+    return found;
+}
+
 IndicatorSection indicator_section(const std::vector<IndicatorNotch>& notches, const SteamConditions& steam,
                                    std::optional<double> wheel)
 {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/cutoff_solve.h"
+#include "analysis/imbalance.h"
 #include "analysis/indicator.h"
 #include "analysis/setting.h"
 #include "assistant/lead_difference.h"
@@ -27,6 +29,10 @@ void check_not_designs_file(const std::string& path, const LoadedDesign& loaded)
 
 // The table's headings and cells as the text table has them, nothing marked.
 ReportTable report_table(const std::string& heading, const TextTable& text);
+
+// The imbalance between the ends of each cut-off row at its mean angle, and the sentences the
+// report gives them ("back cuts off 3.6 % later at 25 % forward"), added to `words`.
+std::vector<Imbalance> cutoff_imbalances(const std::vector<CutoffRow>& rows, std::vector<std::string>& words);
 
 // The indicator diagrams of the notches and their table, with a notch without a diagram marked.
 IndicatorSection indicator_section(const std::vector<IndicatorNotch>& notches, const SteamConditions& steam,

@@ -71,13 +71,17 @@ Canvas::Canvas(cairo_t* cr, const ReportFonts& fonts, double page_top) : cr_(cr)
     width(0.5);
 }
 
-void Canvas::colour(Rgb rgb) { cairo_set_source_rgb(cr_, rgb.r, rgb.g, rgb.b); }
+void Canvas::colour(Rgb rgb)
+{
+    colour_ = rgb;
+    cairo_set_source_rgb(cr_, rgb.r, rgb.g, rgb.b);
+}
 
 void Canvas::width(double points) { cairo_set_line_width(cr_, points); }
 
 void Canvas::dashed(bool on)
 {
-    const double pattern[] = {3, 2};
+    const double pattern[] = {3 * dash_scale_, 2 * dash_scale_};
     cairo_set_dash(cr_, pattern, on ? 2 : 0, 0);
 }
 
@@ -88,10 +92,51 @@ void Canvas::line(double x0, double y0, double x1, double y1)
     cairo_stroke(cr_);
 }
 
+namespace {
+
+// Which of the points a polyline keeps when none may stray more than `tolerance` from the line
+// through the kept ones: the first and last, and in each span between kept points the farthest
+// from its chord while that is beyond the tolerance (Douglas and Peucker's method).
+std::vector<bool> kept_points(const std::vector<double>& xs, const std::vector<double>& ys, std::size_t n,
+                              double tolerance)
+{
+    std::vector<bool> kept(n, tolerance <= 0);
+    if (tolerance <= 0 || n < 3) return std::vector<bool>(n, true);
+    kept[0] = kept[n - 1] = true;
+    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n - 1}};
+    while (!spans.empty()) {
+        const auto [from, to] = spans.back();
+        spans.pop_back();
+        const double dx = xs[to] - xs[from], dy = ys[to] - ys[from];
+        const double chord = std::hypot(dx, dy);
+        double farthest = 0;
+        std::size_t at = from;
+        for (std::size_t i = from + 1; i < to; ++i) {
+            // Off the chord, or off its first point where the chord has no length (a closed curve).
+            const double off = chord > 0 ? std::fabs(dy * (xs[i] - xs[from]) - dx * (ys[i] - ys[from])) / chord
+                                         : std::hypot(xs[i] - xs[from], ys[i] - ys[from]);
+            if (off > farthest) {
+                farthest = off;
+                at = i;
+            }
+        }
+        if (farthest > tolerance) {
+            kept[at] = true;
+            spans.push_back({from, at});
+            spans.push_back({at, to});
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
 void Canvas::polyline(const std::vector<double>& xs, const std::vector<double>& ys, bool closed)
 {
-    for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i)
-        cairo_line_to(cr_, xs[i], ys[i] + top_);
+    const std::size_t n = std::min(xs.size(), ys.size());
+    const std::vector<bool> kept = kept_points(xs, ys, n, tolerance_);
+    for (std::size_t i = 0; i < n; ++i)
+        if (kept[i]) cairo_line_to(cr_, xs[i], ys[i] + top_);
     if (closed) cairo_close_path(cr_);
     cairo_stroke(cr_);
 }
@@ -160,5 +205,5 @@ void Canvas::text(const std::string& given, double x, double y, double size, Ali
     cairo_move_to(cr_, left, y + top_);
     cairo_show_text(cr_, text.c_str());
     cairo_new_path(cr_);
-    texts_.push_back({text, left, y + top_, size, weight});
+    texts_.push_back({text, left, y + top_, size, weight, colour_});
 }

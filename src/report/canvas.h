@@ -24,6 +24,7 @@ struct PlacedText {
     double x, y;   // left end of the baseline, points
     double size;   // points
     Weight weight;
+    Rgb colour;    // the colour it was drawn in
 };
 
 // The faces of DejaVu Sans, found through fontconfig; throws ReportError when fontconfig does not
@@ -50,8 +51,13 @@ public:
     void colour(Rgb rgb);
     void width(double points);
     void dashed(bool on);   // 3 on, 2 off, from each line's start
+    void dash_scale(double factor) { dash_scale_ = factor; }   // dashes `factor` times as long
     void line(double x0, double y0, double x1, double y1);
     void polyline(const std::vector<double>& xs, const std::vector<double>& ys, bool closed);
+    // From now on a polyline leaves out the points that lie within `units` of the line its kept
+    // points draw (0, as on a page, keeps them all): a curve of many samples then costs a window
+    // frame a fraction of its time and looks the same.
+    void simplify(double units) { tolerance_ = units; }
     void circle(double cx, double cy, double radius);
     void dot(double cx, double cy, double radius);   // a filled circle
     // Counter-clockwise on the page as seen by a reader (y up), angles in degrees from 3 o'clock.
@@ -66,11 +72,15 @@ public:
 
     const std::vector<PlacedText>& texts() const { return texts_; }
     cairo_t* context() const { return cr_; }
+    const ReportFonts& fonts() const { return fonts_; }
 
 private:
     void font(double size, Weight weight) const;
     cairo_t* cr_;
     const ReportFonts& fonts_;
     double top_;
+    Rgb colour_ = black;
+    double tolerance_ = 0;
+    double dash_scale_ = 1;
     std::vector<PlacedText> texts_;
 };

@@ -25,6 +25,32 @@ std::string tick_text(double value, double step);
 void draw_axes(Canvas& canvas, const Axes& axes, double x_step, double y_step, const std::string& x_label,
                const std::string& y_label);
 
+// The page position of a gear point: one scale for both axes, y turned to grow downwards.
+struct GearToPage {
+    double scale, left, baseline, min_x, min_y;
+    double px(double gear_x) const { return left + (gear_x - min_x) * scale; }
+    double py(double gear_y) const { return baseline - (gear_y - min_y) * scale; }
+};
+// The extent of everything the drawing of a pose shows, in the gear frame.
+struct GearExtent {
+    double min_x, max_x, min_y, max_y;
+};
+GearExtent gear_extent(const GearPose& pose, const locodata& design);
+
+// How the linkage is drawn: its colours, a factor on every line width (0.4 to 1.2 points on the
+// page), a factor on the pins, the letters and their offsets, and whether the reference lines and
+// the letters are drawn.
+struct LinkageStyle {
+    Rgb reference, slide, linkage, text;
+    double line = 1, size = 1;
+    bool references = true, letters = true;
+};
+inline constexpr LinkageStyle report_linkage{red, grey, gear_blue, black, 1, 1, true, true};
+// The reference lines (red dashed on the page), the slide through j, the crank circle and the
+// links, the pins and the joint letters of `pose`, placed by `at`.
+void draw_linkage(Canvas& canvas, const GearPose& pose, const locodata& design, const GearToPage& at,
+                  const LinkageStyle& style);
+
 // The linkage of content.pose to one scale in the box, with the reference lines, the slide, the
 // joint letters, a scale bar and a caption; without a pose, the reason the gear cannot be drawn.
 // `scale` (points per design unit) draws it at that scale instead of the largest that fits.
@@ -37,9 +63,13 @@ std::optional<double> gear_scale(const ReportContent& content, Box box);
 Rgb curve_colour(std::size_t k);
 // Valve displacement against piston position, one closed curve for each slide angle, with the lap
 // and port-width lines. A comparison draws B's curves dashed over A's on axes that hold both.
-void draw_ovals(Canvas& canvas, const ReportContent& content, Box box);
+void draw_ovals(Canvas& canvas, const ReportContent& content, Box box, const std::string& heading = "Oval diagrams");
+// The axes each of them draws in `box`, for a mark placed on a curve afterwards.
+Axes oval_axes(const ReportContent& content, Box box);
+Axes travel_axes(const ReportContent& content, Box box);
 // Valve displacement against the crank angle turned through, 0 to 360 degrees, with the lap lines.
-void draw_valve_travel(Canvas& canvas, const ReportContent& content, Box box);
+void draw_valve_travel(Canvas& canvas, const ReportContent& content, Box box,
+                       const std::string& heading = "Valve travel");
 // A swatch and the slide angle for each curve, then the slide angles left out and why; returns the
 // height used.
 double draw_legend(Canvas& canvas, const ReportContent& content, Box box, bool draw = true);

@@ -1,6 +1,7 @@
 // The gear drawn to scale at crank 0: every joint where the solver placed it, the red dashed line
 // of stroke, valve spindle line and slide-centre level, the slide through j, the joint letters of
-// the sketch, and a scale bar in the design's units.
+// the sketch, and a scale bar in the design's units. The linkage itself is drawn at any pose, in
+// any style, for the live view as well.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -64,13 +65,6 @@ double round_length(double most)
     return power;
 }
 
-// The page position of a gear point: one scale for both axes, y turned to grow downwards.
-struct GearToPage {
-    double scale, left, baseline, min_x, min_y;
-    double px(double gear_x) const { return left + (gear_x - min_x) * scale; }
-    double py(double gear_y) const { return baseline - (gear_y - min_y) * scale; }
-};
-
 void failure_note(Canvas& canvas, const ReportContent& content, Box box)
 {
     canvas.colour(red);
@@ -79,17 +73,14 @@ void failure_note(Canvas& canvas, const ReportContent& content, Box box)
     canvas.colour(black);
 }
 
-// The extent of everything the drawing of `content.pose` shows, in the gear frame.
-struct GearExtent {
-    double min_x, max_x, min_y, max_y;
-};
-
 double spindle_left_of(const GearPose& pose, const locodata& d)
 {
     return std::min(pose.p.x, d.cd - d.mn - d.pn - d.lap - d.pw) - d.ab / 4;
 }
 
-GearExtent extent_of(const GearPose& pose, const locodata& d)
+}  // namespace
+
+GearExtent gear_extent(const GearPose& pose, const locodata& d)
 {
     const Slide slide = slide_of(d, pose.slide_angle);
     const double spindle_left = spindle_left_of(pose, d);
@@ -106,6 +97,8 @@ GearExtent extent_of(const GearPose& pose, const locodata& d)
     return e;
 }
 
+namespace {
+
 // The part of the box the drawing may fill, below its heading and above the scale bar.
 struct Inner {
     double top, w, h;
@@ -117,9 +110,77 @@ Inner inner_of(Box box) { return {box.y + 18, box.w - 24, box.h - 18 - caption_r
 std::optional<double> gear_scale(const ReportContent& content, Box box)
 {
     if (!content.pose) return std::nullopt;
-    const GearExtent e = extent_of(*content.pose, content.design);
+    const GearExtent e = gear_extent(*content.pose, content.design);
     const Inner inner = inner_of(box);
     return std::min(inner.w / (e.max_x - e.min_x), inner.h / (e.max_y - e.min_y));
+}
+
+void draw_linkage(Canvas& canvas, const GearPose& pose, const locodata& d, const GearToPage& at,
+                  const LinkageStyle& style)
+{
+    const Slide slide = slide_of(d, pose.slide_angle);
+    const double spindle_left = spindle_left_of(pose, d);
+    const double scale = at.scale;
+    auto line = [&](Point from, Point to) { canvas.line(at.px(from.x), at.py(from.y), at.px(to.x), at.py(to.y)); };
+
+    // Red dashed reference lines: line of stroke, valve spindle line to q, slide-centre level to t,
+    // and the vertical through a.
+    if (style.references) {
+        canvas.colour(style.reference);
+        canvas.width(0.4 * style.line);
+        canvas.dashed(true);
+        const double right = pose.a.x + d.ab;
+        line({spindle_left, 0}, {right + d.ab / 4, 0});
+        line({spindle_left, d.aq}, {pose.a.x, d.aq});
+        line({pose.j.x - d.ab / 4, d.at}, {pose.a.x, d.at});
+        line({pose.a.x, -d.ab}, {pose.a.x, std::max(d.aq, d.at) + d.ab / 8});
+        canvas.dashed(false);
+    }
+
+    // The slide through j.
+    canvas.colour(style.slide);
+    canvas.width(1.2 * style.line);
+    if (slide.curved)
+        canvas.arc(at.px(slide.centre.x), at.py(slide.centre.y), slide.radius * scale, slide.from, slide.to);
+    else
+        line(slide.top, slide.bottom);
+
+    // The linkage: crank circle and crank, connecting rod, links dg and fg, the lever g-h-m, the
+    // offset mn and the valve rod np.
+    canvas.colour(style.linkage);
+    canvas.width(0.5 * style.line);
+    canvas.circle(at.px(pose.a.x), at.py(0), d.ab * scale);
+    canvas.width(1 * style.line);
+    line(pose.a, pose.b);
+    line(pose.c, pose.b);
+    line(pose.d, pose.g);
+    line(pose.g, pose.f);
+    line(pose.g, pose.m);
+    line(pose.m, pose.n);
+    line(pose.n, pose.p);
+    canvas.width(0.6 * style.line);
+    for (const Point& pin : {pose.a, pose.b, pose.c, pose.d, pose.f, pose.g, pose.h, pose.m, pose.n, pose.p})
+        canvas.circle(at.px(pin.x), at.py(pin.y), pin_radius * style.size);
+
+    // Joint letters as the sketch names them, each set off its joint away from the links.
+    struct Letter {
+        const char* text;
+        Point at;
+        double dx, dy;   // points (at size 1) from the joint to the letter's baseline start
+    };
+    const Letter letters[] = {
+        {"a", pose.a, 3, 9},     {"b", pose.b, -2, 10},   {"c", pose.c, -2, 10},  {"d", pose.d, -2, -5},
+        {"f", pose.f, 3, 9},     {"g", pose.g, 3, 8},     {"h/j", pose.h, 5, 3},  {"m", pose.m, 4, -3},
+        {"n", pose.n, -3, -5},   {"p", pose.p, -2, -5},
+        // q and t right of the vertical through a, each on the far side of its line from the other.
+        {"q", {pose.a.x, d.aq}, 3, d.aq < d.at ? 7.0 : -2.0},
+        {"t", {pose.a.x, d.at}, 3, d.aq < d.at ? -2.0 : 7.0},
+    };
+    if (!style.letters) return;
+    canvas.colour(style.text);
+    for (const Letter& letter : letters)
+        canvas.text(letter.text, at.px(letter.at.x) + letter.dx * style.size,
+                    at.py(letter.at.y) + letter.dy * style.size, letter_size * style.size);
 }
 
 void draw_gear(Canvas& canvas, const ReportContent& content, Box box, std::optional<double> fixed_scale,
@@ -133,71 +194,14 @@ void draw_gear(Canvas& canvas, const ReportContent& content, Box box, std::optio
     }
     const GearPose& pose = *content.pose;
     const locodata& d = content.design;
-    const Slide slide = slide_of(d, pose.slide_angle);
-    const double spindle_left = spindle_left_of(pose, d);
-    const GearExtent e = extent_of(pose, d);
+    const GearExtent e = gear_extent(pose, d);
     const double min_x = e.min_x, max_x = e.max_x, min_y = e.min_y, max_y = e.max_y;
     const Inner inner = inner_of(box);
     const double inner_top = inner.top, inner_h = inner.h, inner_w = inner.w;
     const double scale = fixed_scale ? *fixed_scale : *gear_scale(content, box);
     const GearToPage at{scale, box.x + 12 + (inner_w - (max_x - min_x) * scale) / 2,
                         inner_top + inner_h - (inner_h - (max_y - min_y) * scale) / 2, min_x, min_y};
-    auto line = [&](Point from, Point to) { canvas.line(at.px(from.x), at.py(from.y), at.px(to.x), at.py(to.y)); };
-
-    // Red dashed reference lines: line of stroke, valve spindle line to q, slide-centre level to t,
-    // and the vertical through a.
-    canvas.colour(red);
-    canvas.width(0.4);
-    canvas.dashed(true);
-    const double right = pose.a.x + d.ab;
-    line({spindle_left, 0}, {right + d.ab / 4, 0});
-    line({spindle_left, d.aq}, {pose.a.x, d.aq});
-    line({pose.j.x - d.ab / 4, d.at}, {pose.a.x, d.at});
-    line({pose.a.x, -d.ab}, {pose.a.x, std::max(d.aq, d.at) + d.ab / 8});
-    canvas.dashed(false);
-
-    // The slide through j.
-    canvas.colour(grey);
-    canvas.width(1.2);
-    if (slide.curved)
-        canvas.arc(at.px(slide.centre.x), at.py(slide.centre.y), slide.radius * scale, slide.from, slide.to);
-    else
-        line(slide.top, slide.bottom);
-
-    // The linkage: crank circle and crank, connecting rod, links dg and fg, the lever g-h-m, the
-    // offset mn and the valve rod np.
-    canvas.colour(gear_blue);
-    canvas.width(0.5);
-    canvas.circle(at.px(pose.a.x), at.py(0), d.ab * scale);
-    canvas.width(1);
-    line(pose.a, pose.b);
-    line(pose.c, pose.b);
-    line(pose.d, pose.g);
-    line(pose.g, pose.f);
-    line(pose.g, pose.m);
-    line(pose.m, pose.n);
-    line(pose.n, pose.p);
-    canvas.width(0.6);
-    for (const Point& pin : {pose.a, pose.b, pose.c, pose.d, pose.f, pose.g, pose.h, pose.m, pose.n, pose.p})
-        canvas.circle(at.px(pin.x), at.py(pin.y), pin_radius);
-
-    // Joint letters as the sketch names them, each set off its joint away from the links.
-    struct Letter {
-        const char* text;
-        Point at;
-        double dx, dy;   // points from the joint to the letter's baseline start
-    };
-    const Letter letters[] = {
-        {"a", pose.a, 3, 9},     {"b", pose.b, -2, 10},   {"c", pose.c, -2, 10},  {"d", pose.d, -2, -5},
-        {"f", pose.f, 3, 9},     {"g", pose.g, 3, 8},     {"h/j", pose.h, 5, 3},  {"m", pose.m, 4, -3},
-        {"n", pose.n, -3, -5},   {"p", pose.p, -2, -5},
-        // q and t right of the vertical through a, each on the far side of its line from the other.
-        {"q", {pose.a.x, d.aq}, 3, d.aq < d.at ? 7.0 : -2.0},
-        {"t", {pose.a.x, d.at}, 3, d.aq < d.at ? -2.0 : 7.0},
-    };
-    canvas.colour(black);
-    for (const Letter& letter : letters)
-        canvas.text(letter.text, at.px(letter.at.x) + letter.dx, at.py(letter.at.y) + letter.dy, letter_size);
+    draw_linkage(canvas, pose, d, at, report_linkage);
 
     // Scale bar: a round length near a fifth of the drawing, halves marked.
     const double length = round_length((max_x - min_x) / 5);

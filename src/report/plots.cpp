@@ -140,13 +140,25 @@ Rgb curve_colour(std::size_t k)
     return palette[k % (sizeof palette / sizeof palette[0])];
 }
 
-void draw_ovals(Canvas& canvas, const ReportContent& content, Box box)
+Axes oval_axes(const ReportContent& content, Box box)
+{
+    const double range = valve_range(content), ab = stroke_half(content);
+    return {-ab * 1.05, ab * 1.05, -range, range, plot_area(box)};
+}
+
+Axes travel_axes(const ReportContent& content, Box box)
+{
+    const double range = valve_range(content);
+    return {0, 360, -range, range, plot_area(box)};
+}
+
+void draw_ovals(Canvas& canvas, const ReportContent& content, Box box, const std::string& heading)
 {
     canvas.colour(black);
-    canvas.text("Oval diagrams", box.x, box.y + 8, 8, Align::left, Weight::bold);
+    canvas.text(heading, box.x, box.y + 8, 8, Align::left, Weight::bold);
     const locodata& d = content.design;
     const double range = valve_range(content), ab = stroke_half(content);
-    const Axes axes{-ab * 1.05, ab * 1.05, -range, range, plot_area(box)};
+    const Axes axes = oval_axes(content, box);
     draw_axes(canvas, axes, tick_step(2 * ab, 4), tick_step(2 * range, 6),
               "piston position, design units (front dead centre left)", "valve displacement, design units");
     level_lines(canvas, axes, d.lap + d.pw, "lap + port", grey);
@@ -158,12 +170,12 @@ void draw_ovals(Canvas& canvas, const ReportContent& content, Box box)
     });
 }
 
-void draw_valve_travel(Canvas& canvas, const ReportContent& content, Box box)
+void draw_valve_travel(Canvas& canvas, const ReportContent& content, Box box, const std::string& heading)
 {
     canvas.colour(black);
-    canvas.text("Valve travel", box.x, box.y + 8, 8, Align::left, Weight::bold);
+    canvas.text(heading, box.x, box.y + 8, 8, Align::left, Weight::bold);
     const double range = valve_range(content);
-    const Axes axes{0, 360, -range, range, plot_area(box)};
+    const Axes axes = travel_axes(content, box);
     draw_axes(canvas, axes, 90, tick_step(2 * range, 6), "crank angle turned, degrees",
               "valve displacement, design units");
     level_lines(canvas, axes, content.design.lap, "lap", red);

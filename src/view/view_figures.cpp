@@ -1,0 +1,49 @@
+// The figures the live view shows for a design at a slide angle: the event row, the poses of one
+// revolution with the extent the gear drawing keeps while the crank turns, and the angle checks;
+// and, off the key path, the cut-off imbalance at the report's target cut-offs.
+#include <algorithm>
+
+#include "analysis/cutoff_solve.h"
+#include "cli/report_sections.h"
+#include "view/view_frame.h"
+
+namespace {
+
+constexpr double cutoff_limit = 30;  // degrees either side of mid gear, as the report searches
+
+}  // namespace
+
+ViewFigures view_figures(const Design& design, double slide_angle)
+{
+    ViewFigures figures;
+    figures.row = analyse_slide_angle(design, slide_angle);
+    figures.poses = revolution_poses(design, slide_angle);
+    figures.checks = angle_checks(design.record(), design.lead());
+    for (const GearPose& pose : figures.poses.poses) {
+        const GearExtent e = gear_extent(pose, design.record());
+        if (!figures.extent) {
+            figures.extent = e;
+            continue;
+        }
+        GearExtent& all = *figures.extent;
+        all.min_x = std::min(all.min_x, e.min_x);
+        all.max_x = std::max(all.max_x, e.max_x);
+        all.min_y = std::min(all.min_y, e.min_y);
+        all.max_y = std::max(all.max_y, e.max_y);
+    }
+    if (!figures.extent) {
+        // No pose to measure: the room the gear would take, from its dimensions, so that the
+        // ghost's gear keeps about the size it has beside a gear that works.
+        const locodata& d = design.record();
+        figures.extent = GearExtent{std::min(-d.ab, d.cd - d.mn - d.pn - d.lap - d.pw) - d.ab / 4, d.cb + d.ab * 1.25,
+                                    -d.ab * 1.25, std::max(d.aq, d.at) + d.ab};
+    }
+    return figures;
+}
+
+std::vector<std::string> view_balance(const Design& design)
+{
+    std::vector<std::string> words;
+    cutoff_imbalances(solve_cutoffs(design, default_cutoff_targets, cutoff_limit), words);
+    return words;
+}
