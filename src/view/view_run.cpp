@@ -41,14 +41,18 @@ public:
             surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
         }
         cairo_t* cr = cairo_create(surface_);
-        view.draw(cr);
+        texts_ = view.draw(cr);
         cairo_destroy(cr);
         cairo_surface_flush(surface_);
         return surface_;
     }
 
+    // The texts of the last picture drawn.
+    const std::vector<PlacedText>& texts() const { return texts_; }
+
 private:
     cairo_surface_t* surface_ = nullptr;
+    std::vector<PlacedText> texts_;
     int width_ = 0, height_ = 0;
 };
 
@@ -79,12 +83,14 @@ int run_view_headless(const LoadedDesign& loaded, const std::string& data_file, 
         if (!transcript) throw CommandError("cannot write the transcript " + shown_text(options.transcript));
     }
     bool outputs_ok = true;
-    auto record = [&](const ViewSession& view, const std::string& step) {
-        if (transcript && std::fputs(view_transcript_entry(view, step).c_str(), transcript) < 0) outputs_ok = false;
-    };
-
     ViewSession view(loaded, data_file, options.slide_angle, options.width, options.height);
     Picture picture;
+    // The picture is drawn after every step the transcript records, for the texts it shows.
+    auto record = [&](const ViewSession& view, const std::string& step) {
+        if (!transcript) return;
+        picture.draw(view);
+        if (std::fputs(view_transcript_entry(view, step, picture.texts()).c_str(), transcript) < 0) outputs_ok = false;
+    };
     record(view, "start");
     for (const ScriptStep& step : steps) {
         if (view.ended()) break;

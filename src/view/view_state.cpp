@@ -360,7 +360,7 @@ void ViewSession::toggle_ghost()
     } else {
         frame_.ghost = start_;
         ghost_figures_ = view_figures(start_, slide_hundredths_ / 100.0);
-        say("ghost: the starting design in grey");
+        say("ghost on");
     }
 }
 
@@ -387,9 +387,9 @@ bool ViewSession::settle()
     return true;
 }
 
-void ViewSession::draw(cairo_t* cr) const
+std::vector<PlacedText> ViewSession::draw(cairo_t* cr) const
 {
-    draw_view(cr, width_, height_, frame_, figures_, ghost_figures(), balance_);
+    return draw_view(cr, width_, height_, frame_, figures_, ghost_figures(), balance_);
 }
 
 // --- the mouse ----------------------------------------------------------------------------------
@@ -398,8 +398,10 @@ void ViewSession::handle_mouse(const WindowEvent& event)
 {
     const ViewLayout layout = view_layout(frame_, figures_, width_, height_);
     const Point pointer{event.x, event.y};
+    // The pose drawn, whose joints the pointer takes.
     const std::vector<GearPose>& poses = figures_.poses.poses;
-    const GearPose* pose = poses.empty() ? nullptr : &poses[std::min<std::size_t>(frame_.crank_step, poses.size() - 1)];
+    const GearPose* pose =
+        layout.pose >= 0 && layout.pose < static_cast<int>(poses.size()) ? &poses[layout.pose] : nullptr;
 
     switch (event.kind) {
     case WindowEvent::Kind::wheel: {
@@ -413,18 +415,23 @@ void ViewSession::handle_mouse(const WindowEvent& event)
     }
     case WindowEvent::Kind::button_down: {
         if (event.button != 1) break;
-        dragged_ = Dragged::pan;
         drag_changed_ = false;
-        if (pose) {
-            const std::pair<Point, Dragged> joints[] = {
-                {pose->f, Dragged::anchor_f}, {pose->j, Dragged::slide_centre_j}, {pose->m, Dragged::lever_m}};
-            double nearest = joint_reach;
-            for (const auto& [joint, which] : joints) {
-                const double d = distance(layout.to_window(joint), pointer);
-                if (d <= nearest) {
-                    nearest = d;
-                    dragged_ = which;
-                }
+        const Box& gear = layout.gear;
+        const bool on_gear =
+            pointer.x >= gear.x && pointer.x <= gear.x + gear.w && pointer.y >= gear.y && pointer.y <= gear.y + gear.h;
+        dragged_ = on_gear ? Dragged::pan : Dragged::none;
+        // The drag keeps the scale of its press: the picture may fit itself anew as the gear
+        // changes, but the pointer goes on meaning the same points of the gear frame.
+        drag_layout_ = layout;
+        const std::pair<const std::optional<Point>*, Dragged> joints[] = {
+            {&layout.f, Dragged::anchor_f}, {&layout.j, Dragged::slide_centre_j}, {&layout.m, Dragged::lever_m}};
+        double nearest = joint_reach;
+        for (const auto& [joint, which] : joints) {
+            if (!*joint || !pose) continue;
+            const double d = distance(**joint, pointer);
+            if (d <= nearest) {
+                nearest = d;
+                dragged_ = which;
             }
         }
         break;
@@ -435,7 +442,7 @@ void ViewSession::handle_mouse(const WindowEvent& event)
             frame_.camera.pan_x += dx;
             frame_.camera.pan_y += dy;
         } else if (dragged_ != Dragged::none && pose) {
-            const Point to = layout.to_design(pointer);
+            const Point to = drag_layout_.to_design(pointer);
             locodata record = frame_.design.record();
             std::string what;
             switch (dragged_) {

@@ -36,8 +36,8 @@ public:
     // True when that changed what the frame shows.
     bool settle();
 
-    // The whole frame at the window's size.
-    void draw(cairo_t* cr) const;
+    // The whole frame at the window's size; the texts drawn, at their window positions.
+    std::vector<PlacedText> draw(cairo_t* cr) const;
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -112,5 +112,6 @@ private:
     enum class Dragged { none, pan, anchor_f, slide_centre_j, lever_m };
     Dragged dragged_ = Dragged::none;
     bool drag_changed_ = false;  // the drag has made a change, kept once for `u`
+    ViewLayout drag_layout_;  // the layout at the press of the drag
     double pointer_x_ = 0, pointer_y_ = 0;
 };

@@ -23,7 +23,8 @@ std::string changes(const ViewSession& view)
 
 }  // namespace
 
-std::string view_transcript_entry(const ViewSession& view, const std::string& step)
+std::string view_transcript_entry(const ViewSession& view, const std::string& step,
+                                  const std::vector<PlacedText>& texts)
 {
     const ViewFrame& frame = view.frame();
     const ViewFigures& figures = view.figures();
@@ -46,5 +47,7 @@ std::string view_transcript_entry(const ViewSession& view, const std::string& st
     if (view.balance())
         for (const std::string& sentence : *view.balance())
             entry += "balance " + sentence + "\n";
+    for (const PlacedText& text : texts)
+        entry += formatted("text %.1f %.1f %s\n", text.x, text.y, text.text.c_str());
     return entry;
 }

@@ -420,7 +420,8 @@ TEST(ViewSessionState, DraggingAJointChangesItsDimensionsAndOneUndoTakesTheDragB
     const GearPose pose = view.figures().poses.poses.at(0);
     const ViewLayout layout = view_layout(view.frame(), view.figures(), view.width(), view.height());
     // j, the slide centre, a quarter inch right and up in two motions: cd and at follow.
-    const Point j = layout.to_window(pose.j);
+    ASSERT_TRUE(layout.j && layout.f);
+    const Point j = *layout.j;
     const Point to = layout.to_window({pose.j.x + 0.25, pose.j.y + 0.25});
     view.handle(pointer(WindowEvent::Kind::button_down, j));
     view.handle(pointer(WindowEvent::Kind::motion, {(j.x + to.x) / 2, (j.y + to.y) / 2}));
@@ -434,7 +435,7 @@ TEST(ViewSessionState, DraggingAJointChangesItsDimensionsAndOneUndoTakesTheDragB
     EXPECT_EQ(view.frame().design.record().at, start.at);
 
     // f, the anchor point, dragged to af 5.75 from the crank centre a at (cb, 0).
-    const Point f = layout.to_window(pose.f);
+    const Point f = *layout.f;
     const Point f_to = layout.to_window({start.cb - 5.75, 0});
     view.handle(pointer(WindowEvent::Kind::button_down, f));
     view.handle(pointer(WindowEvent::Kind::motion, f_to));
@@ -442,14 +443,20 @@ TEST(ViewSessionState, DraggingAJointChangesItsDimensionsAndOneUndoTakesTheDragB
     EXPECT_NEAR(view.frame().design.record().af, 5.75, 1e-9);
     EXPECT_EQ(view.frame().design.record().cd, start.cd);
 
-    // A drag away from the joints pans the picture and changes nothing.
-    const Point empty{5, 5};
+    // A drag on the gear's picture away from the joints pans it and changes nothing; one outside
+    // the picture does nothing.
+    const Point empty{layout.gear.x + 5, layout.gear.y + 5};
     view.handle(pointer(WindowEvent::Kind::button_down, empty));
-    view.handle(pointer(WindowEvent::Kind::motion, {45, 25}));
-    view.handle(pointer(WindowEvent::Kind::button_up, {45, 25}));
-    EXPECT_EQ(view.frame().camera.pan_x, 40);
-    EXPECT_EQ(view.frame().camera.pan_y, 20);
+    view.handle(pointer(WindowEvent::Kind::motion, {empty.x + 40, empty.y + 20}));
+    view.handle(pointer(WindowEvent::Kind::button_up, {empty.x + 40, empty.y + 20}));
+    EXPECT_NEAR(view.frame().camera.pan_x, 40, 1e-9);
+    EXPECT_NEAR(view.frame().camera.pan_y, 20, 1e-9);
     EXPECT_NEAR(view.frame().design.record().af, 5.75, 1e-9);
+    const Box& panel = layout.dimensions;
+    view.handle(pointer(WindowEvent::Kind::button_down, {panel.x + 5, panel.y + 5}));
+    view.handle(pointer(WindowEvent::Kind::motion, {panel.x + 50, panel.y + 50}));
+    view.handle(pointer(WindowEvent::Kind::button_up, {panel.x + 50, panel.y + 50}));
+    EXPECT_NEAR(view.frame().camera.pan_x, 40, 1e-9);
 }
 
 TEST(ViewSessionState, TheWheelZoomsAboutThePointer)
