@@ -312,9 +312,7 @@ void ViewSession::change_by_share(bool up, bool fine)
     }
     const double factor = up ? (fine ? 1.001 : 1.01) : (fine ? 0.999 : 0.99);
     record.*field->member = before * factor;
-    try_design(record,
-               formatted("%s %s %.6f -> %.6f", line.name.c_str(),
-                         fine ? (up ? "+0.1 %" : "-0.1 %") : (up ? "+1 %" : "-1 %"), before, record.*field->member));
+    try_design(record, formatted("%s %.6f (was %.6f)", line.name.c_str(), record.*field->member, before));
 }
 
 bool ViewSession::try_design(const locodata& record, const std::string& what, bool push_undo)

@@ -5,7 +5,11 @@
 // and scripts that are not scripts.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -152,6 +156,50 @@ TEST(ViewSession, ScriptedSessionShowsTheFiguresOfEventsAndSavesOneRecordMore)
     EXPECT_EQ(be32(20), 800u);
 }
 
+// The RGB of a PNG's pixels, none when it cannot be read.
+std::vector<std::uint32_t> png_pixels(const std::string& path, int& width, int& height)
+{
+    std::vector<std::uint32_t> pixels;
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        width = cairo_image_surface_get_width(surface);
+        height = cairo_image_surface_get_height(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t pixel;
+                std::memcpy(&pixel, data + y * stride + 4 * x, 4);
+                pixels.push_back(pixel & 0xffffff);
+            }
+    }
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+TEST(ViewSession, TheScriptedSessionsPictureIsTheGoldenOfItsFrame)
+{
+    // The keys of the scripted session on the built-in design, ghost before the change: the frame
+    // the drawing's golden holds (both ovals, the ghost's in grey), with the balance of the end.
+    for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1920, 1080}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        const ViewRun r = view("golden", {"--design", "default", "--size", size, "--screenshot", "screen.png"},
+                               "key Right 50\nkey Space\nkey Home\nkey . 90\nkey g\nkey PageUp\n");
+        ASSERT_EQ(r.run.status, 0) << r.run.err;
+        int gw = 0, gh = 0, sw = 0, sh = 0;
+        const std::vector<std::uint32_t> golden =
+            png_pixels(std::string(ZOVK_GOLDEN_DIR) + "/view_cd+1_ghost_" + size + ".png", gw, gh);
+        const std::vector<std::uint32_t> shown = png_pixels(r.dir + "/screen.png", sw, sh);
+        ASSERT_EQ(sw, w);
+        ASSERT_EQ(sh, h);
+        ASSERT_EQ(golden.size(), shown.size());
+        std::size_t differing = 0;
+        for (std::size_t k = 0; k < golden.size(); ++k)
+            differing += golden[k] != shown[k];
+        EXPECT_EQ(differing, 0u) << size << ": see " << r.dir << "/screen.png";
+    }
+}
+
 TEST(ViewSession, AChangeThatMakesTheGearFailIsKeptOutAndTheNextKeyWorksOnTheLastGoodDesign)
 {
     // fg = 20.6 works at slide angle 0; 1 % less, 20.394, is too short for the links from d and f.
@@ -169,7 +217,7 @@ TEST(ViewSession, AChangeThatMakesTheGearFailIsKeptOutAndTheNextKeyWorksOnTheLas
     EXPECT_EQ(refused.field("events"), events_row({"--design", "default", "--set", "fg=20.6", "--angles", "0"}, r.dir));
     const Entry& next = r.entries[3];
     EXPECT_EQ(next.field("changes"), "fg=20.806000000000001");
-    EXPECT_EQ(next.field("message"), "fg +1 % 20.600000 -> 20.806000");
+    EXPECT_EQ(next.field("message"), "fg 20.806000 (was 20.600000)");
     EXPECT_EQ(next.field("events"),
               events_row({"--design", "default", "--set", "fg=20.806000000000001", "--angles", "0"}, r.dir));
 }
