@@ -401,6 +401,17 @@ TEST(ViewSessionState, ZeroComputesWhatTheDialogueComputesAskingWhatItAsks)
     EXPECT_EQ(now.at, before.record().at);
     EXPECT_EQ(view.frame().message.rfind("anchor-link solution: af ", 0), 0u) << view.frame().message;
 
+    // An anchor-link search that finds nothing changes nothing and says why.
+    {
+        LoadedDesign short_rod = default_design();
+        short_rod.record.cb = 3;   // the crank ab = 8 is more than twice the rod
+        ViewSession failing(short_rod, "unused", 10, 800, 600);
+        select(failing, "af");
+        failing.handle(typed('0'));
+        EXPECT_EQ(failing.frame().message.rfind("kept the last good design: ", 0), 0u) << failing.frame().message;
+        EXPECT_EQ(failing.frame().design.record().af, short_rod.record.af);
+    }
+
     // fg by its formula; a dimension with no computed value says so.
     select(view, "fg");
     view.handle(typed('0'));
