@@ -1,5 +1,5 @@
-// A window of any size for the live view: it shows a picture of 32-bit pixels (0xAARRGGBB, a cairo
-// image surface's data) as large as the window, and hands over the window's events: keys with
+// A window of any size for the live view: it shows a picture of 32-bit pixels (0x00RRGGBB, the data
+// of a cairo RGB24 image surface) as large as the window, and hands over the window's events: keys with
 // Shift, typed text, the mouse's buttons, motion and wheel, resizes and the close box. The SDL2 back
 // end (platform/window/, compiled into the program only) makes one; the program's entry installs its
 // maker, so that nothing below the program links the display library and a headless run never

@@ -38,7 +38,7 @@ public:
             if (surface_) cairo_surface_destroy(surface_);
             width_ = view.width();
             height_ = view.height();
-            surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+            surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
         }
         cairo_t* cr = cairo_create(surface_);
         texts_ = view.draw(cr);

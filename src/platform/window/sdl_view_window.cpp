@@ -89,7 +89,7 @@ public:
         if (texture_ == nullptr || width != texture_width_ || height != texture_height_) {
             if (texture_ != nullptr) SDL_DestroyTexture(texture_);
             texture_ =
-                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
             texture_width_ = width;
             texture_height_ = height;
             if (texture_ == nullptr) return;
