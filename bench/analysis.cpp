@@ -2,13 +2,15 @@
 // as `zovkcal events` makes it (revolution, event searches, release and compression, failures as
 // values) beside 1000 bare revolutions of the same angles. The counter events_over_revolutions is
 // the ratio of the two, measured side by side in one run; the cut-off solve of the default targets
-// is timed too, with the revolutions it needs.
+// is timed too, with the revolutions it needs (the crank positions it solves, in revolutions).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
+#include "analysis/partial_sweep.h"
 #include "analysis/revolution.h"
 #include "locodata/locodata.h"
 
@@ -60,8 +62,12 @@ BENCHMARK(BM_EventsOverRevolutions)->Unit(benchmark::kMillisecond);
 void BM_CutoffDefaultTargets(benchmark::State& state)
 {
     const Design design(default_design());
+    const std::uint64_t solved_before = partial_sweep_positions_solved();
     for (auto _ : state)
         benchmark::DoNotOptimize(solve_cutoffs(design, default_cutoff_targets, 30));
+    // The crank positions one solve needs, in revolutions of 361.
+    state.counters["revolutions"] = static_cast<double>(partial_sweep_positions_solved() - solved_before) /
+                                    static_cast<double>(revolution_samples) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CutoffDefaultTargets)->Unit(benchmark::kMillisecond);
 

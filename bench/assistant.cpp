@@ -5,17 +5,22 @@
 // sequence over the whole box, or over the middle quarter of each range about the starting value,
 // where more of the points give a gear that closes), each with twenty times the evaluations, and
 // the best imbalance summed (and objective) among the starts that reach a design passing every
-// check, beside the single run's. The sensitivity table of the default angles is timed too.
+// check, beside the single run's. The sensitivity table of the default angles is timed too. The
+// tune's cost is counted in crank positions solved too: in revolutions per evaluation, and for the
+// tables of the start and the result.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
+#include "analysis/partial_sweep.h"
+#include "analysis/revolution.h"
 #include "assistant/dimensions.h"
 #include "assistant/sensitivity.h"
 #include "assistant/tune.h"
@@ -52,9 +57,18 @@ void BM_TuneDefaultSet(benchmark::State& state)
     using clock = std::chrono::steady_clock;
     clock::duration tuning{}, cutoff{};
     TuneResult result;
+    // Crank positions solved by the evaluations (up to the last one reported), and after them by
+    // the tables of all three angles of the start and the result.
+    std::uint64_t evaluated = 0, tables = 0;
+    TuneSettings counted = settings;
+    std::uint64_t at_last_evaluation = 0;
+    counted.progress = [&at_last_evaluation](int, double) { at_last_evaluation = partial_sweep_positions_solved(); };
     for (auto _ : state) {
         const auto start = clock::now();
-        result = tune(Design(design), settings);
+        const std::uint64_t solved_before = partial_sweep_positions_solved();
+        result = tune(Design(design), counted);
+        evaluated = at_last_evaluation - solved_before;
+        tables = partial_sweep_positions_solved() - at_last_evaluation;
         const auto middle = clock::now();
         benchmark::DoNotOptimize(
             solve_cutoffs(Design(design), settings.cutoffs, assistant_search_limit, settings.gears));
@@ -64,6 +78,11 @@ void BM_TuneDefaultSet(benchmark::State& state)
         benchmark::DoNotOptimize(result.tuned.objective);
     }
     state.counters["evaluations"] = result.evaluations;
+    // In revolutions of 361: per evaluation (the starting design's own among them), and the two
+    // tables together.
+    const double revolution = static_cast<double>(revolution_samples);
+    state.counters["revolutions_per_evaluation"] = static_cast<double>(evaluated) / revolution / result.evaluations;
+    state.counters["table_revolutions"] = static_cast<double>(tables) / revolution;
     state.counters["tune_over_cutoff"] =
         std::chrono::duration<double>(tuning).count() / std::chrono::duration<double>(cutoff).count();
     state.counters["imbalance_before"] = result.start.imbalance_sum;

@@ -2,8 +2,9 @@
 // (one revolution, its events and poses, the angle checks) and the whole frame drawn, against the
 // 4 ms a key may take; an animation frame, the next crank step drawn and the window's picture
 // copied once (the ARGB buffer into a second buffer of the same size stands for the texture
-// upload), against the 16.7 ms of a 60 Hz frame, over 600 frames. The counters give each time as
-// a share of its goal, measured in the same run.
+// upload), against the 16.7 ms of a 60 Hz frame, over 600 frames. The counters give the slowest
+// of each as a share of its goal, measured in the same run; and the balance at the target
+// cut-offs, which stays off the key path.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -99,5 +100,15 @@ void BM_ViewAnimationFrame(benchmark::State& state)
     state.counters["worst_over_goal"] = worst / frame_goal;
 }
 BENCHMARK(BM_ViewAnimationFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The balance at the report's target cut-offs, which the view computes once the keys go quiet:
+// its time beside the 4 ms of a key says why it stays off the key path.
+void BM_ViewBalance(benchmark::State& state)
+{
+    const Design design{default_design()};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(view_balance(design));
+}
+BENCHMARK(BM_ViewBalance)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -31,7 +31,7 @@ sources="
     $src/locodata/locodata.cpp $src/locodata/records.cpp
     $src/assistant/sensitivity.cpp $src/assistant/dimensions.cpp
     $src/cli/analysis_tables.cpp $src/cli/figures_text.cpp
-    $src/platform/formatted.cpp $src/platform/shown_text.cpp
+    $src/platform/formatted.cpp $src/platform/shown_text.cpp $src/platform/check.cpp
     $root/web/module/core_module.cpp $root/web/module/endings.cpp"
 
 if [ "$part" != page ]; then

@@ -2,6 +2,7 @@
 // screen row's event searches and the exhaust events, each end from its own dead centre.
 #include "analysis/analysis.h"
 
+#include "analysis/partial_sweep.h"
 #include "kinematics/failure.h"
 #include "platform/formatted.h"
 
@@ -27,15 +28,13 @@ SlideAngleResult analyse_slide_angle(const Design& design, double w, double exha
     result.slide_angle = w;
     result.forwards = design.runs_forwards(w);
     FailuresAsValues values;
-    double mean_valve = 0;
-    try {
-        mean_valve = solve_dead_centres(design).mean();
-    } catch (const GearFailure& failure) {
-        result.failure = AnalysisFailure{failure.reason(), failure.crank(), true};
+    const MeanValve mean_valve = mean_valve_of(design);
+    if (mean_valve.failure) {
+        result.failure = mean_valve.failure;
         return result;
     }
     try {
-        result.revolution = revolve_about(design, w, mean_valve);
+        result.revolution = revolve_about(design, w, mean_valve.mean);
     } catch (const GearFailure& failure) {
         result.failure = AnalysisFailure{failure.reason(), failure.crank(), false};
         return result;

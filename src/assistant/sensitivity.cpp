@@ -128,7 +128,8 @@ std::vector<SensitivityRow> sensitivity(const Design& of, const std::vector<doub
 std::vector<CutoffAngle> cutoff_angles(const Design& design, const std::vector<double>& targets)
 {
     std::vector<CutoffAngle> angles;
-    for (const CutoffRow& row : solve_cutoffs(design, targets, assistant_search_limit))
+    for (const CutoffRow& row : solve_cutoffs(design, targets, assistant_search_limit, {Gear::forward, Gear::backward},
+                                              CutoffSearch::mean_only))
         angles.push_back({row.target, row.gear, row.mean_angle, row.note});
     return angles;
 }

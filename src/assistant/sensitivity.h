@@ -39,8 +39,8 @@ struct SensitivityRow {
 std::vector<SensitivityRow> sensitivity(const Design& design, const std::vector<double>& angles);
 
 // A slide angle found for a cut-off: the mean-cut-off slide angle of `target` in `gear`, as the
-// cut-off solve finds it within 30 degrees of mid gear; none, with the solve's note, when it is not
-// found.
+// cut-off solve finds it within 30 degrees of mid gear searching the mean angle only; none, with
+// that search's note, when it is not found.
 struct CutoffAngle {
     double target = 0;
     Gear gear = Gear::forward;

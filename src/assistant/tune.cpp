@@ -46,14 +46,14 @@ constexpr double record_unit = 1e-6;
 
 double finite_or(double value, double otherwise) { return std::isfinite(value) ? value : otherwise; }
 
-// Why a row gives the tuner no figures, or none when it does: no mean-cut-off angle, an end
-// without a cut-off there, or a gear that fails somewhere in the sweep at that angle.
-std::optional<std::string> why_row_missing(const Design& design, const CutoffRow& row)
+// Why a row gives the tuner no figures, or none when it does: no mean-cut-off angle, a gear that
+// fails somewhere in the sweep at that angle (the solve has swept it whole), or an end without a
+// cut-off there.
+std::optional<std::string> why_row_missing(const CutoffRow& row)
 {
     if (!row.mean_angle) return row.note;
+    if (row.mean_sweep_fails) return formatted("the gear fails in the sweep at slide angle %.3f", *row.mean_angle);
     if (!row.imbalance) return std::string("an end's cut-off is not found at the mean angle");
-    if (!analyse_slide_angle(design, *row.mean_angle).ok())
-        return formatted("the gear fails in the sweep at slide angle %.3f", *row.mean_angle);
     return std::nullopt;
 }
 
@@ -79,15 +79,29 @@ struct Trial {
     TuneFigures figures;
     std::vector<double> residuals, constraints;
     double violation = 0;  // the sum of the squared constraints above 0; a row missing adds 1
+    CutoffBrackets brackets;  // where its rows' searches found their brackets
     bool feasible() const { return figures.feasible(); }
 };
+
+// The brackets for the table of all three angles of a design whose mean angles were solved with
+// `mean`: each search of a row starts from the row's mean bracket, front and back cutting off at
+// the target near where the mean does.
+CutoffBrackets all_from_mean(const CutoffBrackets& mean)
+{
+    CutoffBrackets all;
+    for (const auto& row : mean.outer_steps)
+        all.outer_steps.push_back({row[2], row[2], row[2]});
+    return all;
+}
 
 class Evaluator {
 public:
     Evaluator(const locodata& start, const TuneSettings& settings) : start_(start), settings_(settings)
     {
         const double stroke_floor = lead_tolerance_stroke_share * 2 * std::fabs(start.ab);
-        reference_ = trial_of(start).figures;
+        const Trial first = trial_of(start);
+        reference_ = first.figures;
+        reference_brackets_ = first.brackets;
         for (const CutoffRow& row : reference_.rows)
             for (const std::optional<double>& lead : {row.front_lead, row.back_lead}) {
                 LeadAllowance a;
@@ -95,7 +109,8 @@ public:
                 a.scale = a.tolerance / settings.lead_tolerance_share;
                 allowances_.push_back(a);
             }
-        reference_ = trial_of(start).figures;  // again, now with the lead allowances known
+        // Again, now with the lead allowances known, from the rows already solved.
+        reference_ = trial_of(start, &reference_.rows).figures;
         for (const TuneVariable& v : settings.vary) {
             // The bounds on the record's grid, inside the bounds given, so a trial at a bound is
             // stored at it.
@@ -109,19 +124,22 @@ public:
 
     const TuneFigures& reference() const { return reference_; }
 
-    Trial trial_of(const locodata& design) const
+    // The trial of `design`, from its rows of mean-cut-off angles when they are given.
+    Trial trial_of(const locodata& design, const std::vector<CutoffRow>* rows = nullptr) const
     {
         Trial t;
         TuneFigures& f = t.figures;
         f.design = design;
         {
-            const Design value(design);
-            f.rows = solve_cutoffs(value, settings_.cutoffs, assistant_search_limit, settings_.gears,
-                                   CutoffSearch::mean_only);
+            // Each search starts its outward steps from the last trial's bracket where it can.
+            f.rows = rows ? *rows
+                          : solve_cutoffs(Design(design), settings_.cutoffs, assistant_search_limit, settings_.gears,
+                                          CutoffSearch::mean_only, &last_brackets_);
+            t.brackets = last_brackets_;
             for (std::size_t i = 0; i < f.rows.size(); ++i) {
                 const CutoffRow& row = f.rows[i];
                 // The row's figures are taken at its mean angle; the whole sweep must close there.
-                if (const std::optional<std::string> missing = why_row_missing(value, row)) {
+                if (const std::optional<std::string> missing = why_row_missing(row)) {
                     if (f.rows_missing++ == 0)
                         f.missing_reason = formatted("%g %% %s: %s", row.target, gear_name(row.gear), missing->c_str());
                     f.lead_changes.insert(f.lead_changes.end(), {0.0, 0.0});
@@ -245,7 +263,10 @@ public:
         bool within = true;
         for (std::size_t i = 0; i < key.size(); ++i)
             within = within && key[i] >= lows_[i] && key[i] <= highs_[i];
-        if (within && t.feasible() && (!best_ || t.figures.objective < best_->objective)) best_ = t.figures;
+        if (within && t.feasible() && (!best_ || t.figures.objective < best_->objective)) {
+            best_ = t.figures;
+            best_brackets_ = t.brackets;
+        }
         if (settings_.progress) settings_.progress(evaluations_, best_ ? best_->objective : reference_.objective);
         return t;
     }
@@ -289,6 +310,9 @@ public:
 
     int evaluations() const { return evaluations_; }
     const std::optional<TuneFigures>& best() const { return best_; }
+    // Where the searches of the starting design's and the best design's rows found their brackets.
+    const CutoffBrackets& reference_brackets() const { return reference_brackets_; }
+    const CutoffBrackets& best_brackets() const { return best_brackets_; }
     // The range of varied dimension i, and its bounds on the grid, as scaled points.
     double range(std::size_t i) const { return ranges_[i]; }
     double low(std::size_t i) const { return (lows_[i] - start_.*settings_.vary[i].field.member) / ranges_[i]; }
@@ -301,6 +325,9 @@ private:
     std::vector<LeadAllowance> allowances_;
     std::vector<double> lows_, highs_, ranges_, steps_;
     std::map<std::vector<double>, Trial> seen_;
+    // Where the last trial's searches found their brackets, for the next trial to start from.
+    mutable CutoffBrackets last_brackets_;
+    CutoffBrackets reference_brackets_, best_brackets_;
     std::optional<TuneFigures> best_;
     int evaluations_ = 0;
 };
@@ -672,10 +699,14 @@ TuneResult tune(const Design& start_design, const TuneSettings& settings)
     result.evaluations = evaluator.evaluations();
     result.found = evaluator.best().has_value();
     result.tuned = result.found ? *evaluator.best() : result.start;
-    // The trials needed only the mean angles; the tables shown before and after have all three.
-    for (TuneFigures* figures : {&result.start, &result.tuned})
-        figures->rows =
-            solve_cutoffs(Design(figures->design), settings.cutoffs, assistant_search_limit, settings.gears);
+    // The trials needed only the mean angles; the tables shown before and after have all three,
+    // each search starting from where the trial's mean search found its bracket.
+    CutoffBrackets start_brackets = all_from_mean(evaluator.reference_brackets());
+    CutoffBrackets tuned_brackets = all_from_mean(result.found ? evaluator.best_brackets() : evaluator.reference_brackets());
+    result.start.rows = solve_cutoffs(Design(result.start.design), settings.cutoffs, assistant_search_limit,
+                                      settings.gears, CutoffSearch::all, &start_brackets);
+    result.tuned.rows = solve_cutoffs(Design(result.tuned.design), settings.cutoffs, assistant_search_limit,
+                                      settings.gears, CutoffSearch::all, &tuned_brackets);
     result.note = result_note(result, settings);
     return result;
 }

@@ -71,7 +71,10 @@ void draw_view_plots(Canvas& canvas, const ViewLayout& layout, const ViewFrame& 
             for (const double y : {ghost_lap, -ghost_lap})
                 plot.line(axes.area.x, axes.py(y), axes.area.x + axes.area.w, axes.py(y));
             plot.dashed(false);
-            plot.text("lap of the ghost", axes.area.x + 2, axes.py(ghost_lap) - 1.5, 5.5);
+            // Under its line at the right, where the design's "lap" stands above its own; the
+            // valve travel, lower, has the line alone.
+            if (ovals)
+                plot.text("lap of the ghost", axes.area.x + axes.area.w - 2, axes.py(ghost_lap) + 6, 5.5, Align::right);
         }
         const SlideAngleResult& row = figures.row;
         if (row.ok()) {

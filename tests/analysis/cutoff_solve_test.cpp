@@ -1,10 +1,13 @@
 // The cut-off solve where a port stays shut, where the cut-off rises steeply, and where a design
-// has no mid gear, each figure checked against the revolution at the angle it names.
+// has no mid gear, each figure checked against the revolution at the angle it names; the sweep
+// solved as it is read against the revolution, and a solve from an earlier solve's brackets
+// against the walk from mid gear.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +15,8 @@
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
 #include "analysis/design_value.h"
+#include "analysis/partial_sweep.h"
+#include "kinematics/failure.h"
 #include "locodata/locodata.h"
 
 namespace {
@@ -135,6 +140,112 @@ TEST(CutoffSolve, NotesSayHowFarEachShortSearchWentAndNameOnlyARealMidGear)
     EXPECT_NE(rows[0].note.find("front already cuts off at 28.7 % at slide angle 0"), std::string::npos)
         << rows[0].note;
     EXPECT_NE(rows[2].note.find("just below slide angle 0"), std::string::npos) << rows[2].note;
+}
+
+// The sweep solved as it is read gives at each position the very figures of the full revolution,
+// whatever the order they are read in, and the events of one end need well under half the sweep;
+// where the gear fails at some crank angles only (a valve rod too short for the spindle line
+// there), the position read fails, and the whole sweep names the failure as the revolution does.
+TEST(PartialSweep, ReadsTheRevolutionsFiguresAndFailsAsItFails)
+{
+    const Design design(default_design());
+    const MeanValve mean_valve = mean_valve_of(design);
+    ASSERT_FALSE(mean_valve.failure);
+    for (double w : {14.5, 3.10275, -9.13}) {
+        const Revolution revolution = revolve(design, w);
+        const double os = design.record().ab, lap = design.record().lap;
+        const ValveEvents events = valve_events(revolution.pistrav.data(), revolution.valtrav.data(), os, lap);
+        PartialSweep sweep(design, w, mean_valve.mean);
+        const auto piston = [&sweep](int k) { return sweep.piston(k); };
+        const auto valve = [&sweep](int k) { return sweep.valve(k); };
+        const std::uint64_t before = partial_sweep_positions_solved();
+        const EndEvents back = end_events_of(piston, valve, os, lap, CylinderEnd::back);
+        EXPECT_LT(partial_sweep_positions_solved() - before, revolution_samples / 2) << w;
+        const EndEvents front = end_events_of(piston, valve, os, lap, CylinderEnd::front);
+        for (const auto& [read, full] : {std::pair{front, events.front}, std::pair{back, events.back}}) {
+            EXPECT_EQ(read.lead, full.lead) << w;
+            EXPECT_EQ(read.port, full.port) << w;
+            EXPECT_EQ(read.cut, full.cut) << w;
+            EXPECT_EQ(read.cut_index, full.cut_index) << w;
+        }
+        EXPECT_FALSE(sweep.solve_all());
+        for (std::size_t k = 0; k < revolution_samples; k += 7) {
+            EXPECT_EQ(sweep.valve(static_cast<int>(k)), revolution.valtrav[k]) << w << " at " << k;
+            EXPECT_EQ(sweep.piston(static_cast<int>(k)), revolution.pistrav[k]) << w << " at " << k;
+        }
+    }
+
+    locodata record = default_design();
+    record.pn = 6;
+    const Design failing(record);
+    const SlideAngleResult result = analyse_slide_angle(failing, 5);
+    ASSERT_TRUE(result.failure && result.failure->crank);
+    const int crank = static_cast<int>(*result.failure->crank);
+    EXPECT_NE(crank, 0);
+    PartialSweep sweep(failing, 5, mean_valve_of(failing).mean);
+    EXPECT_THROW(sweep.valve(std::abs(crank)), GearFailure);
+    const std::optional<AnalysisFailure> failure = sweep.solve_all();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->text(), result.failure->text());
+}
+
+void expect_same_rows(const std::vector<CutoffRow>& walked, const std::vector<CutoffRow>& from_brackets)
+{
+    ASSERT_EQ(walked.size(), from_brackets.size());
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+        const CutoffRow &a = walked[i], &b = from_brackets[i];
+        const std::string row = std::to_string(a.target) + (a.gear == Gear::forward ? " forward" : " backward");
+        EXPECT_EQ(a.front_angle, b.front_angle) << row;
+        EXPECT_EQ(a.back_angle, b.back_angle) << row;
+        EXPECT_EQ(a.mean_angle, b.mean_angle) << row;
+        EXPECT_EQ(a.front_cutoff, b.front_cutoff) << row;
+        EXPECT_EQ(a.back_cutoff, b.back_cutoff) << row;
+        EXPECT_EQ(a.front_lead, b.front_lead) << row;
+        EXPECT_EQ(a.back_lead, b.back_lead) << row;
+        EXPECT_EQ(a.imbalance, b.imbalance) << row;
+        EXPECT_EQ(a.note, b.note) << row;
+        EXPECT_EQ(a.gear_failed, b.gear_failed) << row;
+        EXPECT_EQ(a.mean_sweep_fails, b.mean_sweep_fails) << row;
+    }
+}
+
+// Started from the brackets of an earlier solve (of a nearby design, of a far one, or brackets
+// that hold nothing), every row is what the walk from mid gear gives, in the designs above with
+// shut ports and a jump too; from the nearby design's brackets the built-in design's rows need fewer
+// crank positions solved.
+TEST(CutoffSolve, ASolveFromEarlierBracketsGivesTheRowsOfTheWalkFromMidGear)
+{
+    locodata shut = default_design();
+    shut.lap = 1;
+    locodata jump = default_design();
+    jump.lap = 0.733904, jump.af = 5.185227, jump.gh = 13.549659, jump.fg = 23.006150;
+    jump.aq = 11.815696, jump.mn = -0.203862;
+    locodata far = default_design();
+    far.gh = 13, far.at = 14;
+    const std::vector<double> targets = {10, 25, 50, 75};
+    const locodata designs[] = {default_design(), shut, jump};
+    for (const locodata& record : designs) {
+        locodata nearby = record;
+        nearby.gh += 0.002;
+        CutoffBrackets from_nearby, from_far, holding_nothing, walked_brackets;
+        solve_cutoffs(Design(nearby), targets, 30, {Gear::forward, Gear::backward}, CutoffSearch::all, &from_nearby);
+        solve_cutoffs(Design(far), targets, 30, {Gear::forward, Gear::backward}, CutoffSearch::all, &from_far);
+        holding_nothing.outer_steps.assign(2 * targets.size(), {std::size_t{1}, std::size_t{0}, std::size_t{1000}});
+        const Design design(record);
+        const std::uint64_t before_walk = partial_sweep_positions_solved();
+        const std::vector<CutoffRow> walked =
+            solve_cutoffs(design, targets, 30, {Gear::forward, Gear::backward}, CutoffSearch::all, &walked_brackets);
+        const std::uint64_t walk_cost = partial_sweep_positions_solved() - before_walk;
+        for (CutoffBrackets* brackets : {&from_nearby, &from_far, &holding_nothing}) {
+            const std::uint64_t before = partial_sweep_positions_solved();
+            expect_same_rows(walked, solve_cutoffs(design, targets, 30, {Gear::forward, Gear::backward},
+                                                   CutoffSearch::all, brackets));
+            if (brackets == &from_nearby && &record == &designs[0]) {
+                EXPECT_LT(partial_sweep_positions_solved() - before, walk_cost);
+            }
+            EXPECT_EQ(brackets->outer_steps, walked_brackets.outer_steps);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+// The sweep solved as it is read: the solver at one crank position at a time, each kept.
+#include "analysis/partial_sweep.h"
+
+#include "kinematics/failure.h"
+#include "kinematics/gear.h"
+
+namespace {
+
+std::uint64_t positions_solved = 0;
+
+}  // namespace
+
+MeanValve mean_valve_of(const Design& design)
+{
+    FailuresAsValues values;
+    MeanValve valve;
+    positions_solved += 2;
+    try {
+        valve.mean = solve_dead_centres(design).mean();
+    } catch (const GearFailure& failure) {
+        valve.failure = AnalysisFailure{failure.reason(), failure.crank(), true};
+    }
+    return valve;
+}
+
+PartialSweep::PartialSweep(const Design& design, double w, double mean_valve)
+    : design_(design), w_(w), mean_valve_(mean_valve), step_(design.runs_forwards(w) ? 1 : -1)
+{}
+
+const PartialSweep::Position& PartialSweep::joints(int k)
+{
+    const std::size_t index = static_cast<std::size_t>(k);
+    if (solved_[index]) return positions_[index];
+    const auto crank = static_cast<std::int16_t>(step_ * k);
+    ++positions_solved;
+    GearJoints joints;
+    try {
+        joints = solve_gear(design_.record(), w_, crank);
+    } catch (const GearFailure& failure) {
+        throw GearFailure(failure.reason(), crank);
+    }
+    positions_[index] = {joints.xp - mean_valve_, joints.xc};
+    solved_[index] = true;
+    return positions_[index];
+}
+
+std::optional<AnalysisFailure> PartialSweep::solve_all()
+{
+    try {
+        for (int k = 0; k < static_cast<int>(revolution_samples); ++k)
+            joints(k);
+    } catch (const GearFailure& failure) {
+        return AnalysisFailure{failure.reason(), failure.crank(), false};
+    }
+    return std::nullopt;
+}
+
+std::uint64_t partial_sweep_positions_solved() { return positions_solved; }
