@@ -32,6 +32,11 @@ Command add_report_command(CLI::App& app);
 Command add_sensitivity_command(CLI::App& app);
 Command add_tune_command(CLI::App& app);
 Command add_compare_command(CLI::App& app);
+// The live view stands above the command line (it draws with cairo in a window), so its add
+// function is handed in by the program's entry before the command line is parsed. Without it (a
+// program built without the view) `view` answers that the view is not part of this program.
+void fill_view_command(Command (*add)(CLI::App& app));
+Command add_view_command(CLI::App& app);
 
 // Every subcommand, in the order of the usage line and --help: the one table the usage line, the help
 // and the dispatch read. A new subcommand is its own file in cli/ with its add function, its line
@@ -47,4 +52,5 @@ inline constexpr Subcommand subcommands[] = {
     {"sensitivity", "which dimension moves which event, ranked by the cut-off imbalance", add_sensitivity_command},
     {"tune", "moves the dimensions named by --vary to balance the cut-offs", add_tune_command},
     {"compare", "two designs side by side: --with N|TITLE|default, B - A and the change in words", add_compare_command},
+    {"view", "the gear live in a window: every key changes the design and the diagrams follow", add_view_command},
 };

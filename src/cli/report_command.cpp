@@ -17,6 +17,7 @@
 #include "cli/analysis_tables.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
+#include "cli/design_report.h"
 #include "cli/design_source.h"
 #include "cli/option_checks.h"
 #include "cli/report_sections.h"
@@ -167,20 +168,11 @@ ReportTable cutoff_report_table(const std::vector<CutoffRow>& rows, std::vector<
     return table;
 }
 
-int run_report(const ReportOptions& options)
-{
-    check_page_target(options.output, options.png_dpi);
-    check_slide_angles(options.angles);
-    const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
-    check_cutoff_targets(targets);
-    const LoadedDesign loaded = load_design(options.design);
-    check_not_designs_file(options.output, loaded);
-    const std::optional<SteamConditions> steam =
-        options.indicator ? std::optional(steam_conditions(options.steam)) : std::nullopt;
-    if (!options.indicator && (options.steam.bore || options.steam.pressure || options.steam.back_pressure ||
-                               options.steam.wheel || options.clearance_given()))
-        throw CommandError("--bore, --pressure, --back-pressure, --clearance and --wheel go with --indicator");
+}  // namespace
 
+ReportContent design_report_content(const LoadedDesign& loaded, const std::vector<double>& slide_angles,
+                                    const std::vector<double>& targets, bool& failed)
+{
     const Design design(loaded.record);
     const locodata& d = design.record();
     ReportContent content = report_head(loaded);
@@ -189,9 +181,8 @@ int run_report(const ReportOptions& options)
     for (const AngleCheck& check : measured_cutoff_checks(measured_cutoff_angles(design)))
         content.checks.push_back(check);
 
-    const std::vector<double> angles = options.angles.empty() ? default_event_angles(design) : options.angles;
+    const std::vector<double> angles = slide_angles.empty() ? default_event_angles(design) : slide_angles;
     std::vector<SlideAngleResult> results;
-    bool failed = false;
     for (double w : angles)
         results.push_back(analyse_slide_angle(design, w));
     // The legend and the list of failures name each slide angle as the events table does.
@@ -239,6 +230,29 @@ int run_report(const ReportOptions& options)
         for (const CutoffRow& row : rows)
             failed = failed || row.gear_failed;
     }
+
+    return content;
+}
+
+namespace {
+
+int run_report(const ReportOptions& options)
+{
+    check_page_target(options.output, options.png_dpi);
+    check_slide_angles(options.angles);
+    const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
+    check_cutoff_targets(targets);
+    const LoadedDesign loaded = load_design(options.design);
+    check_not_designs_file(options.output, loaded);
+    const std::optional<SteamConditions> steam =
+        options.indicator ? std::optional(steam_conditions(options.steam)) : std::nullopt;
+    if (!options.indicator && (options.steam.bore || options.steam.pressure || options.steam.back_pressure ||
+                               options.steam.wheel || options.clearance_given()))
+        throw CommandError("--bore, --pressure, --back-pressure, --clearance and --wheel go with --indicator");
+
+    const Design design(loaded.record);
+    bool failed = false;
+    ReportContent content = design_report_content(loaded, options.angles, targets, failed);
 
     if (steam) {
         const std::vector<IndicatorNotch> notches = indicator_at_cutoffs(

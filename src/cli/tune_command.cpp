@@ -24,6 +24,7 @@
 #include "cli/design_source.h"
 #include "cli/option_checks.h"
 #include "cli/output.h"
+#include "cli/save_title.h"
 #include "locodata/datafile_access.h"
 #include "locodata/records.h"
 #include "platform/exit_status.h"
@@ -144,23 +145,11 @@ std::vector<TuneVariable> variables(const locodata& design, const TuneCommandOpt
     return vary;
 }
 
-// The title the saved design gets, as the design dialogue takes one: one word of at most 19 of the
-// characters from 0 to z. Nor may it be one that --design would take for something else: all
-// digits (a record number) or "default" (the built-in design).
+// The title the saved design gets (cli/save_title.h).
 void check_title(const std::string& title)
 {
     if (title.empty()) throw CommandError("--save needs a title");
-    if (title.size() > title_length)
-        throw CommandError(
-            formatted("--save: a title holds at most %zu characters, not %zu", title_length, title.size()));
-    for (char c : title)
-        if (c < '0' || c > 'z')
-            throw CommandError("--save: a title is one word of the characters from 0 to z, as the design dialogue "
-                               "takes it (digits, letters and :;<=>?@[\\]^_`)");
-    if (std::all_of(title.begin(), title.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        throw CommandError("--save: a title of digits only would be taken by --design for a record number");
-    if (title == "default")
-        throw CommandError("--save: the title default would be taken by --design for the built-in design");
+    if (const std::string refusal = title_refusal(title); !refusal.empty()) throw CommandError("--save: " + refusal);
 }
 
 // One line on standard error, rewritten after each evaluation, only when it is a terminal.

@@ -65,9 +65,10 @@ double calculate(double w, std::int16_t crank, double* maxdie)
     return joints.xp;
 }
 
-void short_calc(double crank)
+void short_calc(double crank) { keep_reduced_solve(solve_reduced(current_design(), crank)); }
+
+void keep_reduced_solve(const GearJoints& joints)
 {
-    const GearJoints joints = solve_reduced(current_design(), crank);
     keep_crank_side(joints);
     yh = joints.yh;
 }

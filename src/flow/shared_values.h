@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+#include "kinematics/gear.h"
 #include "locodata/locodata.h"
 
 extern locodata* x;
@@ -47,5 +48,9 @@ void short_calc(double crank);
 
 // False after a short_calc whose lever could not reach the slide centre line (yh is NaN).
 bool die_block_placed();
+
+// The joints of a reduced solve of x made below the screen (the anchor-link search of the analysis
+// layer), left in the shared values as short_calc leaves them.
+void keep_reduced_solve(const GearJoints& joints);
 
 // calculate and short_calc called with no current design set end at an always-on check.

@@ -2,6 +2,7 @@
 // and scripts, the subcommands answer without a display), the back end for the screen and keys,
 // the exit actions, then the start-up order.
 #include "cli/command_line.h"
+#include "cli/commands.h"
 #include "flow/startup.h"
 #include "flow/datafile.h"
 #include "platform/exit_status.h"
@@ -10,6 +11,9 @@
 #include "platform/process.h"
 #include "platform/replace_file.h"
 #include "platform/shown_text.h"
+#include "platform/view_window.h"
+#include "platform/window/sdl_view_window.h"
+#include "view/view_command.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +24,9 @@
 int main(int argc, char** argv)
 {
     prepare_standard_streams();
+    // The live view stands above the command line, and its window is the program's own.
+    fill_view_command(add_live_view_command);
+    install_view_window_maker(make_sdl_view_window);
     int status = 0;
     const std::optional<InteractiveOptions> options = parse_command_line(argc, argv, status);
     if (!options)

@@ -252,6 +252,7 @@ void draw_view_help(Canvas& canvas, const ViewLayout& layout, int width, int hei
         {"Left/Right", "slide angle 0.5 degree (Shift 0.05)"},
         {"Space", "pause/resume"},
         {", and .", "step one degree when paused"},
+        {"Home/End", "crank to 0 or 180 degrees"},
         {"+ and -", "speed"},
         {"Up/Down", "select a dimension"},
         {"PageUp/PageDown", "change it 1 % (Shift 0.1 %)"},

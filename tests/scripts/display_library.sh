@@ -26,6 +26,7 @@ loads "$zovkcal" events --design default --angles 10
 loads "$zovkcal" cutoff --design default 25
 loads "$zovkcal" report --design default -o "$work/report.pdf"
 loads "$zovkcal" --headless
+loads "$zovkcal" view --headless --design default
 
 # Without the library the window cannot start, and says why: where this user may hide the library
 # in a mount namespace of its own (root, as CI runs), an empty file is laid over it.

@@ -81,6 +81,7 @@ FORWARD(SDL_GetDesktopDisplayMode, (int display, SDL_DisplayMode* mode), (displa
 FORWARD(SDL_CreateWindow, (const char* title, int x, int y, int w, int h, Uint32 flags),
         (title, x, y, w, h, flags), nullptr)
 FORWARD_VOID(SDL_DestroyWindow, (SDL_Window * window), (window))
+FORWARD_VOID(SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
 FORWARD_VOID(SDL_SetWindowMinimumSize, (SDL_Window * window, int w, int h), (window, w, h))
 FORWARD_VOID(SDL_WarpMouseInWindow, (SDL_Window * window, int x, int y), (window, x, y))
 FORWARD(SDL_ShowCursor, (int toggle), (toggle), -1)
