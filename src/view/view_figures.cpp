@@ -5,6 +5,7 @@
 
 #include "analysis/cutoff_solve.h"
 #include "cli/report_sections.h"
+#include "platform/formatted.h"
 #include "view/view_frame.h"
 
 namespace {
@@ -43,7 +44,18 @@ ViewFigures view_figures(const Design& design, double slide_angle)
 
 std::vector<std::string> view_balance(const Design& design)
 {
+    const std::vector<CutoffRow> rows = solve_cutoffs(design, default_cutoff_targets, cutoff_limit);
     std::vector<std::string> words;
-    cutoff_imbalances(solve_cutoffs(design, default_cutoff_targets, cutoff_limit), words);
+    cutoff_imbalances(rows, words);
+    // A target whose cut-offs were not both found has no balance to judge: it is named, so that an
+    // empty list ("none") never stands for a gear that could not be measured.
+    for (const Gear gear : {Gear::forward, Gear::backward}) {
+        std::string targets;
+        for (const CutoffRow& row : rows)
+            if (row.gear == gear && !row.imbalance)
+                targets += (targets.empty() ? "" : ", ") + formatted("%g", row.target);
+        if (!targets.empty())
+            words.push_back("not measured, cut-off not reached: " + targets + " % " + gear_name(gear));
+    }
     return words;
 }

@@ -170,7 +170,11 @@ TEST(ViewDrawing, AFailedDesignShowsWhy)
 {
     const auto s = scene(&locodata::fg, 20 / 21.9375);  // fg 20: too short at dead centre
     ASSERT_FALSE(s->figures.row.ok());
-    const auto drawn = draw(*s, 800, 600, std::vector<std::string>{});
+    // No target cut-off can be measured, which the balance says instead of "none".
+    const std::vector<std::string> balance = view_balance(s->frame.design);
+    ASSERT_EQ(balance.size(), 2u);
+    EXPECT_EQ(balance[0], "not measured, cut-off not reached: 10, 15, 20, 25, 30, 40, 50, 60, 70, 75 % forward");
+    const auto drawn = draw(*s, 800, 600, balance);
     // The reason, broken into lines where it is long.
     std::string all;
     for (const PlacedText& t : drawn->texts)
