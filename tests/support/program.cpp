@@ -27,6 +27,15 @@ std::string read_text_file(const std::string& path)
     return text.str();
 }
 
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 std::string fresh_workdir(const std::string& name)
 {
     // Under the running test's own name, so that test programs run side by side never share one.

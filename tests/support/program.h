@@ -36,6 +36,9 @@ void expect_refused_in_one_line(const std::vector<std::string>& args);
 // The whole content of a file ("" when it cannot be read).
 std::string read_text_file(const std::string& path);
 
+// A program's output (or a file's text) split at its line ends, the ends left out.
+std::vector<std::string> lines_of(const std::string& text);
+
 // Where the standard output of a running program goes.
 enum class StandardOutput {
     file,          // stdout.txt in the output directory

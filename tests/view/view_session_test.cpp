@@ -36,15 +36,6 @@ public:
 };
 const auto* const no_display = testing::AddGlobalTestEnvironment(new NoDisplay);
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The transcript's entries, each the lines after one "step" line, by the step's line.
 struct Entry {
     std::string step;
