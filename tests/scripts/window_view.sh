@@ -88,17 +88,4 @@ wait_until_idle
 xdotool key --window "$window" Escape
 wait_until_idle
 xdotool key --window "$window" y
-i=0
-while kill -0 "$program_pid" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && fail "the view did not end after Escape and y"
-    sleep 0.1
-done
-wait "$program_pid"
-status=$?
-program_pid=""
-[ "$status" -eq 0 ] || fail "the view ended with status $status, not 0"
-stop "$xvfb_pid"
-xvfb_pid=""
-say "passed"
-exit 0
+end_and_pass "Escape and y"

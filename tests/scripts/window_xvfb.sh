@@ -193,17 +193,4 @@ done
 if kill -0 "$program_pid" 2>/dev/null; then
     xdotool key ctrl+c
 fi
-i=0
-while kill -0 "$program_pid" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && fail "the program did not end after Ctrl+C"
-    sleep 0.1
-done
-wait "$program_pid"
-status=$?
-program_pid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status, not 0"
-stop "$xvfb_pid"
-xvfb_pid=""
-say "passed"
-exit 0
+end_and_pass "Ctrl+C"

@@ -68,6 +68,25 @@ wait_until_idle() {
     done
 }
 
+# Waits (at most 10 s) for the program to end after what `$1` names ("Ctrl+C"), checks that it ended
+# with status 0, ends the X server and passes the test.
+end_and_pass() {
+    i=0
+    while kill -0 "$program_pid" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 100 ] && fail "the program did not end after $1"
+        sleep 0.1
+    done
+    wait "$program_pid"
+    status=$?
+    program_pid=""
+    [ "$status" -eq 0 ] || fail "the program ended with status $status, not 0"
+    stop "$xvfb_pid"
+    xvfb_pid=""
+    say "passed"
+    exit 0
+}
+
 # Starts the X server as xvfb_pid, on a display number of this test's own: one from the test's name
 # (each window test has its own work folder), or the next free one after it when another run holds
 # that one. A number whose lock file or socket is still there is never taken, so no server that is
