@@ -22,14 +22,18 @@ rm -rf "$work"; mkdir -p "$work"; work=$(cd "$work" && pwd)
 # with the layers' include folders (or the tree's src) on the include path; the linker takes the
 # libraries in a group, so their order does not matter.
 build_tool() {   # tree build source output
+    # With layers, only their libraries: a build folder that once held the one core library may still
+    # keep that stale archive beside them, whose old objects would be linked in its place.
     if [ -d "$2/layers" ]; then
         includes=$(for dir in "$2"/layers/*; do printf ' -I%s' "$dir"; done)
+        libraries=$(for dir in "$2"/layers/*; do printf ' %s/lib%s.a' "$2" "$(basename "$dir")"; done)
     else
         includes="-I$1/src"
+        libraries=$(find "$2" -maxdepth 1 -name 'libzovk_*.a' | sort)
     fi
     # shellcheck disable=SC2086
     g++ -std=c++20 -O2 $includes -include "$1/src/locodata/joint_names.h" "$3" \
-        -Wl,--start-group $(find "$2" -maxdepth 1 -name 'libzovk_*.a' | sort) -Wl,--end-group -lpng -lm -o "$4"
+        -Wl,--start-group $libraries -Wl,--end-group -lpng -lm -o "$4"
 }
 for side in before after; do
     eval tree=\$${side}_tree build=\$${side}_build
