@@ -57,7 +57,7 @@ void print_csv(const std::vector<IndicatorNotch>& notches)
         fields.push_back(row ? row->note : notch.note);
         out += csv_line(fields);
     }
-    std::fputs(out.c_str(), stdout);
+    print_answer(out);
 }
 
 void print_json(const std::vector<IndicatorNotch>& notches, const LoadedDesign& loaded, const SteamConditions& steam,
@@ -89,7 +89,7 @@ void print_json(const std::vector<IndicatorNotch>& notches, const LoadedDesign& 
         j["note"] = row ? row->note : notch.note;
         answer["rows"].push_back(j);
     }
-    std::fputs(json_text(answer).c_str(), stdout);
+    print_answer(json_text(answer));
 }
 
 int run_indicator(const IndicatorOptions& options)
@@ -117,7 +117,7 @@ int run_indicator(const IndicatorOptions& options)
             ? indicator_at_cutoffs(design, targets, gears, steam, options.steam.wheel, options.exhaust_lap)
             : indicator_at_angles(design, options.angles, steam, options.steam.wheel, options.exhaust_lap);
     switch (options.format) {
-    case Format::text: std::fputs(indicator_table(notches, options.steam.wheel.has_value()).render().c_str(), stdout); break;
+    case Format::text: print_answer(indicator_table(notches, options.steam.wheel.has_value()).render()); break;
     case Format::csv: print_csv(notches); break;
     case Format::json: print_json(notches, loaded, steam, options); break;
     }

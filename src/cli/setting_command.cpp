@@ -18,7 +18,9 @@
 #include "cli/output.h"
 #include "cli/report_sections.h"
 #include "platform/exit_status.h"
+#include "locodata/records.h"
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ const char* const csv_header =
 
 void print_text(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest, const LoadedDesign& loaded)
 {
-    std::string out = "valve setting: " + title_of(loaded.record) + " (" + loaded.source() + ")\n";
+    std::string out = "valve setting: " + shown_title(loaded.record.name) + " (" + shown_text(loaded.source()) + ")\n";
     out += "valve mid position: " +
            (sheet.mid_position ? formatted("x = %.3f", *sheet.mid_position) : std::string("---")) +
            " (the mean of its positions at the two dead centres of slide angle 0; the valve's positions below "
@@ -45,7 +47,7 @@ void print_text(const SettingSheet& sheet, const LeadDifferenceDimensions& stron
     out += setting_table(sheet).render();
     out += "\n" + lead_difference_lines(sheet, strongest_words("front", strongest.front),
                                         strongest_words("back", strongest.back));
-    std::fputs(out.c_str(), stdout);
+    print_answer(out);
 }
 
 void print_csv(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest)
@@ -63,7 +65,7 @@ void print_csv(const SettingSheet& sheet, const LeadDifferenceDimensions& strong
                      sheet.front_lead_difference ? "strongest: " + strongest_words("front", strongest.front) + ", " +
                                                        strongest_words("back", strongest.back)
                                                  : "no lead difference without both full gears"});
-    std::fputs(out.c_str(), stdout);
+    print_answer(out);
 }
 
 nlohmann::json strongest_json(const std::optional<StrongestDimension>& strongest)
@@ -94,7 +96,7 @@ void print_json(const SettingSheet& sheet, const LeadDifferenceDimensions& stron
                                  {"back", json_number(sheet.back_lead_difference)},
                                  {"strongest_front", strongest_json(strongest.front)},
                                  {"strongest_back", strongest_json(strongest.back)}};
-    std::fputs(json_text(answer).c_str(), stdout);
+    print_answer(json_text(answer));
 }
 
 int run_setting(const SettingOptions& options)

@@ -92,6 +92,9 @@ TEST(HostileText, ATitleWithControlsAndABrokenByteComesOutOfNoSubcommandRaw)
         {"cutoff", "50"},
         {"sensitivity", "--angles", "10"},
         {"tune", "--vary", "cd", "--cutoffs", "50", "--max-evals", "5"},
+        {"setting"},
+        {"indicator", "--bore", "10", "--pressure", "175", "--back-pressure", "17", "--cutoffs", "50"},
+        {"compare", "--with", "default", "--angles", "10"},
     };
     for (std::vector<std::string> args : commands) {
         args.insert(args.end(), {"--file", file});
@@ -109,11 +112,13 @@ TEST(HostileText, ATitleWithControlsAndABrokenByteComesOutOfNoSubcommandRaw)
                 ASSERT_TRUE(nlohmann::json::accept(run.out)) << run.out;
                 // Read back, the title holds its controls, escaped, and U+FFFD for the broken byte.
                 const nlohmann::json answer = nlohmann::json::parse(run.out);
-                const std::string title = args.front() == "designs" ? answer["designs"][0]["title"].get<std::string>()
-                                                                    : answer["design"]["title"].get<std::string>();
+                const std::string title = args.front() == "designs"   ? answer["designs"][0]["title"].get<std::string>()
+                                          : args.front() == "compare" ? answer["A"]["design"]["title"].get<std::string>()
+                                                                      : answer["design"]["title"].get<std::string>();
                 EXPECT_EQ(title, "Bad\x1b[31m\x07\xc2\x9b" "9m\xef\xbf\xbd");
                 EXPECT_NE(run.out.find("\\u001b[31m\\u0007\\u009b9m"), std::string::npos) << run.out;
-            } else if (args.front() == "designs" || args.front() == "design" || args.front() == "tune") {
+            } else if (args.front() == "designs" || args.front() == "design" || args.front() == "tune" ||
+                       (args.front() == "setting" && std::string(format) == "text")) {
                 // The answers that name the design, in text and CSV.
                 EXPECT_NE(run.out.find("Bad?[31m??9m\xff"), std::string::npos) << run.out;
             }
