@@ -31,26 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-int runs_asked(int usual)
-{
-    const char* asked = std::getenv("ZOVK_SIGNAL_RUNS");
-    return asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : usual;
-}
-
-// Runs `one_run(0)` .. `one_run(runs - 1)` on four threads.
-void in_parallel(int runs, const std::function<void(int)>& one_run)
-{
-    std::atomic<int> next{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = next++; i < runs; i = next++)
-                one_run(i);
-        });
-    for (std::thread& thread : threads)
-        thread.join();
-}
-
 bool file_holds(const std::string& path, const std::string& text, double seconds)
 {
     const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
@@ -97,7 +77,7 @@ unsigned seed_of_this_run()
 // writing the transcript; the signal comes at a random moment of it.
 TEST(Signals, CtrlCOrSIGTERMDuringTheMovingPictureEndsAtOnceWithTheFilesWhole)
 {
-    const int runs = runs_asked(200);
+    const int runs = runs_asked("ZOVK_SIGNAL_RUNS", 200);
     const unsigned seed = seed_of_this_run();
     const std::string base = fresh_workdir("moving-picture");
     std::atomic<int> failed{0};
@@ -175,7 +155,7 @@ struct Deletion {
 
 TEST(Signals, SIGTERMOrSIGINTDuringADeletionLeavesOnlyTheDataFileOldOrNew)
 {
-    const int runs = runs_asked(300);
+    const int runs = runs_asked("ZOVK_SIGNAL_RUNS", 300);
     const unsigned seed = seed_of_this_run();
     const std::string base = fresh_workdir("deletion");
     const Deletion deletion;
@@ -207,7 +187,7 @@ TEST(Signals, SIGTERMOrSIGINTDuringADeletionLeavesOnlyTheDataFileOldOrNew)
 // it once it is older than an hour (a younger one may belong to a program writing it now).
 TEST(Signals, SIGKILLDuringADeletionLeavesAtMostTheNewFileWhichALaterStartRemovesOnceOld)
 {
-    const int runs = runs_asked(300);
+    const int runs = runs_asked("ZOVK_SIGNAL_RUNS", 300);
     const unsigned seed = seed_of_this_run();
     const std::string base = fresh_workdir("deletion-killed");
     const Deletion deletion;
@@ -254,7 +234,7 @@ TEST(Signals, SIGKILLDuringADeletionLeavesAtMostTheNewFileWhichALaterStartRemove
 // at any moment of the run leaves the target whole or not there, and no new file beside it.
 TEST(Signals, CtrlCOrSIGTERMDuringAReportLeavesNoNewFileAndTheReportWholeOrAbsent)
 {
-    const int runs = runs_asked(200);
+    const int runs = runs_asked("ZOVK_SIGNAL_RUNS", 200);
     const unsigned seed = seed_of_this_run();
     const std::string base = fresh_workdir("report");
     const std::vector<std::string> args{"report", "-o", "r.pdf"};

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +27,25 @@ std::string read_text_file(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+int runs_asked(const char* variable, int usual)
+{
+    const char* asked = std::getenv(variable);
+    return asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : usual;
+}
+
+void in_parallel(int runs, const std::function<void(int)>& one_run)
+{
+    std::atomic<int> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = next++; i < runs; i = next++)
+                one_run(i);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 std::vector<std::string> lines_of(const std::string& text)

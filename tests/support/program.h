@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ void expect_refused_in_one_line(const std::vector<std::string>& args);
 
 // The whole content of a file ("" when it cannot be read).
 std::string read_text_file(const std::string& path);
+
+// How many runs a repeated test makes: the number in the environment variable `variable` when it
+// holds one above 0, else `usual`.
+int runs_asked(const char* variable, int usual);
+
+// Runs `one_run(0)` .. `one_run(runs - 1)` on four threads.
+void in_parallel(int runs, const std::function<void(int)>& one_run);
 
 // A program's output (or a file's text) split at its line ends, the ends left out.
 std::vector<std::string> lines_of(const std::string& text);

@@ -34,26 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-int pairs_asked()
-{
-    const char* asked = std::getenv("ZOVK_WRITER_PAIRS");
-    return asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 200;
-}
-
-// Runs `one_pair(0)` .. `one_pair(pairs - 1)` on four threads.
-void in_parallel(int pairs, const std::function<void(int)>& one_pair)
-{
-    std::atomic<int> next{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = next++; i < pairs; i = next++)
-                one_pair(i);
-        });
-    for (std::thread& thread : threads)
-        thread.join();
-}
-
 std::vector<std::string> entries_of(const std::string& dir)
 {
     std::vector<std::string> names;
@@ -133,7 +113,7 @@ struct PairCase {
 // they leave.
 void run_pairs(const PairCase& c)
 {
-    const int pairs = pairs_asked();
+    const int pairs = runs_asked("ZOVK_WRITER_PAIRS", 200);
     const unsigned seed = std::random_device{}();
     std::cout << c.what << ": random seed " << seed << "\n";
     const std::string base = fresh_workdir("pairs");
