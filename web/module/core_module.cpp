@@ -76,11 +76,13 @@ val number_or_null(std::optional<double> value)
     return value && std::isfinite(*value) ? val(*value) : val::null();
 }
 
-val strings(const std::vector<std::string>& texts)
+// A JavaScript array of the values (texts or numbers).
+template <typename T>
+val array_of(const std::vector<T>& values)
 {
     val list = val::array();
-    for (const std::string& text : texts)
-        list.call<void>("push", text);
+    for (const T& value : values)
+        list.call<void>("push", value);
     return list;
 }
 
@@ -88,11 +90,11 @@ val strings(const std::vector<std::string>& texts)
 val table_value(const TextTable& table)
 {
     val out = val::object();
-    out.set("upper", strings(table.upper()));
-    out.set("lower", strings(table.lower()));
+    out.set("upper", array_of(table.upper()));
+    out.set("lower", array_of(table.lower()));
     val rows = val::array();
     for (const auto& row : table.rows())
-        rows.call<void>("push", strings(row));
+        rows.call<void>("push", array_of(row));
     out.set("rows", rows);
     out.set("text", table.render());
     return out;
@@ -103,7 +105,7 @@ val imbalance_value(const Imbalance& found)
     val out = val::object();
     out.set("cutoff", found.cutoff);
     out.set("lead", found.lead);
-    out.set("words", strings(found.words));
+    out.set("words", array_of(found.words));
     return out;
 }
 
@@ -327,21 +329,9 @@ val events(const PageDesign& d, const val& angles, double exhaust_lap)
 }
 
 // The default slide angles of `zovkcal events`: mid gear, then -25 to 25 by 5.
-val default_angles(const PageDesign& d)
-{
-    val list = val::array();
-    for (double w : default_event_angles(Design(record_of(d))))
-        list.call<void>("push", w);
-    return list;
-}
+val default_angles(const PageDesign& d) { return array_of(default_event_angles(Design(record_of(d)))); }
 
-val default_cutoff_targets_value()
-{
-    val list = val::array();
-    for (double target : default_cutoff_targets)
-        list.call<void>("push", target);
-    return list;
-}
+val default_cutoff_targets_value() { return array_of(default_cutoff_targets); }
 
 // The cut-off table for the targets (per cent) within `limit` degrees of mid gear, with each row's
 // imbalances as the report flags them.
