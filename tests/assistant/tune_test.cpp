@@ -459,13 +459,7 @@ std::string terminal_stderr(const std::vector<std::string>& args, const std::str
         const int in = ::open("/dev/null", O_RDONLY);
         ::dup2(in, 0);
         ::dup2(out, 1);
-        std::vector<std::string> all = joined({ZOVKCAL_PATH}, args);
-        std::vector<char*> argv;
-        for (std::string& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+        exec_program(args);
     }
     std::string text;
     if (child < 0) return text;

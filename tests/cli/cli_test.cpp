@@ -767,14 +767,7 @@ TEST(CommandLine, AMillionAnglesInAllIsTheMostAndRunningOutOfMemoryIsOneLine)
                 _exit(126);
             dup2(out, 1);
             dup2(err, 2);
-            std::vector<std::string> all = args;
-            all.insert(all.begin(), ZOVKCAL_PATH);
-            std::vector<char*> argv;
-            for (std::string& a : all)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
+            exec_program(args);
         }
         int status = 0;
         waitpid(child, &status, 0);

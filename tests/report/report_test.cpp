@@ -290,14 +290,7 @@ std::pair<int, std::string> run_as_refused_user(const std::vector<std::string>& 
         if (err < 0 || chdir(workdir.c_str()) != 0)
             _exit(126);
         dup2(err, 2);
-        std::vector<std::string> all = args;
-        all.insert(all.begin(), ZOVKCAL_PATH);
-        std::vector<char*> argv;
-        for (std::string& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        exec_program(args);
     }
     int status = 0;
     waitpid(child, &status, 0);

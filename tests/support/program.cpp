@@ -29,6 +29,17 @@ std::string read_text_file(const std::string& path)
     return text.str();
 }
 
+void exec_program(std::vector<std::string> args)
+{
+    args.insert(args.begin(), ZOVKCAL_PATH);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
 int runs_asked(const char* variable, int usual)
 {
     const char* asked = std::getenv(variable);

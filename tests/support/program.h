@@ -37,6 +37,10 @@ void expect_refused_in_one_line(const std::vector<std::string>& args);
 // The whole content of a file ("" when it cannot be read).
 std::string read_text_file(const std::string& path);
 
+// In a child made by a test's own fork: replaces it by the program with `args` (ZOVKCAL_PATH put
+// first), or ends it with status 127 when that cannot start.
+[[noreturn]] void exec_program(std::vector<std::string> args);
+
 // How many runs a repeated test makes: the number in the environment variable `variable` when it
 // holds one above 0, else `usual`.
 int runs_asked(const char* variable, int usual);
