@@ -42,15 +42,6 @@ bool file_holds(const std::string& path, const std::string& text, double seconds
     return true;
 }
 
-std::vector<std::string> entries_of(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool is_new_file_of_a_rewrite(const std::string& name)
 {
     return name.size() == std::string("zovkdat.tmp-").size() + 6 && name.rfind("zovkdat.tmp-", 0) == 0;

@@ -59,6 +59,15 @@ void in_parallel(int runs, const std::function<void(int)>& one_run)
         thread.join();
 }
 
+std::vector<std::string> entries_of(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::vector<std::string> lines_of(const std::string& text)
 {
     std::vector<std::string> lines;

@@ -48,6 +48,9 @@ int runs_asked(const char* variable, int usual);
 // Runs `one_run(0)` .. `one_run(runs - 1)` on four threads.
 void in_parallel(int runs, const std::function<void(int)>& one_run);
 
+// The names in a folder, sorted.
+std::vector<std::string> entries_of(const std::string& dir);
+
 // A program's output (or a file's text) split at its line ends, the ends left out.
 std::vector<std::string> lines_of(const std::string& text);
 
