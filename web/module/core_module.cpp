@@ -118,9 +118,13 @@ std::vector<double> doubles_of(const val& list)
     return values;
 }
 
-// Why slide angles cannot be analysed, as the command line refuses them; empty when they can.
-std::string angles_refusal(const std::vector<double>& angles)
+// Why the design or its slide angles cannot be analysed, as the command line refuses them; empty
+// when they can.
+std::string angles_refusal(const PageDesign& d, const std::vector<double>& angles)
 {
+    const std::string why = refusal(d);
+    if (!why.empty())
+        return why;
     for (double w : angles)
         if (!std::isfinite(w))
             return "slide angles must be finite numbers";
@@ -312,13 +316,10 @@ val events_value(const std::vector<SlideAngleResult>& results, const Design& des
 // headings and cells as `zovkcal events` prints them, its CSV, and the figures as numbers.
 val events(const PageDesign& d, const val& angles, double exhaust_lap)
 {
-    const std::string why = refusal(d);
+    const std::vector<double> slide_angles = doubles_of(angles);
+    const std::string why = angles_refusal(d, slide_angles);
     if (!why.empty())
         return refused(why);
-    const std::vector<double> slide_angles = doubles_of(angles);
-    const std::string bad_angles = angles_refusal(slide_angles);
-    if (!bad_angles.empty())
-        return refused(bad_angles);
     if (!std::isfinite(exhaust_lap))
         return refused("the exhaust lap must be a finite number");
     const Design design(record_of(d));
@@ -372,13 +373,10 @@ val cutoffs(const PageDesign& d, const val& targets, double limit)
 // `zovkcal sensitivity --angles` gives them.
 val sensitivity_value(const PageDesign& d, const val& angles)
 {
-    const std::string why = refusal(d);
+    const std::vector<double> slide_angles = doubles_of(angles);
+    const std::string why = angles_refusal(d, slide_angles);
     if (!why.empty())
         return refused(why);
-    const std::vector<double> slide_angles = doubles_of(angles);
-    const std::string bad_angles = angles_refusal(slide_angles);
-    if (!bad_angles.empty())
-        return refused(bad_angles);
     const std::vector<SensitivityRow> rows = sensitivity(Design(record_of(d)), slide_angles);
     val out = val::object();
     out.set("table", table_value(sensitivity_table(rows)));
