@@ -33,7 +33,7 @@ endfunction()
 # The two lowest layers, which the fuzz targets build too.
 macro(zovk_model_layers)
   zovk_layer(zovk_platform FOLDERS platform LINKS PNG::PNG m)
-  zovk_layer(zovk_model FOLDERS kinematics locodata LINKS zovk_platform)
+  zovk_layer(zovk_model FOLDERS kinematics locodata engine LINKS zovk_platform)
   # Keeps the C library's Bessel function yn() out of the way of the joint coordinate yn.
   target_compile_options(zovk_platform PUBLIC -include ${ZOVK_SOURCE_DIR}/src/locodata/joint_names.h)
 endmacro()
