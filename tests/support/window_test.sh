@@ -105,7 +105,7 @@ start_x_server() {
         # -noreset: a server resets when its last client leaves, and a client that connects meanwhile
         # is refused; the check below and each search for the window connect and leave while the
         # program may be opening its window.
-        Xvfb ":$number" -displayfd 3 -noreset -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" \
+        Xvfb ":$number" -displayfd 3 -noreset -screen 0 "${xvfb_screen:-1600x1200x24}" -nolisten tcp 3>"$work/display" \
             >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         i=0
