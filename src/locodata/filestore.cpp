@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "locodata/records.h"
@@ -90,12 +91,17 @@ public:
 
     bool take(const std::string& target, FileAction doing, FileTrouble& trouble)
     {
+        // The exit signals wait while the lock is held, so that a signal never ends the program
+        // with the lock file left beside the data file.
+        signals_.emplace();
         lock_path_ = target + lock_mark;
         const auto deadline = std::chrono::steady_clock::now() + lock_wait;
         for (;;) {
-            fd_ = ::open(lock_path_.c_str(), O_RDWR | O_CREAT | open_flags, 0666);
+            // Never through a symbolic link: a link of the lock's name would have the lock made
+            // wherever it points.
+            fd_ = ::open(lock_path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | open_flags, 0666);
             if (fd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-                fd_ = ::open(lock_path_.c_str(), O_RDONLY | open_flags);   // one made by another user
+                fd_ = ::open(lock_path_.c_str(), O_RDONLY | O_NOFOLLOW | open_flags);   // one made by another user
             if (fd_ < 0) {
                 const int error = errno;
                 if (error == EROFS || !directory_writable(target))
@@ -130,6 +136,7 @@ private:
         return ::access(directory.c_str(), W_OK) == 0;
     }
 
+    std::optional<ExitSignalsHeld> signals_;   // destroyed last: after the lock file is gone
     std::string lock_path_;
     int fd_ = -1;
     bool held_ = false;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "locodata/filestore.h"
 #include "locodata/records.h"
 #include "record_text.h"
+#include "support/program.h"
 
 namespace {
 
@@ -307,6 +309,30 @@ TEST_F(DataFileChecks, NewFilesOfRewritesLeftByAKilledRunAreRemovedAtTheNextStar
     EXPECT_EQ(names, (std::vector<std::string>{"ZOVKDAT.tmp-Ab3dE9", "zovkdat", "zovkdat.backup", "zovkdat.tmp-Young1",
                                                "zovkdat.tmp-backup2", "zovkdat.tmp-dir123", "zovkdat.tmp-link12"}));
     EXPECT_STREQ(design().name, "One");
+}
+
+}  // namespace
+
+namespace {
+
+// The lock file is never made through a link of its name: a link that points out of the folder, or
+// nowhere, makes the save refuse in one line, and nothing is written where it points.
+TEST(DataFileLockLinks, ALinkOfTheLocksNameIsNotFollowed)
+{
+    const std::string dir = fresh_workdir("lock_links");
+    fs::create_directories(dir + "/work");
+    const std::string data = dir + "/work/zovkdat";
+    for (const std::string& pointed : {dir + "/outside.lock", std::string("/dev/null")}) {
+        std::ofstream(data, std::ios::binary | std::ios::trunc) << record("A");
+        fs::remove(data + ".lock");
+        fs::create_symlink(pointed, data + ".lock");
+        FileTrouble trouble;
+        EXPECT_EQ(save_record(data, record("B"), trouble), 0u) << pointed;
+        EXPECT_NE(trouble.reason().find("lock file"), std::string::npos) << trouble.reason();
+        EXPECT_EQ(read_text_file(data), record("A"));
+        EXPECT_TRUE(fs::is_symlink(data + ".lock"));
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/outside.lock")));
 }
 
 }  // namespace
