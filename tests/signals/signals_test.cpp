@@ -359,17 +359,11 @@ TEST(Signals, CtrlCOrSIGTERMDuringASaveLeavesNoLockFile)
     std::cout << runs << " runs: saved before the signal in " << saved << "\n";
 }
 
-// A full disk (here the limit on a file's size) leaves the old screenshot as it was, with one line
-// that says why, and status 4.
-TEST(FullDisk, TheViewsScreenshotThatCannotBeWrittenLeavesTheOldOneWhole)
+// The program with `args` in `dir`/out, `dir`/script on its standard input and its standard error
+// in `dir`/err, where no file may grow past 1 KB, as on a disk that is full: its exit status.
+int run_on_a_full_disk(const std::string& dir, std::vector<std::string> args)
 {
-    const std::string dir = fresh_workdir("view_full_disk");
-    fs::create_directories(dir + "/out");
-    const std::string old_bytes = "an older picture";
-    std::ofstream(dir + "/out/s.png", std::ios::binary) << old_bytes;
-    std::ofstream(dir + "/script", std::ios::binary) << "screenshot s.png\n";
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
         const rlimit small{1024, 1024};
         ::setrlimit(RLIMIT_FSIZE, &small);
@@ -377,18 +371,38 @@ TEST(FullDisk, TheViewsScreenshotThatCannotBeWrittenLeavesTheOldOneWhole)
         if (::chdir((dir + "/out").c_str()) != 0 || !std::freopen((dir + "/script").c_str(), "r", stdin) ||
             !std::freopen((dir + "/err").c_str(), "w", stderr))
             ::_exit(126);
-        exec_program({"view", "--design", "default", "--headless", "--screenshot", "s.png"});
+        exec_program(std::move(args));
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 4);
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A full disk leaves the view's old screenshot as it was, with one line for each that says why, and
+// status 4; the interactive program's screenshot, checked at the start, is not there at all.
+TEST(FullDisk, AScreenshotThatCannotBeWrittenLeavesTheOldOneWholeOrNone)
+{
+    const std::string dir = fresh_workdir("view_full_disk");
+    fs::create_directories(dir + "/out");
+    const std::string old_bytes = "an older picture";
+    std::ofstream(dir + "/out/s.png", std::ios::binary) << old_bytes;
+    std::ofstream(dir + "/script", std::ios::binary) << "screenshot s.png\n";
+    EXPECT_EQ(run_on_a_full_disk(dir, {"view", "--design", "default", "--headless", "--screenshot", "s.png"}), 4);
     EXPECT_EQ(read_text_file(dir + "/out/s.png"), old_bytes);
     EXPECT_EQ(entries_of(dir + "/out"), std::vector<std::string>{"s.png"});
     const std::vector<std::string> said = lines_of(read_text_file(dir + "/err"));
     ASSERT_EQ(said.size(), 2u);
     for (const std::string& line : said)
         EXPECT_EQ(line, "zovkcal: cannot write the screenshot s.png: File too large");
+
+    fs::remove(dir + "/out/s.png");
+    std::ofstream(dir + "/script", std::ios::binary | std::ios::trunc) << "  ";
+    EXPECT_EQ(run_on_a_full_disk(dir, {"--headless", "--screenshot", "s.png"}), 4);
+    EXPECT_EQ(entries_of(dir + "/out"), std::vector<std::string>{});
+    EXPECT_NE(read_text_file(dir + "/err").find("zovkcal: screenshot not written: s.png: File too large"),
+              std::string::npos)
+        << read_text_file(dir + "/err");
 }
 
 // Started as nohup starts a program, with SIGHUP ignored, the program keeps it ignored: a hang-up
