@@ -6,6 +6,7 @@
 // is not made: the last good design stays, and the message says why.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@
 // The moving picture turns the crank at this many frames a second; a frame shows the pose of the
 // whole degree the crank has reached.
 inline constexpr double view_frames_per_second = 60;
+// How many changes `u` can take back, the latest first.
+inline constexpr std::size_t view_undo_depth = 1000;
 
 class ViewSession {
 public:
@@ -94,7 +97,7 @@ private:
     ViewFigures figures_;
     std::optional<ViewFigures> ghost_figures_;
     std::optional<std::vector<std::string>> balance_;
-    std::vector<Design> undo_;
+    std::deque<Design> undo_;  // the last undo_depth designs, the oldest first
     int slide_hundredths_ = 0;
     double crank_position_ = 0;  // degrees turned from crank 0, fractions kept between frames
     int width_, height_;
