@@ -388,7 +388,7 @@ int run_tune(const TuneCommandOptions& options)
             locodata record = result.tuned.design;
             std::memset(record.name, 0, sizeof record.name);
             std::memcpy(record.name, options.save.data(), options.save.size());
-            const AppendOutcome outcome = append_record(file, record);
+            const AppendOutcome outcome = append_record_to_designs(file, record);
             if (outcome.saved)
                 saved = Saved{file, stored_title(record), outcome.number,
                               outcome.number ? compare_command(options.design, loaded, outcome.number) : ""};

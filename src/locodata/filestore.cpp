@@ -228,7 +228,12 @@ bool replace_file(const std::string& path, const std::string& content, FileTroub
     return error == 0 || fail(trouble, FileAction::rewrite, error);
 }
 
-std::size_t save_record(const std::string& path, const std::string& record, FileTrouble& trouble)
+namespace {
+
+enum class WithoutDesigns { save_in_front, refuse };
+
+std::size_t save_record_by(const std::string& path, const std::string& record, FileTrouble& trouble,
+                           WithoutDesigns rule)
 {
     DataFileLock lock;
     if (!lock.take(replaced_file(path), FileAction::write, trouble))
@@ -246,9 +251,26 @@ std::size_t save_record(const std::string& path, const std::string& record, File
     }
     // At the end, or in front of a part that cannot be read whole (place_record).
     const PlacedRecord placed = place_record(text, record);
+    const bool holds_something = text.find_first_not_of(" \t\r\n\f\v") != std::string::npos;
+    if (rule == WithoutDesigns::refuse && placed.number == 1 && holds_something) {
+        refuse(trouble, FileAction::write, "not a designs file: it holds no design that can be read");
+        return 0;
+    }
     if (placed.at_end)
         return add_at_end(path, placed.added, trouble) ? placed.number : 0;
     return replace_file(path, placed.text, trouble) ? placed.number : 0;
+}
+
+}  // namespace
+
+std::size_t save_record(const std::string& path, const std::string& record, FileTrouble& trouble)
+{
+    return save_record_by(path, record, trouble, WithoutDesigns::save_in_front);
+}
+
+std::size_t save_record_into_designs(const std::string& path, const std::string& record, FileTrouble& trouble)
+{
+    return save_record_by(path, record, trouble, WithoutDesigns::refuse);
 }
 
 Deletion delete_records(const std::string& path, const std::string& shown, const RecordScan& scan,

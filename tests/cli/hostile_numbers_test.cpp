@@ -4,6 +4,7 @@
 // tune that varies every dimension says why it cannot be done.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -95,6 +96,27 @@ TEST(HostileNumbers, TuningEveryDimensionSaysWhyItCannotBe)
     const ProgramRun run = run_command(every, "", fresh_workdir("tune_every"));
     EXPECT_NE(run.err.find("grow or shrink with no cut-off changing"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("(=0)"), std::string::npos) << run.err;
+}
+
+// What grows with a request has a cap, said in the refusal's one line; a save into a file that is
+// not a designs file writes nothing.
+TEST(Caps, AReportOfMoreThan1000SlideAnglesAndASaveIntoNotesAreRefusedInOneLine)
+{
+    std::string angles = "0";
+    for (int k = 1; k <= 1000; ++k)
+        angles += "," + std::to_string(k * 0.01);
+    expect_refused_in_one_line({"report", "-o", "r.pdf", "--angles", angles});
+    const ProgramRun run = run_command({"report", "-o", "r.pdf", "--angles", angles}, "", fresh_workdir("report_cap"));
+    EXPECT_EQ(run.err, "zovkcal: a report takes at most 1000 slide angles, not 1001; ask for fewer\n");
+
+    const std::string dir = fresh_workdir("save_into_notes");
+    const std::string notes = "# notes\nA plan for the gear.\n";
+    std::ofstream(dir + "/notes.md", std::ios::binary) << notes;
+    const ProgramRun save = run_command({"tune", "--save", "T", "--file", "notes.md", "--max-evals", "3"}, "", dir);
+    EXPECT_EQ(save.status, 2);
+    EXPECT_EQ(save.err, "zovkcal: design not saved: cannot write notes.md (not a designs file: it holds no design "
+                        "that can be read)\n");
+    EXPECT_EQ(read_text_file(dir + "/notes.md"), notes);
 }
 
 }  // namespace
