@@ -43,6 +43,8 @@ struct TuneCommandOptions {
     double lead_tolerance = 100 * default_lead_tolerance_share;
     CLI::Option* lead_tolerance_option = nullptr;
     bool free_mid_gear = false;
+    double mid_gear = 0;  // --mid-gear: the mid gear to hold, degrees
+    CLI::Option* mid_gear_option = nullptr;
     int max_evals = 1000;
     std::string save;
     CLI::Option* save_option = nullptr;
@@ -180,7 +182,7 @@ private:
 struct Saved {
     std::string file, title;  // the title as the file stores it
     std::size_t number = 0;  // the design's number in the list; 0 when the list will not offer it
-    std::string compare;     // the command that compares it with the design it was tuned from
+    std::string compare;  // the command that compares it with the design it was tuned from
 };
 
 // A word of a command line as a POSIX shell reads it back: as it is when it holds only characters
@@ -190,8 +192,7 @@ std::string shell_word(const std::string& word)
     const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) {
         return std::isalnum(c) || std::strchr("_-./=:,+%@", c) != nullptr;
     });
-    if (plain)
-        return word;
+    if (plain) return word;
     std::string quoted = "'";
     for (char c : word)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -203,8 +204,7 @@ std::string shell_word(const std::string& word)
 std::string compare_command(const DesignOptions& options, const LoadedDesign& loaded, std::size_t saved_number)
 {
     std::string line = "zovkcal compare";
-    if (!options.file.empty())
-        line += " --file " + shell_word(options.file);
+    if (!options.file.empty()) line += " --file " + shell_word(options.file);
     line += loaded.number ? formatted(" --design %d", loaded.number) : std::string(" --design default");
     for (const std::string& change : options.changes)
         line += " --set " + shell_word(change);
@@ -261,7 +261,10 @@ void print_text(const TuneResult& result, const TuneSettings& settings, const Lo
     out +=
         "imbalance summed: before " + imbalance_text(result.start) + ", after " + imbalance_text(result.tuned) + "\n";
     out += "mid gear: before " + mid_gear_text(result.start) + ", after " + mid_gear_text(result.tuned) +
-        (settings.free_mid_gear ? " (free)" : formatted(" (held within %g degrees)", mid_gear_tolerance)) + "\n";
+        (settings.free_mid_gear ? " (free)"
+                                : formatted(" (held within %g degrees of %.3f)", mid_gear_tolerance,
+                                            shown_rounded(result.tuned.mid_gear_held.value_or(0), 3))) +
+        "\n";
     out += formatted("largest lead change: %.6f", result.tuned.largest_lead_change);
     if (keep_lead && !result.tuned.largest_lead_where.empty())
         out += formatted(" (%s: %.0f %% of its tolerance %.6g, %g %% of the starting lead or 1e-4 of the stroke)",
@@ -274,9 +277,8 @@ void print_text(const TuneResult& result, const TuneSettings& settings, const Lo
     out += "cut-off after:\n" + cutoff_table(result.tuned.rows).render();
     if (saved)
         out += "saved as " + shown_text(saved->title) + " in " + shown_text(saved->file) +
-               (saved->number ? formatted(", design %zu", saved->number) : std::string()) + "\n";
-    if (saved && !saved->compare.empty())
-        out += "compare with: " + shown_text(saved->compare) + "\n";
+            (saved->number ? formatted(", design %zu", saved->number) : std::string()) + "\n";
+    if (saved && !saved->compare.empty()) out += "compare with: " + shown_text(saved->compare) + "\n";
     print_answer(out);
 }
 
@@ -312,6 +314,9 @@ void print_json(const TuneResult& result, const TuneSettings& settings, const Lo
     answer["keep_lead"] = settings.keep_lead;
     answer["lead_tolerance"] = 100 * settings.lead_tolerance_share;
     answer["free_mid_gear"] = settings.free_mid_gear;
+    answer["mid_gear_held"] = settings.free_mid_gear || !result.tuned.mid_gear_held
+        ? nlohmann::json()
+        : nlohmann::json(*result.tuned.mid_gear_held);
     answer["found"] = result.found;
     answer["evaluations"] = result.evaluations;
     answer["stopped"] = result.stopped;
@@ -344,6 +349,14 @@ int run_tune(const TuneCommandOptions& options)
                                      options.lead_tolerance));
     settings.lead_tolerance_share = options.lead_tolerance / 100;
     settings.free_mid_gear = options.free_mid_gear;
+    if (options.mid_gear_option->count()) {
+        if (options.free_mid_gear)
+            throw CommandError("--mid-gear holds mid gear, so it does not go with --free-mid-gear");
+        if (!std::isfinite(options.mid_gear) || !(std::fabs(options.mid_gear) < 90))
+            throw CommandError(
+                formatted("--mid-gear is a slide angle in degrees below 90 either way, not %g", options.mid_gear));
+        settings.mid_gear_held = options.mid_gear;
+    }
     if (options.max_evals < 1 || options.max_evals > most_evaluations)
         throw CommandError(formatted("--max-evals must be from 1 to %d, not %d", most_evaluations, options.max_evals));
     settings.max_evals = options.max_evals;
@@ -385,8 +398,7 @@ int run_tune(const TuneCommandOptions& options)
     case Format::csv: break;
     }
     if (!not_saved.empty()) {
-        if (result.found)
-            throw CommandError(not_saved);
+        if (result.found) throw CommandError(not_saved);
         say_error(not_saved);
     }
     return exit_code(result.found ? ExitStatus::ok : ExitStatus::failure);
@@ -420,11 +432,14 @@ Command add_tune_command(CLI::App& app)
                             "1e-4 of the stroke where that is more");
     command->add_flag("--free-mid-gear", options->free_mid_gear,
                       "lets mid gear move (by default it is held within 0.05 degrees of the start's)");
+    options->mid_gear_option = command->add_option(
+        "--mid-gear", options->mid_gear, "W: holds mid gear within 0.05 degrees of W degrees (default: the start's)");
     command->add_option("--max-evals", options->max_evals,
                         "N: at most N evaluations of the design, gradient steps counted (default 1000)");
     options->save_option =
-        command->add_option("--save", options->save, "TITLE: appends the tuned design to the data file under TITLE (one word of "
-                                                        "the characters 0 to z, not all digits, not 'default')");
+        command->add_option("--save", options->save,
+                            "TITLE: appends the tuned design to the data file under TITLE (one word of "
+                            "the characters 0 to z, not all digits, not 'default')");
     add_format_option(*command, options->format, false);
     return {command, [options] { return run_tune(*options); }};
 }

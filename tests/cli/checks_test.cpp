@@ -1,0 +1,128 @@
+// The checks and inputs by what they mean: each dimension's sign rule as the dimension table states
+// it and the README lists it, --set refusing a value against it, the swings judged by their size.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "locodata/records.h"
+#include "support/program.h"
+
+namespace {
+
+ProgramRun zovkcal(const std::vector<std::string>& args, const std::string& name)
+{
+    return run_command(args, "", fresh_workdir(name));
+}
+
+const std::string examples = ZOVK_EXAMPLE_DESIGNS;
+
+std::string source_file(const std::string& path)
+{
+    const std::string root = examples.substr(0, examples.rfind("/examples/"));
+    return read_text_file(root + "/" + path);
+}
+
+}  // namespace
+
+// The README's table of sign rules is the dimension table's: every dimension once, in its order,
+// with the words of its rule and of its sign.
+TEST(SignRules, TheReadmeTableIsTheDimensionTable)
+{
+    std::istringstream readme(source_file("README.md"));
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("| `", 0) != 0) continue;
+        std::vector<std::string> cells;
+        std::size_t from = 1;
+        for (std::size_t bar; (bar = line.find(" |", from)) != std::string::npos; from = bar + 2)
+            cells.push_back(line.substr(from + 1, bar - from - 1));
+        if (cells.size() == 3 && dimension_field(cells[0].substr(1, cells[0].size() - 2))) rows.push_back(cells);
+    }
+    ASSERT_EQ(rows.size(), std::size(dimension_fields));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const DimensionField& field = dimension_fields[i];
+        EXPECT_EQ(rows[i][0], "`" + std::string(field.name) + "`");
+        EXPECT_EQ(rows[i][1], sign_rule_words(field.sign)) << field.name;
+        EXPECT_EQ(rows[i][2], field.sign_meaning) << field.name;
+    }
+}
+
+// Every length refuses 0 and a negative value in one line naming the rule; the others refuse only
+// what their rule refuses, and take the rest.
+TEST(SignRules, SetRefusesAValueAgainstItsRuleInOneLine)
+{
+    for (const DimensionField& field : dimension_fields) {
+        for (const char* value : {"-1", "0", "-0"}) {
+            const std::string set = std::string(field.name) + "=" + value;
+            std::vector<std::string> args = {"design", "--set", set};
+            if (field.member == &locodata::rs) args.insert(args.end(), {"--set", "slide=-1"});
+            const ProgramRun run = zovkcal(args, "sign");
+            if (keeps_sign_rule(field, std::stod(value))) {
+                EXPECT_NE(run.status, 2) << set << ": " << run.err;
+                continue;
+            }
+            EXPECT_EQ(run.status, 2) << set;
+            EXPECT_EQ(run.out, "") << set;
+            EXPECT_EQ(run.err,
+                      "zovkcal: --set " + std::string(field.name) + " must be " + sign_rule_words(field.sign) +
+                          ", not " + value + "\n");
+        }
+    }
+    // The example of the task: an over-travel figure before, a refusal now, for every subcommand.
+    const ProgramRun events =
+        zovkcal({"events", "--file", examples, "--design", "2", "--set", "pw=-1", "--angles", "13"}, "pw");
+    EXPECT_EQ(events.status, 2);
+    EXPECT_EQ(events.err, "zovkcal: --set pw must be above 0, not -1\n");
+    const ProgramRun compare = zovkcal({"compare", "--with", "default", "--with-set", "lap=-0.1"}, "lap");
+    EXPECT_EQ(compare.err, "zovkcal: --with-set lap must be 0 or more, not -0.1\n");
+    for (const char* allowed : {"af=-1", "aq=-2", "at=-1", "mh=-0.5", "mn=-0.3", "cd=0", "lap=0"}) {
+        const ProgramRun run = zovkcal({"design", "--set", allowed}, "allowed");
+        EXPECT_NE(run.status, 2) << allowed << ": " << run.err;
+    }
+}
+
+// A swing is judged by its size: af beyond ab swings dg the other way, as far.
+TEST(SignRules, TheSwingChecksJudgeTheSizeOfTheSwing)
+{
+    const ProgramRun af = zovkcal({"design", "--set", "af=11", "--format", "json"}, "af11");
+    const nlohmann::json checks = nlohmann::json::parse(af.out)["checks"];
+    ASSERT_EQ(checks[0]["check"], "dg swing");
+    EXPECT_NEAR(checks[0]["value"].get<double>(), -0.8, 1e-12);
+    EXPECT_FALSE(checks[0]["passes"].get<bool>());
+    const ProgramRun text = zovkcal({"design", "--set", "af=11"}, "af11-text");
+    EXPECT_NE(text.out.find("(ab - af) / dg   -0.8000   0.7071  fails"), std::string::npos) << text.out;
+    // The lever swing the same way: af / gh of -0.4867.
+    const ProgramRun lever = zovkcal({"design", "--set", "af=-8", "--format", "json"}, "af-8");
+    const nlohmann::json lever_checks = nlohmann::json::parse(lever.out)["checks"];
+    ASSERT_EQ(lever_checks[1]["check"], "lever swing");
+    EXPECT_LT(lever_checks[1]["value"].get<double>(), -0.4226);
+    EXPECT_FALSE(lever_checks[1]["passes"].get<bool>());
+}
+
+// Tuning the tuned design again holds mid gear within 0.05 degrees of the angle asked for, where
+// each tune used to move it up to 0.05 further.
+TEST(Tune, ASecondTuneHoldsMidGearToTheAngleAskedFor)
+{
+    const std::string dir = fresh_workdir("tune-twice");
+    const ProgramRun first = run_command({"tune", "--max-evals", "60", "--save", "Tuned1"}, "", dir);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("(held within 0.05 degrees of 3.103)"), std::string::npos) << first.out;
+    const ProgramRun second =
+        run_command({"tune", "--design", "1", "--max-evals", "60", "--mid-gear", "3.103", "--format", "json"}, "", dir);
+    ASSERT_EQ(second.status, 0) << second.err;
+    const nlohmann::json answer = nlohmann::json::parse(second.out);
+    EXPECT_EQ(answer["mid_gear_held"].get<double>(), 3.103);
+    EXPECT_GT(answer["before"]["mid_gear"].get<double>(), 3.15);
+    EXPECT_LE(std::fabs(answer["after"]["mid_gear"].get<double>() - 3.103), 0.05 + 1e-9);
+    EXPECT_NE(answer["note"].get<std::string>().find("mid gear, held within 0.05 degrees of 3.103: it is"),
+              std::string::npos)
+        << answer["note"];
+    expect_refused_in_one_line({"tune", "--mid-gear", "3", "--free-mid-gear"});
+    expect_refused_in_one_line({"tune", "--mid-gear", "95"});
+}
