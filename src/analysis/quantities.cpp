@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr double lever_swing_radians = 0.4363323129985824;  // 25 degrees
-constexpr double cutoff_crank = 2.0943951023931953;  // 120 degrees in radians
+constexpr double lever_swing_radians = 0.4363323129985824;   // 25 degrees
+constexpr double cutoff_crank = 2.0943951023931953;          // 120 degrees in radians
 
 }  // namespace
 
@@ -16,8 +16,8 @@ double lap_for(double opening, double lead_wanted, double cut_off)
 {
     // Valve and piston both taken as moving harmonically: half travel lap + opening, open by the
     // lead at dead centre, closing when the piston has covered the fraction cut_off of its stroke.
-    return (opening / cut_off) * (1 + std::sqrt((1 - lead_wanted / opening) * (1 - cut_off))) - opening -
-        lead_wanted / (2 * cut_off);
+    return (opening / cut_off) * (1 + std::sqrt((1 - lead_wanted / opening) * (1 - cut_off))) -
+           opening - lead_wanted / (2 * cut_off);
 }
 
 const char* fault_text(MidGearFault fault)
@@ -28,7 +28,8 @@ const char* fault_text(MidGearFault fault)
     case MidGearFault::lever_shorter_than_af: return "gh must be at least af";
     case MidGearFault::af_beyond_dg: return "ab - af must not exceed dg";
     case MidGearFault::lever_and_extension_zero: return "mh + gh must not be 0";
-    case MidGearFault::valve_rod_cannot_reach: return "pn is too short to reach the valve spindle line from m";
+    case MidGearFault::valve_rod_cannot_reach:
+        return "pn is too short to reach the valve spindle line from m";
     case MidGearFault::out_of_range: return "the mid gear angle is out of range for this design";
     }
     return "";
@@ -39,25 +40,28 @@ const char* fault_text(SlideRadiusFault fault)
     switch (fault) {
     case SlideRadiusFault::none: return "";
     case SlideRadiusFault::rod_zero: return "cb must not be 0 for the slide radius to be computed";
-    case SlideRadiusFault::no_vertical_throw: return "ab * cd / cb must be above 0 for the slide radius to be computed";
+    case SlideRadiusFault::no_vertical_throw:
+        return "ab * cd / cb must be above 0 for the slide radius to be computed";
     case SlideRadiusFault::valve_rod_short:
         return "pn must be longer than ab * cd / cb for the slide radius to be computed";
-    case SlideRadiusFault::out_of_range: return "the slide radius cannot be computed with this gh and mh";
+    case SlideRadiusFault::out_of_range:
+        return "the slide radius cannot be computed with this gh and mh";
     }
     return "";
 }
 
 MidGearFault mid_gear_angle(const locodata& design, double* result)
 {
-    const double ab = design.ab, af = design.af, dg = design.dg, gh = design.gh, mh = design.mh, aq = design.aq,
-                 pn = design.pn;
+    const double ab = design.ab, af = design.af, dg = design.dg, gh = design.gh, mh = design.mh,
+                 aq = design.aq, pn = design.pn;
     // The reference position at dead centre: g below the line of stroke, hanging from d by dg, and
     // the lever rising from g over a horizontal run af to the slide centre line.
     if (gh == 0) return MidGearFault::lever_zero;
     if (gh * gh < af * af) return MidGearFault::lever_shorter_than_af;
     if (dg * dg < (ab - af) * (ab - af)) return MidGearFault::af_beyond_dg;
     if (mh + gh == 0) return MidGearFault::lever_and_extension_zero;
-    const double ht_of_m = std::sqrt(gh * gh - af * af) * (mh + gh) / gh - std::sqrt(dg * dg - (ab - af) * (ab - af));
+    const double ht_of_m =
+        std::sqrt(gh * gh - af * af) * (mh + gh) / gh - std::sqrt(dg * dg - (ab - af) * (ab - af));
     // The valve rod from m to the valve spindle line, its slope alpha.
     const double slope = (ht_of_m - aq) / pn;
     if (pn == 0 || !(std::fabs(slope) <= 1)) return MidGearFault::valve_rod_cannot_reach;
@@ -70,7 +74,8 @@ MidGearFault mid_gear_angle(const locodata& design, double* result)
 
 SlideRadiusFault slide_radius_value(const locodata& design, double* result)
 {
-    const double ab = design.ab, cb = design.cb, cd = design.cd, gh = design.gh, mh = design.mh, pn = design.pn;
+    const double ab = design.ab, cb = design.cb, cd = design.cd, gh = design.gh, mh = design.mh,
+                 pn = design.pn;
     if (cb == 0) return SlideRadiusFault::rod_zero;
     // vert: the largest height of d above or below the line of stroke.
     const double vert = ab * cd / cb;
@@ -109,16 +114,21 @@ double dg_swing(const locodata& design) { return (design.ab - design.af) / desig
 bool dg_swing_too_large(const locodata& design) { return !(std::fabs(dg_swing(design)) <= dg_swing_limit); }
 
 double lever_swing(const locodata& design) { return design.af / design.gh; }
-bool lever_swing_too_large(const locodata& design) { return !(std::fabs(lever_swing(design)) <= lever_swing_limit()); }
+bool lever_swing_too_large(const locodata& design)
+{
+    return !(std::fabs(lever_swing(design)) <= lever_swing_limit());
+}
 
 double cutoff_slide_angle(const locodata& design, double lead_wanted)
 {
     // Valve displacement needed at the crank angle of 120 degrees, where the piston has covered
     // 75 % of its stroke, and the slide angle that gives it through rod, lever and connecting rod.
     const double lap = design.lap;
-    const double out_phase = (lap - std::cos(cutoff_crank) * (lap + lead_wanted)) / std::sin(cutoff_crank);
-    return std::atan(design.cb * out_phase * design.gh / (design.cd * design.ab * (design.mh + design.gh))) *
-        degrees_per_radian;
+    const double out_phase =
+        (lap - std::cos(cutoff_crank) * (lap + lead_wanted)) / std::sin(cutoff_crank);
+    return std::atan(design.cb * out_phase * design.gh /
+                     (design.cd * design.ab * (design.mh + design.gh))) *
+           degrees_per_radian;
 }
 
 bool slide_angle_too_large(double slide_angle) { return !(slide_angle <= slide_angle_limit); }
@@ -135,6 +145,7 @@ std::vector<AngleCheck> angle_checks(const locodata& design, double lead_wanted)
          "This exceeds the recommended maximum of 20 degrees"},
     };
     for (AngleCheck& check : checks)
-        if (!std::isfinite(check.value)) check.warning = cannot_be_computed;
+        if (!std::isfinite(check.value))
+            check.warning = cannot_be_computed;
     return checks;
 }

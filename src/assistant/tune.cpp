@@ -708,8 +708,7 @@ TuneResult tune(const Design& start_design, const TuneSettings& settings)
     // The trials needed only the mean angles; the tables shown before and after have all three,
     // each search starting from where the trial's mean search found its bracket.
     CutoffBrackets start_brackets = all_from_mean(evaluator.reference_brackets());
-    CutoffBrackets tuned_brackets =
-        all_from_mean(result.found ? evaluator.best_brackets() : evaluator.reference_brackets());
+    CutoffBrackets tuned_brackets = all_from_mean(result.found ? evaluator.best_brackets() : evaluator.reference_brackets());
     result.start.rows = solve_cutoffs(Design(result.start.design), settings.cutoffs, assistant_search_limit,
                                       settings.gears, CutoffSearch::all, &start_brackets);
     result.tuned.rows = solve_cutoffs(Design(result.tuned.design), settings.cutoffs, assistant_search_limit,

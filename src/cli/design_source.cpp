@@ -29,10 +29,12 @@ bool missing(const std::string& path)
 void apply_change(locodata& record, const std::string& change, LoadedDesign& loaded, const std::string& option)
 {
     const std::size_t equals = change.find('=');
-    if (equals == std::string::npos) throw CommandError(option + " needs NAME=VALUE, not '" + change + "'");
+    if (equals == std::string::npos)
+        throw CommandError(option + " needs NAME=VALUE, not '" + change + "'");
     const std::string name = change.substr(0, equals), text = change.substr(equals + 1);
     double value = 0;
-    if (!parse_number(text, value)) throw CommandError(option + " " + name + ": '" + text + "' is not a finite number");
+    if (!parse_number(text, value))
+        throw CommandError(option + " " + name + ": '" + text + "' is not a finite number");
     if (name == "slide") {
         if (value != 1 && value != -1)
             throw CommandError(option + " slide: the slide is 1 (straight) or -1 (curved), not " + text);
@@ -43,7 +45,8 @@ void apply_change(locodata& record, const std::string& change, LoadedDesign& loa
             throw CommandError(option + ": unknown dimension '" + name + "' (one of " + settable_names() + ")");
         // The sign rule, a step of its own after the number is read.
         const std::string refusal = sign_rule_refusal(*field, value, text);
-        if (!refusal.empty()) throw CommandError(option + " " + refusal);
+        if (!refusal.empty())
+            throw CommandError(option + " " + refusal);
         record.*field->member = value;
     }
     loaded.changes.emplace_back(name, value);
@@ -53,21 +56,20 @@ void apply_change(locodata& record, const std::string& change, LoadedDesign& loa
 
 bool parse_number(const std::string& text, double& value)
 {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     char* end = nullptr;
     errno = 0;
     value = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
 }
 
-std::string title_of(const locodata& record)
-{
-    return std::string(record.name, strnlen(record.name, sizeof record.name));
-}
+std::string title_of(const locodata& record) { return std::string(record.name, strnlen(record.name, sizeof record.name)); }
 
 std::string LoadedDesign::source() const
 {
-    if (number == 0) return "built-in design";
+    if (number == 0)
+        return "built-in design";
     return file + ", design " + std::to_string(number);
 }
 
@@ -75,15 +77,12 @@ void add_design_options(CLI::App& command, DesignOptions& options)
 {
     command.add_option("--file", options.file, "the data file (default: zovkdat in the working directory)")
         ->type_name("PATH");
-    command
-        .add_option("--design", options.design,
-                    "record number from 1, a title as listed, or 'default' for the built-in design "
-                    "(default: record 1, or the built-in design without a readable record)")
+    command.add_option("--design", options.design,
+                       "record number from 1, a title as listed, or 'default' for the built-in design "
+                       "(default: record 1, or the built-in design without a readable record)")
         ->type_name("N|TITLE|default");
-    command
-        .add_option("--set", options.changes,
-                    "NAME=VALUE: a changed dimension (repeatable); NAME is one of " + settable_names() +
-                        " (rs only for a curved slide)")
+    command.add_option("--set", options.changes, "NAME=VALUE: a changed dimension (repeatable); NAME is one of " +
+                                                     settable_names() + " (rs only for a curved slide)")
         ->allow_extra_args(false)
         ->type_name("NAME=VALUE");
 }
@@ -98,19 +97,20 @@ DesignList read_designs(const std::string& file, bool required)
     DesignList list;
     list.file = data_file_named({file, {}, {}});
     if (missing(list.file)) {
-        if (required || !file.empty()) throw CommandError(list.file + ": " + std::strerror(ENOENT));
+        if (required || !file.empty())
+            throw CommandError(list.file + ": " + std::strerror(ENOENT));
         return list;
     }
     std::string text;
     FileTrouble trouble;
-    if (!read_data_file(list.file, text, trouble)) throw CommandError(list.file + ": " + trouble.reason());
+    if (!read_data_file(list.file, text, trouble))
+        throw CommandError(list.file + ": " + trouble.reason());
     RecordScan scan = scan_records(text, static_cast<std::size_t>(-1));
     list.records = std::move(scan.records);
     const std::string rest = unread_rest(text, scan.rest);
     if (!rest.empty()) {
         const std::size_t at = text.size() - rest.size();
-        list.unreadable_line =
-            1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+        list.unreadable_line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
     }
     return list;
 }
@@ -131,12 +131,12 @@ LoadedDesign load_design(const DesignOptions& options, const std::string& set_op
             }
         } else {
             const std::string& wanted = options.design;
-            const bool is_number =
-                std::all_of(wanted.begin(), wanted.end(), [](char c) { return c >= '0' && c <= '9'; });
+            const bool is_number = std::all_of(wanted.begin(), wanted.end(), [](char c) { return c >= '0' && c <= '9'; });
             std::size_t index = list.records.size();
             if (is_number) {
                 const unsigned long number = std::strtoul(wanted.c_str(), nullptr, 10);
-                if (number >= 1 && number <= list.records.size()) index = number - 1;
+                if (number >= 1 && number <= list.records.size())
+                    index = number - 1;
             } else {
                 for (std::size_t i = 0; i < list.records.size(); ++i)
                     if (title_of(list.records[i]) == wanted) {
@@ -152,15 +152,16 @@ LoadedDesign load_design(const DesignOptions& options, const std::string& set_op
         }
         loaded.file = list.file;
     }
-    if (loaded.number == 0) loaded.file.clear();
+    if (loaded.number == 0)
+        loaded.file.clear();
     for (const std::string& change : options.changes)
         apply_change(loaded.record, change, loaded, set_option);
     // The lever's lead and the slide angle for 75 % cut-off divide by gh and by mh + gh: as in the
     // design dialogue, neither may be 0.
     const locodata& d = loaded.record;
-    const char* const unmet = d.gh == 0 ? fault_text(MidGearFault::lever_zero)
-        : d.mh + d.gh == 0              ? fault_text(MidGearFault::lever_and_extension_zero)
-                                        : nullptr;
+    const char* const unmet = d.gh == 0        ? fault_text(MidGearFault::lever_zero)
+                              : d.mh + d.gh == 0 ? fault_text(MidGearFault::lever_and_extension_zero)
+                                                 : nullptr;
     if (unmet != nullptr)
         throw CommandError(loaded.source() + (loaded.changes.empty() ? "" : " with the --set changes") + ": " + unmet);
     // A radius given to a slide that stays straight would be a figure that changes nothing.

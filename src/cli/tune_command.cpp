@@ -182,7 +182,7 @@ private:
 struct Saved {
     std::string file, title;  // the title as the file stores it
     std::size_t number = 0;  // the design's number in the list; 0 when the list will not offer it
-    std::string compare;  // the command that compares it with the design it was tuned from
+    std::string compare;     // the command that compares it with the design it was tuned from
 };
 
 // A word of a command line as a POSIX shell reads it back: as it is when it holds only characters
@@ -192,7 +192,8 @@ std::string shell_word(const std::string& word)
     const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) {
         return std::isalnum(c) || std::strchr("_-./=:,+%@", c) != nullptr;
     });
-    if (plain) return word;
+    if (plain)
+        return word;
     std::string quoted = "'";
     for (char c : word)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -204,7 +205,8 @@ std::string shell_word(const std::string& word)
 std::string compare_command(const DesignOptions& options, const LoadedDesign& loaded, std::size_t saved_number)
 {
     std::string line = "zovkcal compare";
-    if (!options.file.empty()) line += " --file " + shell_word(options.file);
+    if (!options.file.empty())
+        line += " --file " + shell_word(options.file);
     line += loaded.number ? formatted(" --design %d", loaded.number) : std::string(" --design default");
     for (const std::string& change : options.changes)
         line += " --set " + shell_word(change);
@@ -277,8 +279,9 @@ void print_text(const TuneResult& result, const TuneSettings& settings, const Lo
     out += "cut-off after:\n" + cutoff_table(result.tuned.rows).render();
     if (saved)
         out += "saved as " + shown_text(saved->title) + " in " + shown_text(saved->file) +
-            (saved->number ? formatted(", design %zu", saved->number) : std::string()) + "\n";
-    if (saved && !saved->compare.empty()) out += "compare with: " + shown_text(saved->compare) + "\n";
+               (saved->number ? formatted(", design %zu", saved->number) : std::string()) + "\n";
+    if (saved && !saved->compare.empty())
+        out += "compare with: " + shown_text(saved->compare) + "\n";
     print_answer(out);
 }
 
@@ -315,8 +318,8 @@ void print_json(const TuneResult& result, const TuneSettings& settings, const Lo
     answer["lead_tolerance"] = 100 * settings.lead_tolerance_share;
     answer["free_mid_gear"] = settings.free_mid_gear;
     answer["mid_gear_held"] = settings.free_mid_gear || !result.tuned.mid_gear_held
-        ? nlohmann::json()
-        : nlohmann::json(*result.tuned.mid_gear_held);
+                                  ? nlohmann::json()
+                                  : nlohmann::json(*result.tuned.mid_gear_held);
     answer["found"] = result.found;
     answer["evaluations"] = result.evaluations;
     answer["stopped"] = result.stopped;
@@ -353,8 +356,8 @@ int run_tune(const TuneCommandOptions& options)
         if (options.free_mid_gear)
             throw CommandError("--mid-gear holds mid gear, so it does not go with --free-mid-gear");
         if (!std::isfinite(options.mid_gear) || !(std::fabs(options.mid_gear) < 90))
-            throw CommandError(
-                formatted("--mid-gear is a slide angle in degrees below 90 either way, not %g", options.mid_gear));
+            throw CommandError(formatted("--mid-gear is a slide angle in degrees below 90 either way, not %g",
+                                         options.mid_gear));
         settings.mid_gear_held = options.mid_gear;
     }
     if (options.max_evals < 1 || options.max_evals > most_evaluations)
@@ -398,7 +401,8 @@ int run_tune(const TuneCommandOptions& options)
     case Format::csv: break;
     }
     if (!not_saved.empty()) {
-        if (result.found) throw CommandError(not_saved);
+        if (result.found)
+            throw CommandError(not_saved);
         say_error(not_saved);
     }
     return exit_code(result.found ? ExitStatus::ok : ExitStatus::failure);
@@ -432,14 +436,14 @@ Command add_tune_command(CLI::App& app)
                             "1e-4 of the stroke where that is more");
     command->add_flag("--free-mid-gear", options->free_mid_gear,
                       "lets mid gear move (by default it is held within 0.05 degrees of the start's)");
-    options->mid_gear_option = command->add_option(
-        "--mid-gear", options->mid_gear, "W: holds mid gear within 0.05 degrees of W degrees (default: the start's)");
+    options->mid_gear_option =
+        command->add_option("--mid-gear", options->mid_gear,
+                            "W: holds mid gear within 0.05 degrees of W degrees (default: the start's)");
     command->add_option("--max-evals", options->max_evals,
                         "N: at most N evaluations of the design, gradient steps counted (default 1000)");
     options->save_option =
-        command->add_option("--save", options->save,
-                            "TITLE: appends the tuned design to the data file under TITLE (one word of "
-                            "the characters 0 to z, not all digits, not 'default')");
+        command->add_option("--save", options->save, "TITLE: appends the tuned design to the data file under TITLE (one word of "
+                                                        "the characters 0 to z, not all digits, not 'default')");
     add_format_option(*command, options->format, false);
     return {command, [options] { return run_tune(*options); }};
 }

@@ -16,7 +16,10 @@
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 void skip_space(const std::string& text, std::size_t& pos)
 {
@@ -31,7 +34,8 @@ bool scan_title(const std::string& text, std::size_t& pos, char (&name)[sizeof(l
     const std::size_t start = pos;
     while (pos < text.size() && !is_space(text[pos]))
         ++pos;
-    if (pos == start) return false;
+    if (pos == start)
+        return false;
     const std::size_t kept = pos - start < title_length ? pos - start : title_length;
     std::memset(name, 0, sizeof name);
     std::memcpy(name, text.data() + start, kept);
@@ -47,7 +51,8 @@ bool scan_slide(const std::string& text, std::size_t& pos, std::int16_t& slide)
     char* end = nullptr;
     errno = 0;
     const long long value = std::strtoll(start, &end, 10);
-    if (end == start) return false;
+    if (end == start)
+        return false;
     slide = nearest_int16(value);
     pos += static_cast<std::size_t>(end - start);
     return true;
@@ -61,7 +66,8 @@ bool scan_real(const std::string& text, std::size_t& pos, double& value)
     const char* start = text.c_str() + pos;
     char* end = nullptr;
     value = std::strtod(start, &end);
-    if (end == start || !std::isfinite(value)) return false;
+    if (end == start || !std::isfinite(value))
+        return false;
     pos += static_cast<std::size_t>(end - start);
     return true;
 }
@@ -72,8 +78,10 @@ std::string stored_title(const locodata& record)
 {
     std::string title(record.name, strnlen(record.name, title_length));
     for (char& c : title)
-        if (is_space(c)) c = '_';
-    if (title.empty()) title.push_back('_');
+        if (is_space(c))
+            c = '_';
+    if (title.empty())
+        title.push_back('_');
     return title;
 }
 
@@ -89,9 +97,11 @@ bool scan_record(const std::string& text, std::size_t& pos, locodata& out)
 {
     locodata record{};
     std::size_t at = pos;
-    if (!scan_title(text, at, record.name) || !scan_slide(text, at, record.slide)) return false;
+    if (!scan_title(text, at, record.name) || !scan_slide(text, at, record.slide))
+        return false;
     for (const DimensionField& field : dimension_fields)
-        if (!scan_real(text, at, record.*field.member)) return false;
+        if (!scan_real(text, at, record.*field.member))
+            return false;
     out = record;
     pos = at;
     return true;
@@ -105,7 +115,8 @@ RecordScan scan_records(const std::string& text, std::size_t most)
     while (scan.records.size() < most) {
         std::size_t start = pos;
         skip_space(text, start);
-        if (!scan_record(text, pos, record)) break;
+        if (!scan_record(text, pos, record))
+            break;
         scan.records.push_back(record);
         scan.starts.push_back(start);
         scan.ends.push_back(pos);
@@ -114,7 +125,8 @@ RecordScan scan_records(const std::string& text, std::size_t most)
     return scan;
 }
 
-std::string text_keeping(const std::string& text, const RecordScan& scan, const std::vector<std::size_t>& kept)
+std::string text_keeping(const std::string& text, const RecordScan& scan,
+                         const std::vector<std::size_t>& kept)
 {
     const std::size_t count = scan.starts.size();
     // Record i runs from its title to the next title or, after the last one, to the unread part.
@@ -123,7 +135,7 @@ std::string text_keeping(const std::string& text, const RecordScan& scan, const 
     const auto end_of = [&](std::size_t i) { return i + 1 < count ? scan.starts[i + 1] : unread; };
 
     std::string content = text.substr(0, count > 0 ? scan.starts.front() : unread);
-    std::size_t next = 0;  // the record that followed the last piece in the file
+    std::size_t next = 0;   // the record that followed the last piece in the file
     const auto add = [&](std::size_t from, std::size_t to, std::size_t original_place) {
         if (original_place != next && !content.empty() && !is_space(content.back()) && from < to &&
             !is_space(text[from]))
@@ -147,14 +159,16 @@ std::string unread_rest(const std::string& text, std::size_t rest)
 {
     std::size_t start = rest < text.size() ? rest : text.size();
     skip_space(text, start);
-    if (start == text.size()) return {};
+    if (start == text.size())
+        return {};
     return text.substr(start);
 }
 
 const DimensionField* dimension_field(const std::string& name)
 {
     for (const DimensionField& field : dimension_fields)
-        if (name == field.name) return &field;
+        if (name == field.name)
+            return &field;
     return nullptr;
 }
 
@@ -194,10 +208,7 @@ std::string settable_names()
     return names;
 }
 
-std::string shown_title(const char* name)
-{
-    return shown_text(std::string_view(name, strnlen(name, title_length + 1)));
-}
+std::string shown_title(const char* name) { return shown_text(std::string_view(name, strnlen(name, title_length + 1))); }
 
 PlacedRecord place_record(const std::string& text, const std::string& record)
 {
@@ -216,7 +227,8 @@ PlacedRecord place_record(const std::string& text, const std::string& record)
     placed.at_end = false;
     const std::size_t at = text.size() - unread.size();
     placed.text = text.substr(0, at);
-    if (!placed.text.empty() && placed.text.back() != '\n') placed.text += '\n';
+    if (!placed.text.empty() && placed.text.back() != '\n')
+        placed.text += '\n';
     placed.text += record;
     placed.text.append(unread);
     return placed;
