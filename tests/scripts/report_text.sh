@@ -124,17 +124,18 @@ def expect_events(lines, events_path, where):
         travel += [number(row["die_up"] + row["die_down"], 3), number(row["travel"], 3)]
         travel += [number(row[end + "_overtravel"], 3) for end in ("front", "back") if row[end + "_overtravel"] is not None]
         assert holds(lines, travel), f"{where}: no line holds {travel}"
-        # Over-travel and an unbalanced die block are said in words too.
+        # Over-travel and an unbalanced die block are said in words too, where the reverser reaches.
         said = [" ".join(line) for line in lines if "over-travels" in line]
         angle = "at slide angle %.3f:" % row["slide_angle"]
-        over = [end for end in ("front", "back") if row[end + "_overtravel"] is not None]
+        reached = "beyond full gear" not in row["note"]
+        over = [end for end in ("front", "back") if row[end + "_overtravel"] is not None and reached]
         matching = [line for line in said if angle in line]
         assert len(matching) == (1 if over else 0), (where, row["slide_angle"], matching)
         for end in over:
             assert "%s port by %.3f (opened %.3f)" % (end, row[end + "_overtravel"], row[end]["port"]) in matching[0], matching
         total = row["die_up"] - row["die_down"]
         rides = [" ".join(line) for line in lines if "rides" in line and angle in " ".join(line)]
-        assert len(rides) == (1 if abs(row["die_up"] + row["die_down"]) > 0.1 * total else 0), (where, rides)
+        assert len(rides) == (1 if reached and abs(row["die_up"] + row["die_down"]) > 0.1 * total else 0), (where, rides)
 
 design = json.load(open("design.json"))
 cutoff = json.load(open("cutoff.json"))
@@ -183,8 +184,10 @@ angle_texts = [line.split()[0] for line in open("events.txt", encoding="utf-8").
 event_rows = []
 for text, row in zip(angle_texts, events["rows"]):
     mid = row["note"].startswith("mid gear")
-    event_rows.append((row["front"]["cutoff"], row["back"]["cutoff"], row["front"]["lead"], row["back"]["lead"],
-                       "mid gear" if mid else short(text), "" if mid else " degrees", not mid))
+    # A row beyond full gear is left out of the warnings.
+    figures = ((None,) * 4 if "beyond full gear" in row["note"] else
+               (row["front"]["cutoff"], row["back"]["cutoff"], row["front"]["lead"], row["back"]["lead"]))
+    event_rows.append(figures + ("mid gear" if mid else short(text), "" if mid else " degrees", not mid))
 cutoff_rows = [(r["front_cutoff"], r["back_cutoff"], r["front_lead"], r["back_lead"], "%g" % r["target"],
                 " % " + r["gear"], True) for r in cutoff["rows"]]
 expected = sentences(event_rows) + sentences(cutoff_rows)
@@ -209,13 +212,15 @@ for where, lines in (("pdf", pdf_lines("default.txt")), ("svg", svg_lines("defau
         # pdftotext may set the drawings' texts on the same line, to the left.
         assert any(line[-len(sentence.split()):] == sentence.split() for line in said), (where, sentence, said)
 
-# The gear is drawn at the first slide angle after mid gear, and says so; the legend names mid gear.
+# The gear is drawn in full forward gear, the 75 % mean cut-off angle, and says so; the legend names
+# mid gear.
+full_forward = "%.3f" % [r for r in cutoff["rows"] if r["target"] == 75 and r["gear"] == "forward"][0]["mean_angle"]
 for where, lines in (("pdf", pdf_lines("default.txt")), ("svg", svg_lines("default.svg"))):
-    assert holds(lines, "crank 0, slide angle -25.000 (backward), the first after mid gear".split()), where
+    assert holds(lines, f"crank 0, slide angle {full_forward} (forward), full forward gear".split()), where
 legend = svg_lines("default.svg")
 assert holds(legend, ["mid", "gear", "(3.103\u00b0)"]) and not holds(legend, ["3.103\u00b0", "forward"]), legend
 lines = svg_lines("mid.svg")
-assert holds(lines, "crank 0, slide angle 25.000 (forward), full forward gear".split()), lines
+assert holds(lines, f"crank 0, slide angle {full_forward} (forward), full forward gear".split()), lines
 assert holds(lines, ["mid", "gear", "(3.103\u00b0)"])
 
 for n in range(1, int(os.environ["EXAMPLES"]) + 1):
@@ -226,7 +231,7 @@ for n in range(1, int(os.environ["EXAMPLES"]) + 1):
 # A slide angle whose sweep fails: out of the diagrams, listed with its reason, its row in the table.
 lines = pdf_lines("failing.txt")
 assert holds(lines, "Left out of the diagrams, the gear failing:".split())
-assert holds(lines, "slide angle -28.000: set points too far apart in SEEKER at crank -224".split())
+assert holds(lines, "slide angle -28.000: lever gh cannot reach the slide arc at crank -224".split())
 expect_events(lines, "failing-events.json", "failing pdf")
 legend = svg_lines("failing.svg")
 assert holds(legend, ["10.000\u00b0", "forward"]) and holds(legend, ["-10.000\u00b0", "backward"])

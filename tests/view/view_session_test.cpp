@@ -202,7 +202,7 @@ TEST(ViewSession, AChangeThatMakesTheGearFailIsKeptOutAndTheNextKeyWorksOnTheLas
     const Entry& refused = r.entries[2];
     EXPECT_EQ(refused.lines.at(4).rfind("message! ", 0), 0u);
     EXPECT_EQ(refused.field("message"),
-              "kept the last good design: link  fg too short at crank 0 of the "
+              "kept the last good design: link fg too short at crank 0 of the "
               "dead-centre pair");
     EXPECT_EQ(refused.field("changes"), "none");
     EXPECT_EQ(refused.field("events"), events_row({"--design", "default", "--set", "fg=20.6", "--angles", "0"}, r.dir));
@@ -327,7 +327,7 @@ TEST(ViewSessionState, ANotchWhereTheGearFailsKeepsTheLastGoodSlideAngle)
     ViewSession view(default_design(), "unused", -41.5, 800, 600);
     const SlideAngleResult good = view.figures().row;
     view.handle(key(WindowKey::left));
-    EXPECT_EQ(view.frame().message, "kept the last good slide angle: set points too far apart in SEEKER at crank -226");
+    EXPECT_EQ(view.frame().message, "kept the last good slide angle: lever gh cannot reach the slide arc at crank -226");
     EXPECT_EQ(view.frame().slide_angle, -41.5);
     EXPECT_TRUE(view.figures().row.ok());
     EXPECT_EQ(view.figures().row.front.steam.cut, good.front.steam.cut);

@@ -106,7 +106,7 @@ def main():
         fg_field.clear()
         fg_field.send_keys("15", Keys.TAB)
         reason = driver.find_element(By.ID, "error-fg").get_attribute("textContent")
-        assert reason.startswith("link  fg too short at crank"), "fg 15: " + reason
+        assert reason.startswith("link fg too short at crank"), "fg 15: " + reason
         assert row_cells(driver, "events-row") == page_row, "the events row changed with a failing design"
         fg_field.clear()
         fg_field.send_keys(native_fg, Keys.TAB)
