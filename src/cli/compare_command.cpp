@@ -273,7 +273,10 @@ nlohmann::json differences(const Comparison& c)
             for (const EndColumn& column : end_columns)
                 row[name][column.name] =
                     json_number(json_difference(end_figure(ra, *ea, column), end_figure(rb, *eb, column)));
-        row["max_die"] = json_number(ra.ok() && rb.ok() ? std::optional(rb.maxdie - ra.maxdie) : std::nullopt);
+        // The figures of the slide angle as a whole, as the text's B - A row: max die, the die's
+        // travel up and down, the valve travel and each port's over-travel (null unless both have it).
+        for (const TravelColumn& column : travel_columns)
+            row[column.name] = json_number(json_difference(travel_figure(ra, column), travel_figure(rb, column)));
         d["events"].push_back(row);
     }
     d["cutoffs"] = nlohmann::json::array();

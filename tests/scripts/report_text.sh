@@ -38,8 +38,8 @@ pdftotext -layout failing.pdf failing.txt
 # The opt-in pages, and the indicator's own drawings.
 steam="--bore 11.5 --pressure 174.7 --back-pressure 17.7 --wheel 33.5"
 "$zovkcal" report -o pages.pdf --indicator $steam --setting --cutoffs 25,75
-"$zovkcal" indicator $steam --cutoffs 25,75 >indicator.txt
-"$zovkcal" indicator $steam --cutoffs 25,50,75 --gears forward -o drawn.pdf >drawn.txt
+"$zovkcal" indicator $steam --cutoffs 25,75 | tail -n +2 >indicator.txt   # the table without its line of units
+"$zovkcal" indicator $steam --cutoffs 25,50,75 --gears forward -o drawn.pdf | tail -n +2 >drawn.txt
 "$zovkcal" setting >setting.txt
 pdftotext -layout pages.pdf pages.txt
 pdftotext -layout drawn.pdf drawn-pdf.txt
