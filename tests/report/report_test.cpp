@@ -196,7 +196,7 @@ TEST(ReportGolden, DefaultDesignPage)
     const Image drawn = read_image(work + "/report.png");
     const Image golden = read_image(golden_path);
     ASSERT_EQ(drawn.width, 1754);   // A4 landscape at 150 dpi
-    ASSERT_EQ(drawn.height, 2480);   // two pages one below the other: 2 x 595.28 points at 150 dpi
+    ASSERT_EQ(drawn.height, 1240);   // one page: 595.28 points at 150 dpi, the full-gear defaults fit on it
     ASSERT_EQ(golden.width, drawn.width) << "golden " << golden_path << " missing or of another size";
     ASSERT_EQ(golden.height, drawn.height);
     std::size_t differing = 0;
