@@ -113,6 +113,24 @@ def main():
         assert driver.find_element(By.ID, "error-fg").text == ""
         assert row_cells(driver, "events-row") == page_row
 
+        # A value against its sign rule is refused beside the field in --set's words; the last good
+        # row stays, and 0 still computes fg.
+        pw_field = driver.find_element(By.ID, "field-pw")
+        pw_before = pw_field.get_attribute("value")
+        pw_field.clear()
+        pw_field.send_keys("-1", Keys.TAB)
+        reason = driver.find_element(By.ID, "error-pw").get_attribute("textContent")
+        assert reason == "pw must be above 0, not -1", "pw -1: " + reason
+        assert row_cells(driver, "events-row") == page_row, "the events row changed with a refused value"
+        pw_field.clear()
+        pw_field.send_keys(pw_before, Keys.TAB)
+        assert driver.find_element(By.ID, "error-pw").text == ""
+        fg_field.clear()
+        fg_field.send_keys("0", Keys.TAB)
+        assert driver.find_element(By.ID, "error-fg").text == "", "fg 0: " + driver.find_element(By.ID, "error-fg").text
+        fg_field.clear()
+        fg_field.send_keys(native_fg, Keys.TAB)
+
         # The notching table follows the change; its CSV download is the native CSV byte for byte.
         wait_for(driver, lambda d: len(d.find_elements(By.CSS_SELECTOR, "#notching tbody tr")) == 61 and
                  d.execute_script("return page.notching && page.notching.table.rows[30][0]") == "0.000",
