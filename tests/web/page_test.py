@@ -98,7 +98,7 @@ def main():
         text = native("events", "--file", os.path.join(source_dir, "examples", "zovkdat"), "--design", "3",
                       "--set", "cd=" + typed, "--angles", "25")
         native_row = text.splitlines()[-1].split()
-        assert [c for c in page_row if c] == native_row, f"page {page_row}\nnative {native_row}"
+        assert " ".join(c for c in page_row if c).split() == native_row, f"page {page_row}\nnative {native_row}"
         print("events row at 25 degrees with cd=" + typed + ": " + " ".join(native_row))
 
         # An anchor link too short to reach: the reason beside the field, the last good row stays.
