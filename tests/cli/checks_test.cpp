@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -125,4 +126,90 @@ TEST(Tune, ASecondTuneHoldsMidGearToTheAngleAskedFor)
         << answer["note"];
     expect_refused_in_one_line({"tune", "--mid-gear", "3", "--free-mid-gear"});
     expect_refused_in_one_line({"tune", "--mid-gear", "95"});
+}
+
+namespace {
+
+// Every text of a JSON answer, keys and values, but for the screen's own lines that `design` gives
+// as the sketch and the dialogue show them, laid out in columns ("table", "cutoff_75_text").
+void texts_of(const nlohmann::json& j, std::vector<std::string>& out)
+{
+    if (j.is_string()) out.push_back(j.get<std::string>());
+    if (j.is_object())
+        for (const auto& [key, value] : j.items()) {
+            out.push_back(key);
+            if (key != "table" && key != "cutoff_75_text") texts_of(value, out);
+        }
+    if (j.is_array())
+        for (const nlohmann::json& value : j)
+            texts_of(value, out);
+}
+
+}  // namespace
+
+// The failing example and test designs through every subcommand: no answer names a routine of the
+// solver or holds a doubled blank, in JSON or on standard error.
+TEST(PlainWords, NoAnswerOnAFailingDesignHoldsASolverNameOrADoubledBlank)
+{
+    const std::string designs = std::string(ZOVK_TEST_DATA) + "/analysis_designs";
+    const std::vector<std::vector<std::string>> sources = {
+        {"--file", designs, "--design", "FailsPast25"}, {"--file", designs, "--design", "Closes_not"},
+        {"--design", "default", "--set", "cb=1"},        {"--file", examples, "--design", "3", "--set", "gh=6"},
+        {"--design", "default", "--set", "pn=3"},
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"design"},
+        {"events", "--range", "-30:30:2"},
+        {"cutoff"},
+        {"sensitivity"},
+        {"sensitivity", "--angles", "-28,0,20"},
+        {"setting"},
+        {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "17.7"},
+        {"compare", "--with", "default", "--range", "-30:30:5"},
+    };
+    int failing = 0;
+    for (const auto& source : sources)
+        for (const auto& command : commands) {
+            std::vector<std::string> args = command;
+            args.insert(args.begin() + 1, source.begin(), source.end());
+            args.insert(args.end(), {"--format", "json"});
+            const ProgramRun run = zovkcal(args, "plain");
+            ASSERT_NE(run.status, 2) << args[0] << " " << source.back() << ": " << run.err;
+            failing += run.status == 1;
+            std::vector<std::string> texts{run.err};
+            texts_of(nlohmann::json::parse(run.out), texts);
+            for (const std::string& text : texts) {
+                for (const char* name : {"SEEKER", "CIRCLINE", "RTSEC", "RTBIS"})
+                    EXPECT_EQ(text.find(name), std::string::npos) << args[0] << " " << source.back() << ": " << text;
+                EXPECT_EQ(text.find("  "), std::string::npos) << args[0] << " " << source.back() << ": " << text;
+            }
+        }
+    EXPECT_GT(failing, 10);   // the designs do fail where the words are looked at
+    for (const auto& source : sources) {
+        std::vector<std::string> args = {"report", "-o", "page.pdf"};
+        args.insert(args.end(), source.begin(), source.end());
+        const ProgramRun run = zovkcal(args, "plain-report");
+        if (run.status == 0) continue;
+        EXPECT_EQ(run.status, 1) << source.back();
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        for (const char* name : {"SEEKER", "CIRCLINE", "RTSEC", "RTBIS", "  "})
+            EXPECT_EQ(run.err.find(name), std::string::npos) << run.err;
+    }
+}
+
+// report --set cb=1: the cut-off table meets a failing gear, and one line says so with status 1.
+TEST(PlainWords, AReportThatMeetsAFailingGearSaysSoInOneLine)
+{
+    const ProgramRun run = zovkcal({"report", "--set", "cb=1", "-o", "x.pdf"}, "cb1");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("zovkcal: x.pdf: the gear fails (slide angle ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(": crank ab longer than rod cb at crank "), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    // A gear that fails only in the cut-off table names its row.
+    const ProgramRun table = zovkcal({"report", "--file", std::string(ZOVK_TEST_DATA) + "/analysis_designs", "--design",
+                                      "FailsPast25", "--angles", "10", "--cutoffs", "95", "-o", "t.pdf"},
+                                     "cutoff-fails");
+    EXPECT_EQ(table.status, 1) << table.err;
+    EXPECT_EQ(table.err.rfind("zovkcal: t.pdf: the gear fails (cut-off 95 % ", 0), 0u) << table.err;
 }
