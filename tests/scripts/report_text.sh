@@ -61,6 +61,7 @@ while [ "$n" -le "$count" ]; do
     pdftotext -layout "example$n.pdf" "example$n.txt"
     "$zovkcal" events --file "$examples" --design "$n" --format json >"example$n-events.json" || [ $? -eq 1 ]
     "$zovkcal" cutoff --file "$examples" --design "$n" >"example$n-cutoff.txt" || [ $? -eq 1 ]
+    "$zovkcal" cutoff 75 --file "$examples" --design "$n" --format json >"example$n-cutoff75.json"
     n=$((n + 1))
 done
 
@@ -71,6 +72,7 @@ mid=$(python3 -c 'import json; print(repr(json.load(open("design.json"))["w_mid"
 EXAMPLES=$count python3 - <<'PY'
 import os
 import json
+import re
 import xml.etree.ElementTree as ET
 
 def pdf_lines(path):
@@ -227,6 +229,18 @@ for n in range(1, int(os.environ["EXAMPLES"]) + 1):
     lines = pdf_lines(f"example{n}.txt")
     expect_events(lines, f"example{n}-events.json", f"example {n}")
     expect_table(lines, f"example{n}-cutoff.txt", f"example {n}")
+    # The default rows run from full backward to full forward gear and none lies beyond it; the gear
+    # is drawn in full forward gear, and no warning names an angle beyond it.
+    full = {r["gear"]: r["mean_angle"] for r in json.load(open(f"example{n}-cutoff75.json"))["rows"]}
+    rows = json.load(open(f"example{n}-events.json"))["rows"]
+    angles = [r["slide_angle"] for r in rows]
+    assert min(angles) == full["backward"] and max(angles) == full["forward"], (n, angles, full)
+    assert all("beyond full gear" not in r["note"] for r in rows), n
+    assert holds(lines, f"crank 0, slide angle {full['forward']:.3f} (forward), full forward gear".split()), n
+    for line in lines:
+        text = " ".join(line)
+        for found in re.findall(r"at slide angle (-?[0-9.]+)", text):
+            assert full["backward"] - 5e-4 <= float(found) <= full["forward"] + 5e-4, (n, text)
 
 # A slide angle whose sweep fails: out of the diagrams, listed with its reason, its row in the table.
 lines = pdf_lines("failing.txt")
