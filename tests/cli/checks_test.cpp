@@ -213,3 +213,115 @@ TEST(PlainWords, AReportThatMeetsAFailingGearSaysSoInOneLine)
     EXPECT_EQ(table.status, 1) << table.err;
     EXPECT_EQ(table.err.rfind("zovkcal: t.pdf: the gear fails (cut-off 95 % ", 0), 0u) << table.err;
 }
+
+// compare --format json gives B - A of every figure its text differences: the die block's travel
+// up and down, the valve travel and both over-travels too, each B's figure less A's as `events`
+// gives them (null where a design has no over-travel).
+TEST(Compare, TheJsonDifferencesHoldTheTravelFiguresAsTheTextDoes)
+{
+    const ProgramRun run =
+        zovkcal({"compare", "--design", "default", "--with", "default", "--with-set", "cd=22", "--angles", "25,5",
+                 "--format", "json"},
+                "compare-json");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json answer = nlohmann::json::parse(run.out);
+    const nlohmann::json& a = answer["A"]["events"], &b = answer["B"]["events"];
+    const nlohmann::json& d = answer["differences"]["events"];
+    ASSERT_EQ(d.size(), 2u);
+    for (std::size_t k = 0; k < d.size(); ++k)
+        for (const char* name : {"max_die", "die_up", "die_down", "travel", "front_overtravel", "back_overtravel"}) {
+            if (a[k][name].is_null() || b[k][name].is_null()) {
+                EXPECT_TRUE(d[k][name].is_null()) << name;
+                continue;
+            }
+            EXPECT_EQ(d[k][name].get<double>(), b[k][name].get<double>() - a[k][name].get<double>()) << name;
+        }
+    // At 25 degrees both over-travel; at 5 neither does.
+    EXPECT_FALSE(d[0]["front_overtravel"].is_null());
+    EXPECT_TRUE(d[1]["front_overtravel"].is_null());
+}
+
+// sensitivity --per percent: each change per 1 % of the dimension is the change per unit times
+// |value| / 100, ranked again by the imbalance; a dimension of 0 has no per cent.
+TEST(Sensitivity, PerPercentIsThePerUnitChangeTimesAHundredthOfTheValue)
+{
+    const auto rows_of = [](const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {"sensitivity", "--angles", "14", "--format", "json"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const ProgramRun run = zovkcal(args, "per");
+        EXPECT_EQ(run.status, 0) << run.err;
+        return nlohmann::json::parse(run.out);
+    };
+    const nlohmann::json unit = rows_of({}), percent = rows_of({"--per", "percent"});
+    EXPECT_EQ(unit["per"], "unit");
+    EXPECT_EQ(percent["per"], "percent");
+    std::map<std::string, nlohmann::json> by_name;
+    for (const nlohmann::json& row : unit["rows"])
+        by_name[row["dimension"].get<std::string>()] = row;
+    double last = INFINITY;
+    for (const nlohmann::json& row : percent["rows"]) {
+        const nlohmann::json& per_unit = by_name.at(row["dimension"].get<std::string>());
+        const double value = row["value"].get<double>();
+        if (value == 0) {
+            EXPECT_TRUE(row["d_imbalance"].is_null()) << row["dimension"];
+            EXPECT_NE(row["note"].get<std::string>().find("a value of 0 has no per cent"), std::string::npos);
+            continue;
+        }
+        for (const char* figure : {"d_front_lead", "d_front_cutoff", "d_back_port", "d_imbalance"})
+            EXPECT_NEAR(row[figure].get<double>(), per_unit[figure].get<double>() * std::fabs(value) / 100,
+                        1e-12 * std::fabs(per_unit[figure].get<double>() * value))
+                << row["dimension"] << " " << figure;
+        const double size = std::fabs(row["d_imbalance"].get<double>());
+        EXPECT_LE(size, last) << row["dimension"];
+        last = size;
+    }
+    const ProgramRun text = zovkcal({"sensitivity", "--angles", "14", "--per", "percent"}, "per-text");
+    EXPECT_NE(text.out.find("change per 1 % change of the dimension"), std::string::npos) << text.out;
+}
+
+// The indicator names the unit of its work per stroke and tractive effort.
+TEST(Indicator, TheWorkUnitIsNamed)
+{
+    const std::vector<std::string> args = {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure",
+                                           "17.7", "--cutoffs", "25"};
+    const ProgramRun text = zovkcal(args, "unit-text");
+    EXPECT_EQ(text.out.rfind("pressures absolute; work per stroke in the pressure unit x the design unit cubed "
+                             "(lbf\u00b7in for psi and inches)",
+                             0),
+              0u)
+        << text.out;
+    std::vector<std::string> json_args = args;
+    json_args.insert(json_args.end(), {"--format", "json"});
+    const nlohmann::json answer = nlohmann::json::parse(zovkcal(json_args, "unit-json").out);
+    EXPECT_EQ(answer["work_unit"], "pressure unit x design unit cubed");
+    EXPECT_EQ(answer["tractive_effort_unit"], "pressure unit x design unit squared");
+}
+
+// No default row of any example design lies beyond its full gear: the list runs from full
+// backward gear (the 75 % mean cut-off angle) to full forward gear, mid gear first.
+TEST(FullGear, TheDefaultRowsOfEveryExampleRunBetweenItsFullGears)
+{
+    for (const char* n : {"1", "2", "3", "4"}) {
+        const ProgramRun events = zovkcal({"events", "--file", examples, "--design", n, "--format", "json"}, "fg");
+        ASSERT_EQ(events.status, 0) << n << ": " << events.err;
+        const ProgramRun cutoff =
+            zovkcal({"cutoff", "75", "--file", examples, "--design", n, "--format", "json"}, "fg-cutoff");
+        const nlohmann::json rows = nlohmann::json::parse(events.out)["rows"];
+        const nlohmann::json full = nlohmann::json::parse(cutoff.out)["rows"];
+        const double forward = full[0]["mean_angle"].get<double>(), backward = full[1]["mean_angle"].get<double>();
+        EXPECT_EQ(rows[0]["note"], "mid gear") << n;
+        EXPECT_EQ(rows[1]["slide_angle"].get<double>(), backward) << n;
+        EXPECT_EQ(rows.back()["slide_angle"].get<double>(), forward) << n;
+        for (std::size_t k = 2; k + 1 < rows.size(); ++k) {
+            const double w = rows[k]["slide_angle"].get<double>();
+            EXPECT_EQ(std::fmod(w, 5), 0) << n << ": " << w;
+            EXPECT_GT(w, backward);
+            EXPECT_LT(w, forward);
+        }
+        for (const nlohmann::json& row : rows)
+            EXPECT_EQ(row["note"].get<std::string>().find("beyond full gear"), std::string::npos) << n;
+    }
+    // An angle asked for beyond full gear is marked.
+    const ProgramRun asked = zovkcal({"events", "--angles", "25,14", "--format", "csv"}, "fg-asked");
+    EXPECT_NE(asked.out.find(",beyond full gear\n14.000000,"), std::string::npos) << asked.out;
+}
