@@ -65,7 +65,10 @@ void plot(const double* pistrav, const double* valtrav, double ab, double lap, d
     // 360 segments; entry 360 is the crank position of entry 0, so the curve closes.
     for (int crank = 1; crank <= 360; ++crank)
         lineto(truncated(xscale(pistrav[crank], ab)), truncated(yscale(valtrav[crank], lap, pw)));
+    // The full screen again, with the current position left at the curve's end as before (a
+    // failure of the next slide angle writes its message there).
     setviewport(0, 0, getmaxx(), getmaxy(), 1);
+    moveto(truncated(xscale(pistrav[360], ab)), truncated(yscale(valtrav[360], lap, pw)));
 }
 
 void summary(const double* pistrav, const double* valtrav, double maxdie, double os, double lap,
