@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,34 @@ TEST(Records, TextKeepingPutsALineEndBetweenRecordsThatWouldTouch)
     ASSERT_EQ(again.records.size(), 2u);
     EXPECT_EQ(again.records[0].cd, 21.25);
     EXPECT_STREQ(again.records[1].name, "e5");
+}
+
+// The data file's format is the list of dimensions: a record is its title, its slide kind and then
+// these fifteen fields in this order, 17 lines in all, and every stored file depends on it. A line
+// added to, moved in or taken out of the list would silently shift every record of every user's
+// file, so this pins the format: a record with a distinct value in every field, as the file holds
+// it, reads back into the members named here.
+TEST(Records, TheDataFileFormatIsSeventeenLinesInThisOrder)
+{
+    const char* const stored =
+        "Pinned\n1\n1.000000\n2.000000\n3.000000\n4.000000\n5.000000\n6.000000\n7.000000\n8.000000\n"
+        "9.000000\n10.000000\n11.000000\n12.000000\n13.000000\n14.000000\n15.000000\n";
+    const char* const order[] = {"ab", "cb", "fg", "af", "lap", "pw", "aq", "pn", "at", "dg", "gh", "mh",
+                                 "mn", "rs", "cd"};
+    ASSERT_EQ(std::size(dimension_fields), std::size(order))
+        << "the list of dimensions is the data file's format: a new line shifts every stored record";
+    std::size_t pos = 0;
+    locodata back{};
+    ASSERT_TRUE(scan_record(stored, pos, back));
+    EXPECT_STREQ(back.name, "Pinned");
+    EXPECT_EQ(back.slide, 1);
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        EXPECT_STREQ(dimension_fields[i].name, order[i]);
+        EXPECT_EQ(back.*dimension_fields[i].member, static_cast<double>(i + 1)) << order[i];
+    }
+    EXPECT_EQ(back.ab, 1.0);
+    EXPECT_EQ(back.cd, 15.0);
+    EXPECT_EQ(format_record(back), stored);
 }
 
 }  // namespace
