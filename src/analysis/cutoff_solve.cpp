@@ -339,13 +339,23 @@ Search narrow(Revolutions& revolutions, Steps& steps, Which which, double target
             jump = std::fabs(outer_cut - *inner_cut) > 100 * slope * std::fabs(outer - inner);
         }
     }
+    // Whatever the bracket's ends, the angle is given only where its own cut-off is the target's:
+    // where the port opened within the last step no slope tells a jump, and a jump just past the
+    // opening is bisected onto as a crossing would be.
+    const double angle = (inner + outer) / 2;
+    if (!jump) {
+        const Sample& at_angle = revolutions.read(angle, which);
+        // (A failure there is met again when the angle's whole sweep is solved.)
+        const std::optional<double> cut = at_angle.cut(which);
+        if (!at_angle.failure && !(cut && std::fabs(*cut - target) <= cutoff_target_tolerance)) jump = true;
+    }
     if (jump) {
         const auto [from, to] = angles_apart(inner, outer);
         result.note = formatted("%s cut-off jumps past %g %% between slide angles %s and %s", which_name(which), target,
                                 from.c_str(), to.c_str());
         return result;
     }
-    result.angle = (inner + outer) / 2;
+    result.angle = angle;
     result.outer_step = k;
     result.angle_fails = revolutions.whole(*result.angle).failure.has_value();
     return result;

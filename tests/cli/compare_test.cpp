@@ -73,10 +73,10 @@ struct Pair {
 };
 
 const Pair pairs[] = {
-    {"longer crosshead arm",
+    {"higher slide centre",
      {"--file", fixture, "--design", "1"},
-     {"--file", fixture, "--design", "1", "--set", "cd=40"},
-     {"--with", "1", "--with-set", "cd=40"}},
+     {"--file", fixture, "--design", "1", "--set", "at=14"},
+     {"--with", "1", "--with-set", "at=14"}},
     {"another record",
      {"--file", fixture, "--design", "Quarter_scale"},
      {"--file", fixture, "--design", "4"},

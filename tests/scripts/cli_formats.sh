@@ -25,12 +25,13 @@ command -v python3 >/dev/null || { echo "python3 is missing (scripts/setup.sh te
     >compare.csv || [ $? -eq 1 ]
 "$zovkcal" events --format csv --file "$designs" --design 1 --angles=-28,0,20 >events_a.csv
 "$zovkcal" events --format csv --file "$designs" --design FailsPast25 --angles=-28,0,20 >events_b.csv || [ $? -eq 1 ]
-# A crank of 2 leaves the front port shut at 10 degrees; af = 11.9 leaves the design without a mid gear.
+# A crank of 2 leaves the front port shut at 10 degrees; af = 11.9 leaves the design without a mid gear
+# (and its anchor link reaching past dg's circle at dead centre, so that every row fails).
 "$zovkcal" events --format csv --set ab=2 --angles 10 >shut.csv
 "$zovkcal" events --format json --set ab=2 --angles 10 >shut.json
 "$zovkcal" events --format json >default.json
 "$zovkcal" events --format json --set af=11.9 >no-mid-gear.json || [ $? -eq 1 ]
-"$zovkcal" cutoff --format json --set af=11.9 25 >no-mid-gear-cutoff.json
+"$zovkcal" cutoff --format json --set af=11.9 25 >no-mid-gear-cutoff.json || [ $? -eq 1 ]
 # The default slide angles of each example design (the third has its mid gear at -0.0000003) and of
 # the design without a mid gear, as a person reads them.
 examples="$here/../../examples/zovkdat"
