@@ -483,6 +483,22 @@ std::vector<AngleCheck> measured_cutoff_checks(const std::vector<CutoffRow>& ang
     return checks;
 }
 
+AngleCheck assembly_check(const Design& design, const std::vector<CutoffRow>& angles)
+{
+    std::vector<double> slide_angles = {design.w_mid()};
+    for (const CutoffRow& row : angles)
+        if (row.mean_angle) slide_angles.push_back(*row.mean_angle);
+    double turned = 360;
+    for (double w : slide_angles) {
+        const SlideAngleResult result = analyse_slide_angle(design, w);
+        if (!result.failure) continue;
+        const AnalysisFailure& failure = *result.failure;
+        turned = std::fmin(turned, failure.at_dead_centres || !failure.crank ? 0 : std::fabs(*failure.crank));
+    }
+    return {assembly_check_name, "share of a turn placed", turned / 360, 1, turned == 360,
+            "the gear cannot be placed through a whole turn"};
+}
+
 std::vector<CutoffRow> solve_cutoffs(const Design& design, const std::vector<double>& targets, double limit,
                                      const std::vector<Gear>& gears, CutoffSearch searches, CutoffBrackets* brackets)
 {

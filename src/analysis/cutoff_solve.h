@@ -73,3 +73,10 @@ std::vector<CutoffRow> measured_cutoff_angles(const Design& design);
 // Their checks beside the dialogue's three: each angle at most the recommended 20 degrees from the
 // vertical (exactly 20 passes); an angle that is not reached fails, with a value that is NaN.
 std::vector<AngleCheck> measured_cutoff_checks(const std::vector<CutoffRow>& angles);
+
+// The check that the gear assembles through a whole turn of the crank at mid gear (slide angle 0
+// without one) and at each full gear of `angles` that was found: its value the least share of a
+// turn, in the crank degrees turned to the position that fails over 360, of any of them (0 when
+// the gear fails in the dead-centre pair, 1 when every position is placed), its limit 1.
+inline constexpr const char* assembly_check_name = "assembles through a turn";
+AngleCheck assembly_check(const Design& design, const std::vector<CutoffRow>& angles);

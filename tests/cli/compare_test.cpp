@@ -228,7 +228,7 @@ TEST(Compare, ABThatCannotBePlacedAtDeadCentreIsSaidAndAIsStillShown)
     EXPECT_EQ(answer["summary"],
               "B cannot be swept at any slide angle: link  fg too short at crank 0 of the "
               "dead-centre pair; B fails the 75% cut-off solved forward check; B fails the 75% cut-off "
-              "solved backward check.");
+              "solved backward check; B fails the assembles through a turn check.");
 }
 
 TEST(Compare, BadInputForEitherDesignIsRefusedInOneLine)

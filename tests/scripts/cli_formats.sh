@@ -84,9 +84,11 @@ assert events["design"]["title"] == "Lynton & Barnstaple" and events["design"]["
 cutoff = json.load(open("cutoff.json"))
 assert len(cutoff["rows"]) == 2 and all(r["note"] == "" for r in cutoff["rows"]), cutoff["rows"]
 design = json.load(open("design.json"))
-assert [c["passes"] for c in design["checks"]] == [True] * 5, design["checks"]
+assert [c["passes"] for c in design["checks"]] == [True] * 6, design["checks"]
 solved = design["cutoff_75_solved"]
-assert [c["value"] for c in design["checks"][3:]] == [solved["forward"]["slide_angle"], solved["backward"]["slide_angle"]]
+assert [c["value"] for c in design["checks"][3:5]] == [solved["forward"]["slide_angle"], solved["backward"]["slide_angle"]]
+assert design["checks"][5] == {"check": "assembles through a turn", "measure": "share of a turn placed", "value": 1,
+                               "limit": 1, "passes": True}, design["checks"][5]
 assert design["table"][0] == "Lynton & Barnstaple"
 with open("sensitivity.csv", newline="") as f:
     rows = list(csv.reader(f))
