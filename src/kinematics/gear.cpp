@@ -180,6 +180,12 @@ void place_crank_side(const locodata& design, const Direction& crank, GearJoints
     if (status != CrankSideStatus::placed) fail_graphics(message_of(status));
 }
 
+// The distance between two placings of a joint.
+double step_between(double x0, double y0, double x1, double y1)
+{
+    return std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+}
+
 // The farthest a joint of a gear that keeps its assembly may move from one whole crank degree to
 // the next (design units). In one degree (pi / 180 radians) the crank pin b moves ab pi / 180 and
 // the anchor point f |af| pi / 180; the crosshead at most ab (1 + ab / sqrt(cb^2 - ab^2)) pi / 180
@@ -195,6 +201,9 @@ void place_crank_side(const locodata& design, const Direction& crank, GearJoints
 // meeting to the other jumps by a good part of a link's length. A rod no longer than the crank has
 // no such limit (its gear fails at the quarter turn).
 constexpr double assembly_step_factor = 10;
+
+}  // namespace
+
 double assembly_step_limit(const locodata& design)
 {
     const double ab = std::fabs(design.ab), cb = std::fabs(design.cb);
@@ -206,14 +215,6 @@ double assembly_step_limit(const locodata& design)
     const double rod_point = std::fabs(1 - ratio) * crosshead + std::fabs(ratio) * crank_pin;
     return assembly_step_factor * (rod_point + anchor);
 }
-
-// The distance between two placings of a joint.
-double step_between(double x0, double y0, double x1, double y1)
-{
-    return std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
-}
-
-}  // namespace
 
 // The crank side of one design at every whole degree from -360 to 360, index crank + 360, and
 // which of them a successful solve has filled.

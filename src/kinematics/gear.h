@@ -45,6 +45,10 @@ SlideFrame slide_frame_of(const locodata& design);
 GearJoints solve_gear(const locodata& design, double w, std::int16_t crank);
 GearJoints solve_gear(const locodata& design, const SlideFrame& frame, double w, std::int16_t crank);
 
+// The farthest a joint placed by two links (g, h) may move from one whole crank degree to the next
+// while the gear keeps its assembly, in design units: beyond it the solver fails the position.
+double assembly_step_limit(const locodata& design);
+
 // The kept crank side of one design (defined with the solver).
 struct CrankSideTable;
 
