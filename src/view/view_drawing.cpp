@@ -45,9 +45,19 @@ void draw_gear_part(Canvas& canvas, const ViewLayout& layout, const ViewFrame& f
         if (const GearPose* ghost_pose = drawn_pose(*ghost, frame.crank_step))
             draw_linkage(canvas, *ghost_pose, frame.ghost->record(), at,
                          {ghost_grey, ghost_grey, ghost_grey, ghost_grey, line, size, false, false});
-    if (pose)
-        draw_linkage(canvas, *pose, frame.design.record(), at, {red, grey, gear_blue, black, line, size, true, true});
+    const LinkageStyle style{red, grey, gear_blue, black, line, size, true, true};
+    if (figures.engine) draw_engine_scene(canvas, *figures.engine, at, style, false);
+    if (pose) draw_linkage(canvas, *pose, frame.design.record(), at, style);
     cairo_restore(cr);
+    if (figures.engine && figures.engine->nearest) {
+        const ClearanceRow& nearest = *figures.engine->nearest;
+        canvas.colour(nearest.clash() ? red : black);
+        canvas.text(formatted("nearest approach on the engine: %s to %s, %.4f%s at slide angle %.3f\u00b0, crank %.0f\u00b0",
+                              nearest.part.c_str(), nearest.against.c_str(), nearest.clearance,
+                              nearest.clash() ? " (clash)" : "", nearest.slide_angle, nearest.crank),
+                    box.x, box.y + box.h - t / 2, t);
+        canvas.colour(black);
+    }
 
     if (figures.poses.failure) {
         canvas.colour(red);
