@@ -92,15 +92,6 @@ void Canvas::line(double x0, double y0, double x1, double y1)
     cairo_stroke(cr_);
 }
 
-void Canvas::lines(const std::vector<double>& ends)
-{
-    for (std::size_t k = 0; k + 3 < ends.size(); k += 4) {
-        cairo_move_to(cr_, ends[k], ends[k + 1] + top_);
-        cairo_line_to(cr_, ends[k + 2], ends[k + 3] + top_);
-    }
-    cairo_stroke(cr_);
-}
-
 namespace {
 
 // Which of the points a polyline keeps when none may stray more than `tolerance` from the line

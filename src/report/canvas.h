@@ -53,8 +53,6 @@ public:
     void dashed(bool on);   // 3 on, 2 off, from each line's start
     void dash_scale(double factor) { dash_scale_ = factor; }   // dashes `factor` times as long
     void line(double x0, double y0, double x1, double y1);
-    // Many separate lines in one stroke: x0, y0, x1, y1 for each.
-    void lines(const std::vector<double>& ends);
     void polyline(const std::vector<double>& xs, const std::vector<double>& ys, bool closed);
     // From now on a polyline leaves out the points that lie within `units` of the line its kept
     // points draw (0, as on a page, keeps them all): a curve of many samples then costs a window

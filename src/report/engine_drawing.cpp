@@ -123,16 +123,14 @@ void draw_engine_scene(Canvas& canvas, const EngineScene& scene, const GearToPag
 
     // The swept envelope: every link's centre line at every pose, as a band of the link width.
     if (!scene.envelope.empty()) {
-        std::vector<double> ends;
-        ends.reserve(4 * scene.envelope.size());
-        for (const Piece& piece : scene.envelope)
-            for (double v : {at.px(piece.from.x), at.py(piece.from.y), at.px(piece.to.x), at.py(piece.to.y)})
-                ends.push_back(v);
+        // Each band stroked by itself: one path of them all would make the rasteriser work out the
+        // union of tens of thousands of overlapping bands, far slower than painting each opaque one.
         canvas.colour(envelope_tint);
         canvas.width(std::max(l.width * scale, 0.2));
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_new_path(cr);
-        canvas.lines(ends);
+        for (const Piece& piece : scene.envelope)
+            line(piece.from, piece.to);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     }
 

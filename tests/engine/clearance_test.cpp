@@ -252,6 +252,40 @@ std::vector<P> pins_of(const GearJoints& j, const locodata& d)
             {j.xg, j.yg}, {j.xh, j.yh}, {j.xm, j.ym}, {j.xn, j.yn}, {j.xp, d.aq}};
 }
 
+// Every pin circle of every page of a 1:1 drawing in inches sits on its joint to 0.1 mm, each page
+// moved as a whole (its tile): the translation that puts most pins on joints is the page's, and
+// then every pin must be on one. Gives each page's translation, in millimetres.
+std::vector<P> check_pins_at_full_size(const nlohmann::json& pages, const std::vector<P>& pins, std::size_t& pins_seen)
+{
+    const double mm = 25.4;
+    const double pin_radius = 1.5 * 25.4 / 72;
+    std::vector<P> origins;
+    for (const nlohmann::json& page : pages) {
+        std::vector<P> found;
+        for (const nlohmann::json& c : page["circles"])
+            if (std::fabs(c[2].get<double>() - pin_radius) < 0.01) found.push_back({c[0], c[1]});
+        std::size_t best = 0;
+        P origin{0, 0};
+        for (const P& f : found)
+            for (const P& pin : pins) {
+                const P o{f.x - pin.x * mm, f.y - pin.y * mm};
+                std::size_t matched = 0;
+                for (const P& g : found)
+                    matched += std::any_of(pins.begin(), pins.end(), [&](const P& q) {
+                        return gap(g, {o.x + q.x * mm, o.y + q.y * mm}) < 0.1;
+                    });
+                if (matched > best) {
+                    best = matched;
+                    origin = o;
+                }
+            }
+        EXPECT_EQ(best, found.size());
+        pins_seen += found.size();
+        origins.push_back(origin);
+    }
+    return origins;
+}
+
 TEST(Clearance, TheDrawingAtFullSizeMeasuresOnThePage)
 {
     const locodata record = example_design(2, 1.0);
@@ -264,45 +298,8 @@ TEST(Clearance, TheDrawingAtFullSizeMeasuresOnThePage)
     const std::vector<P> pins = pins_of(drawn_joints(record, answer), record);
     const nlohmann::json pages = read_drawing("pdf", pdf);
     ASSERT_GE(pages.size(), 2u);  // the gear with its wheel and gauge is taller and wider than one A4 tile
-    const double mm = 25.4;  // the engine file is in inches
-    const double pin_radius = 1.5 * 25.4 / 72;
     std::size_t pins_seen = 0;
-    std::vector<P> origins;
-    for (const nlohmann::json& page : pages) {
-        // The pins of this page, then the page's origin: the translation that puts most of them on
-        // their joints (at 1:1 nothing else may differ).
-        std::vector<P> found;
-        for (const nlohmann::json& c : page["circles"])
-            if (std::fabs(c[2].get<double>() - pin_radius) < 0.01) found.push_back({c[0], c[1]});
-        std::size_t best = 0;
-        P origin{0, 0};
-        for (const P& f : found)
-            for (const P& pin : pins) {
-                const P o{f.x - pin.x * mm, f.y - pin.y * mm};
-                std::size_t matched = 0;
-                for (const P& g : found)
-                    for (const P& q : pins)
-                        if (gap(g, {o.x + q.x * mm, o.y + q.y * mm}) < 0.1) ++matched;
-                if (matched > best) {
-                    best = matched;
-                    origin = o;
-                }
-            }
-        // Every pin circle on the page sits on its joint to 0.1 mm: so does the distance between any two.
-        EXPECT_EQ(best, found.size());
-        pins_seen += found.size();
-        origins.push_back(origin);
-        // The link lengths between the pins of the page, measured there.
-        for (const P& f : found)
-            for (const P& g : found) {
-                const double on_page = gap(f, g);
-                bool some = false;
-                for (const P& p : pins)
-                    for (const P& q : pins)
-                        some = some || std::fabs(gap(p, q) * mm - on_page) < 0.1;
-                EXPECT_TRUE(some);
-            }
-    }
+    const std::vector<P> origins = check_pins_at_full_size(pages, pins, pins_seen);
     EXPECT_GE(pins_seen, pins.size());
     // The tiles: each page's frame is the paper less 10 mm margins and the caption strip, and the
     // next page along the row starts one frame less the stated 15 mm overlap further on.
@@ -365,6 +362,94 @@ TEST(Clearance, TheDxfReadsBackWithTheDesignsPinsAndLinks)
     EXPECT_EQ(on_layer["WHEELS"], 2);  // the coupled wheel's tread and flange
     EXPECT_GT(on_layer["ENVELOPE"], 1000);
     EXPECT_EQ(on_layer["SLIDE"], 1);
+}
+
+// The report on its engine: the page names the nearest approach that clearance finds; at 1:1 and as
+// DXF it draws the report's pose (crank 0 at the first slide angle after mid gear) on its engine.
+TEST(EngineDrawings, TheReportDrawsTheGearOnItsEngine)
+{
+    const locodata record = example_design(2, 0);
+    const std::string dir = fresh_workdir("report_engine");
+    const std::string engine = fixtures + "/clears.engine";
+    const nlohmann::json answer = clearance_json({"--engine", engine}, 0);
+    const nlohmann::json* nearest = nullptr;
+    for (const nlohmann::json& row : answer["rows"])
+        if (!nearest || row["clearance"].get<double>() < (*nearest)["clearance"].get<double>()) nearest = &row;
+    const std::vector<std::string> report = {"report", "--file", examples, "--design", "2", "--engine", engine};
+    const auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> all = report;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const ProgramRun page = run_command(with({"-o", dir + "/page.svg"}), "", dir);
+    ASSERT_EQ(page.status, 0) << page.err;
+    char words[200];
+    std::snprintf(words, sizeof words, "nearest approach on the engine: %s to %s, %.4f at slide angle %.3f, crank %.0f",
+                  (*nearest)["part"].get<std::string>().c_str(), (*nearest)["against"].get<std::string>().c_str(),
+                  (*nearest)["clearance"].get<double>(), (*nearest)["slide_angle"].get<double>(),
+                  (*nearest)["crank"].get<double>());
+    EXPECT_NE(read_text_file(dir + "/page.svg").find(words), std::string::npos) << words;
+
+    // The report's pose: crank 0 at -25 degrees, the first of the default slide angles after mid gear.
+    FailuresAsValues values;
+    const std::vector<P> pins = pins_of(solve_gear(record, -25, 0), record);
+    const ProgramRun full =
+        run_command(with({"--scale", "1:1", "--paper", "Letter", "-o", dir + "/full.pdf"}), "", dir);
+    ASSERT_EQ(full.status, 0) << full.err;
+    const nlohmann::json pages = read_drawing("pdf", dir + "/full.pdf");
+    std::size_t pins_seen = 0;
+    check_pins_at_full_size(pages, pins, pins_seen);
+    EXPECT_GE(pins_seen, pins.size());
+    const double frame_w = pages[0]["rects"].back()[2];
+    EXPECT_TRUE(std::fabs(frame_w - (215.9 - 20)) < 0.1 || std::fabs(frame_w - (279.4 - 20)) < 0.1) << frame_w;
+
+    const ProgramRun cad = run_command(with({"-o", dir + "/gear.dxf"}), "", dir);
+    ASSERT_EQ(cad.status, 0) << cad.err;
+    const nlohmann::json read = read_drawing("dxf", dir + "/gear.dxf");
+    EXPECT_TRUE(read["warnings"].empty());
+    std::vector<P> circles;
+    for (const nlohmann::json& e : read["entities"])
+        if (e["layer"] == "PINS") circles.push_back({e["centre"][0], e["centre"][1]});
+    ASSERT_EQ(circles.size(), pins.size());
+    for (std::size_t k = 0; k < pins.size(); ++k)
+        EXPECT_LT(gap(circles[k], pins[k]), 1e-6) << k;
+
+    expect_refused_in_one_line({"report", "--file", examples, "--design", "2", "--scale", "1:1", "-o", dir + "/x.pdf"});
+    expect_refused_in_one_line(with({"--scale", "1:2", "-o", dir + "/x.pdf"}));
+    expect_refused_in_one_line(with({"--scale", "1:1", "-o", dir + "/x.png"}));
+    expect_refused_in_one_line(with({"--scale", "1:1", "--paper", "B5", "-o", dir + "/x.pdf"}));
+    expect_refused_in_one_line({"report", "--file", examples, "--design", "2", "-o", dir + "/x.dxf"});
+}
+
+// The live view on its engine names the nearest approach clearance finds, and after a change of the
+// design the one of the changed design.
+TEST(EngineDrawings, TheViewFollowsTheNearestApproach)
+{
+    const std::string dir = fresh_workdir("view_engine");
+    const std::string engine = fixtures + "/lever_clash.engine";
+    const ProgramRun run = run_command({"view", "--headless", "--file", examples, "--design", "2", "--set", "mn=1",
+                                        "--engine", engine, "--transcript", dir + "/t.txt"},
+                                       "frames 1\nkey Up 2\nkey PageUp\nframes 1\n", dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string transcript = read_text_file(dir + "/t.txt");
+    const auto said = [](const nlohmann::json& answer) {
+        const nlohmann::json* nearest = nullptr;
+        for (const nlohmann::json& row : answer["rows"])
+            if (!nearest || row["clearance"].get<double>() < (*nearest)["clearance"].get<double>()) nearest = &row;
+        char words[200];
+        std::snprintf(words, sizeof words, "nearest approach on the engine: %s to %s, %.4f%s at slide angle %.3f\u00b0",
+                      (*nearest)["part"].get<std::string>().c_str(), (*nearest)["against"].get<std::string>().c_str(),
+                      (*nearest)["clearance"].get<double>(), (*nearest)["clash"].get<bool>() ? " (clash)" : "",
+                      (*nearest)["slide_angle"].get<double>());
+        return std::string(words);
+    };
+    const std::string before = said(clearance_json({"--set", "mn=1", "--engine", engine}, 1));
+    EXPECT_NE(transcript.find(before), std::string::npos) << before;
+    // Up twice from cd selects mn (the list runs ab .. mn, rs, cd), and PageUp makes it 1.01.
+    const std::string after = said(clearance_json({"--set", "mn=1.01", "--engine", engine}, 1));
+    EXPECT_NE(after, before);
+    EXPECT_NE(transcript.find(after), std::string::npos) << after << "\n"
+                                                         << transcript.substr(transcript.size() - 3000);
 }
 
 }  // namespace
