@@ -83,22 +83,14 @@ void check_drawing_options(const DrawingOptions& options)
 
 FullGear full_gear_of(const Design& design, const std::vector<double>& angles)
 {
-    if (!angles.empty()) {
-        if (angles.size() != 2)
-            throw CommandError("--angles takes two slide angles: full forward gear, then full backward gear");
-        check_slide_angles(angles);
-        return {angles[0], angles[1]};
-    }
-    std::optional<double> forward, backward;
-    std::string why;
-    for (const CutoffRow& row :
-         solve_cutoffs(design, {full_gear_cutoff}, 30, {Gear::forward, Gear::backward}, CutoffSearch::mean_only)) {
-        (row.gear == Gear::forward ? forward : backward) = row.mean_angle;
-        if (!row.mean_angle && why.empty()) why = std::string(gear_name(row.gear)) + ": " + row.note;
-    }
-    if (!forward || !backward)
-        throw CommandError("no full gear (75 % mean cut-off) to sweep to, " + why + "; give --angles FORWARD,BACKWARD");
-    return {*forward, *backward};
+    if (angles.empty()) return full_gear_kept(design);
+    if (angles.size() != 2)
+        throw CommandError("--angles takes two slide angles: full forward gear, then full backward gear");
+    check_slide_angles(angles);
+    FullGear gear;
+    gear.forward = angles[0];
+    gear.backward = angles[1];
+    return gear;
 }
 
 std::string full_size_refusal(const std::optional<EngineData>& engine)

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "analysis/clearance.h"
+#include "analysis/full_gear.h"
 #include "cli/design_source.h"
 #include "report/engine_drawing.h"
 
@@ -24,12 +25,8 @@ void check_drawing_options(const DrawingOptions& options);
 void add_paper_option(CLI::App& command, std::string& paper);
 void check_paper(const std::string& paper);
 
-// Full forward and full backward gear: the two slide angles given (FORWARD,BACKWARD), or where
-// the mean cut-off is 75 %, as cutoff finds them. Throws CommandError where a full gear cannot be
-// found.
-struct FullGear {
-    double forward = 0, backward = 0;
-};
+// Full forward and full backward gear of a clearance sweep: the two slide angles given
+// (FORWARD,BACKWARD), or the design's full gear. Throws CommandError for a list of another length.
 FullGear full_gear_of(const Design& design, const std::vector<double>& angles);
 
 // The reason a drawing at 1:1 cannot be had from `engine`, or empty.

@@ -5,6 +5,7 @@
 
 #include "analysis/clearance.h"
 #include "analysis/cutoff_solve.h"
+#include "analysis/full_gear.h"
 #include "cli/report_sections.h"
 #include "platform/formatted.h"
 #include "view/view_frame.h"
@@ -17,16 +18,11 @@ constexpr double cutoff_limit = 30;  // degrees either side of mid gear, as the 
 
 namespace {
 
-// The slide angles of the clearance sweep: from full backward to full forward gear by a degree,
-// where the 75 % cut-off finds them, else the slide angle shown alone.
-std::vector<double> full_gear_sweep(const Design& design, double slide_angle)
+// The slide angles of the clearance sweep: from full backward to full forward gear by a degree.
+std::vector<double> full_gear_sweep(const Design& design)
 {
-    std::optional<double> forward, backward;
-    for (const CutoffRow& row :
-         solve_cutoffs(design, {75}, cutoff_limit, {Gear::forward, Gear::backward}, CutoffSearch::mean_only))
-        (row.gear == Gear::forward ? forward : backward) = row.mean_angle;
-    if (!forward || !backward) return {slide_angle};
-    return sweep_slide_angles(*backward, *forward, 1);
+    const FullGear& gear = full_gear_kept(design);
+    return sweep_slide_angles(gear.backward, gear.forward, 1);
 }
 
 }  // namespace
@@ -50,7 +46,7 @@ ViewFigures view_figures(const Design& design, double slide_angle, const EngineD
         all.max_y = std::max(all.max_y, e.max_y);
     }
     if (engine && !figures.poses.poses.empty()) {
-        const std::vector<double> angles = full_gear_sweep(design, slide_angle);
+        const std::vector<double> angles = full_gear_sweep(design);
         const EngineLayout layout = engine_layout(*engine, design.record());
         const Clearances found = clearances(design, layout, angles);
         figures.engine = std::make_shared<const EngineScene>(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,61 @@ TEST(Records, TextKeepingPutsALineEndBetweenRecordsThatWouldTouch)
     ASSERT_EQ(again.records.size(), 2u);
     EXPECT_EQ(again.records[0].cd, 21.25);
     EXPECT_STREQ(again.records[1].name, "e5");
+}
+
+// The data file's format is the list of dimensions: a record is its title, its slide kind and then
+// these fifteen fields in this order, 17 lines in all, and every stored file depends on it. A line
+// added to, moved in or taken out of the list would silently shift every record of every user's
+// file, so this pins the format: a record with a distinct value in every field, as the file holds
+// it, reads back into the members named here.
+TEST(Records, TheDataFileFormatIsSeventeenLinesInThisOrder)
+{
+    const char* const stored =
+        "Pinned\n1\n1.000000\n2.000000\n3.000000\n4.000000\n5.000000\n6.000000\n7.000000\n8.000000\n"
+        "9.000000\n10.000000\n11.000000\n12.000000\n13.000000\n14.000000\n15.000000\n";
+    const char* const order[] = {"ab", "cb", "fg", "af", "lap", "pw", "aq", "pn", "at", "dg", "gh", "mh",
+                                 "mn", "rs", "cd"};
+    ASSERT_EQ(std::size(dimension_fields), std::size(order))
+        << "the list of dimensions is the data file's format: a new line shifts every stored record";
+    std::size_t pos = 0;
+    locodata back{};
+    ASSERT_TRUE(scan_record(stored, pos, back));
+    EXPECT_STREQ(back.name, "Pinned");
+    EXPECT_EQ(back.slide, 1);
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        EXPECT_STREQ(dimension_fields[i].name, order[i]);
+        EXPECT_EQ(back.*dimension_fields[i].member, static_cast<double>(i + 1)) << order[i];
+    }
+    EXPECT_EQ(back.ab, 1.0);
+    EXPECT_EQ(back.cd, 15.0);
+    EXPECT_EQ(format_record(back), stored);
+}
+
+}  // namespace
+
+namespace {
+
+// A title longer than the 19 bytes a record keeps is cut there, never inside a UTF-8 character: the
+// cut goes back to the character's first byte. Bytes that are not UTF-8 are cut where they stand.
+TEST(Records, ATitleCutAt19BytesKeepsWholeUtf8Characters)
+{
+    const std::string fields = " -1 8 43 21.9375 5.5 0.5 0.875 12 40 12.6875 3.75 16.4375 1.8125 0 40 21.25\n";
+    const struct {
+        std::string title, kept;
+    } cases[] = {
+        {"\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84",
+         "\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84"},      // 2 bytes each
+        {"abcdefghijklmnopqr\xe2\x82\xac", "abcdefghijklmnopqr"},                           // a 3-byte euro sign
+        {"abcdefghijklmnop\xe2\x82\xac", "abcdefghijklmnop\xe2\x82\xac"},                   // ends at byte 19
+        {"abcdefghijklmnopq\xf0\x9f\x9a\x82x", "abcdefghijklmnopq"},                        // a 4-byte locomotive
+        {"abcdefghijklmnopqr\xe9\xe9", "abcdefghijklmnopqr\xe9"},                           // Latin-1, not UTF-8
+        {"abcdefghijklmnopqrstu", "abcdefghijklmnopqrs"},
+    };
+    for (const auto& c : cases) {
+        const RecordScan scan = scan_records(c.title + fields, 10);
+        ASSERT_EQ(scan.records.size(), 1u) << c.title;
+        EXPECT_EQ(stored_title(scan.records[0]), c.kept) << c.title;
+    }
 }
 
 }  // namespace

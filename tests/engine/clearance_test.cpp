@@ -365,7 +365,7 @@ TEST(Clearance, TheDxfReadsBackWithTheDesignsPinsAndLinks)
 }
 
 // The report on its engine: the page names the nearest approach that clearance finds; at 1:1 and as
-// DXF it draws the report's pose (crank 0 at the first slide angle after mid gear) on its engine.
+// DXF it draws the report's pose (crank 0 in full forward gear) on its engine.
 TEST(EngineDrawings, TheReportDrawsTheGearOnItsEngine)
 {
     const locodata record = example_design(2, 0);
@@ -390,9 +390,9 @@ TEST(EngineDrawings, TheReportDrawsTheGearOnItsEngine)
                   (*nearest)["crank"].get<double>());
     EXPECT_NE(read_text_file(dir + "/page.svg").find(words), std::string::npos) << words;
 
-    // The report's pose: crank 0 at -25 degrees, the first of the default slide angles after mid gear.
+    // The report's pose: crank 0 in full forward gear.
     FailuresAsValues values;
-    const std::vector<P> pins = pins_of(solve_gear(record, -25, 0), record);
+    const std::vector<P> pins = pins_of(solve_gear(record, answer["full_forward"].get<double>(), 0), record);
     const ProgramRun full =
         run_command(with({"--scale", "1:1", "--paper", "Letter", "-o", dir + "/full.pdf"}), "", dir);
     ASSERT_EQ(full.status, 0) << full.err;

@@ -2,9 +2,10 @@
 # Compares two builds of the program over many designs: the headless transcripts, exit statuses,
 # error output and screenshot pixels of an oval-diagram session and a moving-picture session of
 # every design (five slide angles each), the solver's joints, failures, anchor-link results and
-# moving-picture frames as solver_dump writes them, and the answers of every subcommand (standard
-# output, standard error and exit status, byte for byte, and the report's SVG) on the first
-# SUBCOMMAND_COUNT designs (default 40; the tuner on the first quarter of them).
+# moving-picture frames as solver_dump writes them, and the answers of every subcommand the program
+# lists (standard output, standard error and exit status, byte for byte, the report's and the compare
+# page's SVG, and a scripted live view's transcript and screenshot) on the first SUBCOMMAND_COUNT
+# designs (default 40; the tuner on the first quarter of them).
 #
 # Usage: tools/identity/compare.sh BEFORE_TREE BEFORE_BUILD AFTER_TREE AFTER_BUILD WORK [COUNT [SEED]]
 # A tree is a source tree of the program, a build its CMake build folder (with zovkcal and the
@@ -106,6 +107,17 @@ python3 "$here/compare_joints.py" "$work/joints_before.bin" "$work/joints_after.
 # The subcommands: each design as the only record of a data file, and a file of all of them for the
 # list; every command's standard output, standard error and status kept.
 subcommand_count=${SUBCOMMAND_COUNT:-40}
+# The program's own list of subcommands, from its usage line; each must have its runs below (the
+# names in `covered`), so that a new subcommand fails the comparison until it is covered.
+program_subcommands=$("$after_build/zovkcal" --help | sed -n 's/.*| zovkcal \([a-z|]*\) \[OPTIONS\].*/\1/p' | tr '|' ' ')
+covered="designs design events cutoff indicator setting report sensitivity tune compare view"
+[ -n "$program_subcommands" ] || { echo "no subcommands found in the usage line"; exit 1; }
+for name in $program_subcommands; do
+    case " $covered " in
+        *" $name "*) ;;
+        *) echo "not covered by the comparison: $name"; failed=1 ;;
+    esac
+done
 tune_count=$(( (subcommand_count + 3) / 4 ))
 comma_angles() { angles "$1" | paste -sd, -; }
 run_command() {   # side dir name args...
@@ -135,10 +147,22 @@ subcommands() {   # side dir line number
     run_command "$1" "$2" cutoff_limit cutoff 20 40 --limit 12
     run_command "$1" "$2" designs designs --format json
     run_command "$1" "$2" report report -o report.svg --cutoffs 25,50,75
+    for format in text csv json; do
+        run_command "$1" "$2" "compare_$format" compare --with default --angles "$a" --cutoffs 25,50 \
+            --format "$format"
+        run_command "$1" "$2" "indicator_$format" indicator --cutoffs 25,50 --bore 10 --pressure 174.7 \
+            --back-pressure 17 --wheel 36 --format "$format"
+        run_command "$1" "$2" "setting_$format" setting --format "$format"
+    done
+    run_command "$1" "$2" compare_page compare --with default --angles "$a" -o compare.svg
+    run_command "$1" "$2" indicator_angles indicator --angles "$a" --bore 10 --pressure 174.7 --back-pressure 17
+    printf 'key Right 3\nkey PageUp\nkey Tab 2\nkey PageDown\nframes 20\nkey u\n' > "$2/$1/view_script"
+    run_command "$1" "$2" view view --headless --size 800x600 --transcript view_transcript.txt \
+        --screenshot view.png < "$2/$1/view_script"
     if [ "$4" -eq 1 ]; then   # the helps and the refusals of a bad command line, once
         run_command "$1" "$2" help --help
         run_command "$1" "$2" unknown nosuch
-        for name in designs design events cutoff report sensitivity tune; do
+        for name in $program_subcommands; do
             run_command "$1" "$2" "help_$name" "$name" --help
         done
         run_command "$1" "$2" bad_set design --set zz=1
