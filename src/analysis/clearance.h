@@ -114,4 +114,5 @@ double piece_distance(const Piece& a, const Piece& b, Point& on_a, Point& on_b);
 // minus the depth of the overlap (the least shift that parts them) where they overlap.
 double box_distance(const Piece& piece, double x0, double x1, double y0, double y1, Point& on_piece, Point& on_box);
 
+// for_each_pose, a template, is defined there.
 #include "analysis/clearance_sweep.h"

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr std::size_t envelope_angles = 100;
+
 enum class DrawingKind { pdf, dxf };
 
 std::optional<DrawingKind> drawing_kind(const std::string& path)
@@ -112,7 +114,18 @@ void write_engine_drawing(const DrawingOptions& options, const LoadedDesign& loa
     const GearPose pose = drawn_pose(design, found, pose_angle);
     std::optional<ClearanceRow> nearest;
     if (found) nearest = found->nearest();
-    const EngineScene scene = engine_scene(design, layout, slide_angles, pose, nearest);
+    // A sweep by a fine step draws its envelope over at most envelope_angles of its slide angles,
+    // evenly spread and both full gears among them: the bands of neighbours overlap anyway, and
+    // the drawing stays a size a printer and a CAD program take.
+    std::vector<double> drawn = slide_angles;
+    if (drawn.size() > envelope_angles) {
+        drawn.clear();
+        const std::size_t every = (slide_angles.size() + envelope_angles - 1) / envelope_angles;
+        for (std::size_t k = 0; k < slide_angles.size(); k += every)
+            drawn.push_back(slide_angles[k]);
+        if (drawn.back() != slide_angles.back()) drawn.push_back(slide_angles.back());
+    }
+    const EngineScene scene = engine_scene(design, layout, drawn, pose, nearest);
     std::string caption = shown_text(title_of(loaded.record)) +
         formatted(": the gear on its engine, slide angle %.3f, crank %.0f", pose.slide_angle,
                   std::fmod(pose.crank + 360, 360.0));
