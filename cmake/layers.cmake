@@ -42,7 +42,7 @@ endmacro()
 # builds too.
 macro(zovk_command_line_layers)
   zovk_layer(zovk_analysis FOLDERS analysis LINKS zovk_model)
-  zovk_layer(zovk_assistant FOLDERS assistant LINKS zovk_analysis)
+  zovk_layer(zovk_assistant FOLDERS assistant LINKS zovk_analysis Threads::Threads)
   zovk_layer(zovk_report FOLDERS report LINKS zovk_analysis PkgConfig::CAIRO)
   zovk_layer(zovk_cli FOLDERS cli LINKS zovk_assistant zovk_report CLI11::CLI11 nlohmann_json::nlohmann_json)
 endmacro()
