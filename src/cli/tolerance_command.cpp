@@ -15,6 +15,7 @@
 #include "cli/design_source.h"
 #include "cli/option_checks.h"
 #include "cli/output.h"
+#include "cli/tolerance_options.h"
 #include "cli/tolerance_page.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -24,81 +25,12 @@ namespace {
 struct ToleranceOptions {
     DesignOptions design;
     std::vector<double> angles, cutoffs;
-    std::string tolerance;                  // empty: 1/1000 of the crank radius
-    std::vector<std::string> tolerance_of;  // NAME=T
-    bool normal = false;
-    std::string pin_play = "0";
-    std::vector<std::string> play_of;       // LINK=P
-    int samples = default_tolerance_samples;
-    std::uint64_t seed = 1;
-    unsigned threads = 0;
+    ToleranceChoices choices;
     std::string target_imbalance;
     Format format = Format::text;
     std::string output;
     double png_dpi = 150;
 };
-
-// A band: a finite number of design units, at least 0.
-double band_value(const std::string& option, const std::string& text)
-{
-    double value = 0;
-    if (!parse_number(text, value) || value < 0)
-        throw CommandError(option + ": '" + text + "' is not a finite number of design units at least 0");
-    return value;
-}
-
-// NAME=VALUE split, the value a band.
-std::pair<std::string, double> named_band(const std::string& option, const std::string& text)
-{
-    const std::size_t equals = text.find('=');
-    if (equals == std::string::npos) throw CommandError(option + " needs NAME=VALUE, not '" + text + "'");
-    return {text.substr(0, equals), band_value(option + " " + text.substr(0, equals), text.substr(equals + 1))};
-}
-
-std::string names_of(const std::vector<DimensionField>& fields)
-{
-    std::string names;
-    for (const DimensionField& field : fields)
-        names += (names.empty() ? "" : " ") + std::string(field.name);
-    return names;
-}
-
-// The sources of spread the options give: every made dimension's tolerance, then every pinned
-// link's play.
-std::vector<Toleranced> sources_of(const ToleranceOptions& options, const locodata& record)
-{
-    const double common = options.tolerance.empty() ? default_tolerance_share * std::fabs(record.ab)
-                                                    : band_value("--tolerance", options.tolerance);
-    const std::vector<DimensionField> dimensions = toleranced_dimensions(record), links = pinned_links(record);
-    std::vector<Toleranced> sources;
-    for (const DimensionField& field : dimensions)
-        sources.push_back({field.name, false, field.member, common});
-    const auto find = [](std::vector<Toleranced>& list, const std::string& name, bool play) -> Toleranced* {
-        for (Toleranced& source : list)
-            if (source.name == name && source.play == play) return &source;
-        return nullptr;
-    };
-    for (const std::string& text : options.tolerance_of) {
-        const auto [name, band] = named_band("--tolerance-of", text);
-        Toleranced* source = find(sources, name, false);
-        if (!source)
-            throw CommandError("--tolerance-of: '" + name + "' is not a made dimension of this design (one of " +
-                               names_of(dimensions) + ")");
-        source->band = band;
-    }
-    const double play = band_value("--pin-play", options.pin_play);
-    for (const DimensionField& field : links)
-        sources.push_back({field.name, true, field.member, play});
-    for (const std::string& text : options.play_of) {
-        const auto [name, band] = named_band("--play-of", text);
-        Toleranced* source = find(sources, name, true);
-        if (!source)
-            throw CommandError("--play-of: '" + name + "' is not a pinned link of this design (one of " +
-                               names_of(links) + ")");
-        source->band = band;
-    }
-    return sources;
-}
 
 std::string spread_line(const ToleranceRequest& request)
 {
@@ -223,9 +155,6 @@ int run_tolerance(const ToleranceOptions& options)
         throw CommandError("--angles and --cutoffs do not go together: the notches are slide angles or cut-offs");
     check_slide_angles(options.angles);
     check_cutoff_targets(options.cutoffs);
-    if (options.samples < 1 || options.samples > tolerance_samples_cap)
-        throw CommandError(formatted("--samples: from 1 to %d, not %d", tolerance_samples_cap, options.samples));
-    if (options.threads > 1024) throw CommandError("--threads: at most 1024 (0 for every core)");
     std::optional<double> limit;
     if (!options.target_imbalance.empty()) {
         double value = 0;
@@ -237,15 +166,11 @@ int run_tolerance(const ToleranceOptions& options)
         limit = value;
     }
     if (!options.output.empty()) check_tolerance_page(options.output, options.png_dpi, loaded);
+    check_tolerance_choices(options.choices);
 
-    ToleranceRequest request;
-    request.sources = sources_of(options, loaded.record);
+    ToleranceRequest request = tolerance_request(options.choices, loaded.record);
     request.angles = options.angles;
     request.targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
-    request.spread = options.normal ? Spread::normal : Spread::uniform;
-    request.samples = options.samples;
-    request.seed = options.seed;
-    request.threads = options.threads;
 
     const Design design(loaded.record);
     const ToleranceResult result = tolerance_bands(design, request);
@@ -280,29 +205,7 @@ Command add_tolerance_command(CLI::App& app)
                         "in both gears (default 10,15,20,25,30,40,50,60,70,75)")
         ->delimiter(',')
         ->type_name("C,...");
-    command->add_option("--tolerance", options->tolerance,
-                        "+- band of every made dimension, lap and pw included, in design units (default 1/1000 of "
-                        "the crank radius)")
-        ->type_name("T");
-    command->add_option("--tolerance-of", options->tolerance_of, "NAME=T: the band of one dimension (repeatable)")
-        ->type_name("NAME=T");
-    command->add_flag("--normal", options->normal,
-                      "a normal spread with the band as 3 sigma (default: evenly within the band)");
-    command->add_option("--pin-play", options->pin_play,
-                        "diametral clearance of every pin, design units: each pinned link (cb af fg dg gh mh pn) "
-                        "longer or shorter by up to it (default 0)")
-        ->type_name("P");
-    command->add_option("--play-of", options->play_of, "LINK=P: the play of one pinned link (repeatable)")
-        ->type_name("LINK=P");
-    command->add_option("--samples", options->samples,
-                        formatted("Monte Carlo samples, each a whole solve (default %d, at most %d)",
-                                  default_tolerance_samples, tolerance_samples_cap))
-        ->type_name("N");
-    command->add_option("--seed", options->seed, "seed of the samples; the same seed gives the same bands on any "
-                                                 "number of threads (default 1)")
-        ->type_name("S");
-    command->add_option("--threads", options->threads, "threads for the samples (default 0: every core)")
-        ->type_name("N");
+    add_tolerance_options(*command, options->choices, false);
     command->add_option("--target-imbalance", options->target_imbalance,
                         "also the largest tolerance that keeps the cut-off imbalance at every target within PCT "
                         "per cent in 95 % of the samples, common and by dimension")
