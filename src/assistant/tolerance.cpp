@@ -483,8 +483,8 @@ ToleranceResult tolerance_bands(const Design& design, const ToleranceRequest& re
         }
         const int assembled = request.samples - result.samples_failed;
         if (band.samples_found < assembled)
-            band.note += (band.note.empty() ? "" : "; ") +
-                         formatted("found in %d of the %d samples assembled", band.samples_found, assembled);
+            band.note += std::string(band.note.empty() ? "" : "; ") +
+                         "found in " + grouped(band.samples_found) + " of the " + grouped(assembled) + " samples assembled";
     }
     return result;
 }

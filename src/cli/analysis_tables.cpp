@@ -339,16 +339,6 @@ std::string largest_shares(const ToleranceResult& result, const ToleranceBand& b
 
 namespace {
 
-std::string thousands(int n)
-{
-    std::string digits = std::to_string(n < 0 ? -n : n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return (n < 0 ? "-" : "") + out;
-}
-
 std::string target_text(const Notch& notch) { return notch.target ? formatted("%g", *notch.target) : ""; }
 
 }  // namespace
@@ -356,8 +346,8 @@ std::string target_text(const Notch& notch) { return notch.target ? formatted("%
 std::string samples_line(const ToleranceResult& result)
 {
     if (result.samples_failed == 0)
-        return "none of the " + thousands(result.samples) + " samples fails to assemble";
-    return thousands(result.samples_failed) + " of " + thousands(result.samples) + " samples cannot be assembled (" +
+        return "none of the " + grouped(result.samples) + " samples fails to assemble";
+    return grouped(result.samples_failed) + " of " + grouped(result.samples) + " samples cannot be assembled (" +
            (result.samples_failed == 1 ? "it: " : "the first: ") + result.first_failure + ")";
 }
 

@@ -69,7 +69,7 @@ void print_text(const ToleranceResult& result, const ToleranceRequest& request,
     std::string out = "tolerances +-: " + bands_line(result.sources, false) + "\n";
     out += "pin play +-: " + bands_line(result.sources, true) + "\n";
     out += spread_line(request) + "\n";
-    out += formatted("%d samples, seed %llu: ", result.samples, static_cast<unsigned long long>(request.seed)) +
+    out += grouped(result.samples) + formatted(" samples, seed %llu: ", static_cast<unsigned long long>(request.seed)) +
            samples_line(result) + "\n";
     for (const std::string& missing : result.missing_notches)
         out += missing + "\n";
