@@ -424,11 +424,16 @@ ToleranceResult tolerance_bands(const Design& design, const ToleranceRequest& re
     });
 
     // The samples, each a whole solve, drawn from (seed, index) so that any thread gives the same.
+    // Their cut-off searches start from the nominal design's brackets where they search the same
+    // targets in the same gears as the nominal solve did.
+    const Searches searched = searches_of(notches);
+    const bool same_searches = searched.targets == request.targets &&
+        searched.gears == std::vector<Gear>{Gear::forward, Gear::backward};
     const auto samples = static_cast<std::size_t>(std::max(request.samples, 0));
     std::vector<Evaluation> drawn(samples);
     on_threads(samples, request.threads, [&](std::size_t i) {
         drawn[i] = evaluate(moved(nominal, sources, draw(sources, request.spread, request.seed, i)), notches, angles,
-                            &brackets);
+                            same_searches ? &brackets : nullptr);
         if (!drawn[i].assembled) drawn[i].values.clear();
     });
     for (const Evaluation& e : drawn)
