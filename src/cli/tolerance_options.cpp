@@ -2,7 +2,10 @@
 // dimensions and pinned links.
 #include "cli/tolerance_options.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
 #include "cli/command_error.h"
 #include "cli/design_source.h"
@@ -72,6 +75,19 @@ std::vector<Toleranced> sources_of(const ToleranceChoices& options, const locoda
     return sources;
 }
 
+// The seed: decimal digits only, at most 2^64 - 1.
+std::uint64_t seed_value(const std::string& text)
+{
+    const bool digits = !text.empty() && text.size() <= 20 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = digits ? std::strtoull(text.c_str(), &end, 10) : 0;
+    if (!digits || errno != 0 || end != text.c_str() + text.size())
+        throw CommandError("--seed: '" + text + "' is not a whole number from 0 to 18446744073709551615");
+    return value;
+}
+
 }  // namespace
 
 CLI::Option* add_tolerance_options(CLI::App& command, ToleranceChoices& choices, bool optional_value)
@@ -120,7 +136,7 @@ ToleranceRequest tolerance_request(const ToleranceChoices& choices, const locoda
     request.sources = sources_of(choices, record);
     request.spread = choices.normal ? Spread::normal : Spread::uniform;
     request.samples = choices.samples;
-    request.seed = choices.seed;
+    request.seed = seed_value(choices.seed);
     request.threads = choices.threads;
     return request;
 }

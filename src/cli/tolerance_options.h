@@ -18,7 +18,7 @@ struct ToleranceChoices {
     std::string pin_play = "0";
     std::vector<std::string> play_of;       // LINK=P
     int samples = default_tolerance_samples;
-    std::uint64_t seed = 1;
+    std::string seed = "1";               // a whole number from 0 to 2^64 - 1
     unsigned threads = 0;
 };
 

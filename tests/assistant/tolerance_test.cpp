@@ -294,7 +294,8 @@ TEST(Tolerance, BadInputIsRefusedInOneLine)
         {"--samples", "0"},              {"--samples", "20001"},          {"--target-imbalance", "0"},
         {"--target-imbalance", "x"},     {"--angles", "5", "--cutoffs", "25"},
         {"--angles", "5", "--target-imbalance", "2"},                    {"-o", "bands.txt"},
-        {"--threads", "5000"},           {"--cutoffs", "0"},
+        {"--threads", "5000"},           {"--cutoffs", "0"},              {"--seed", "-1"},
+        {"--seed", "18446744073709551616"},
     };
     for (const std::vector<std::string>& args : refused) {
         SCOPED_TRACE(::testing::PrintToString(args));
