@@ -141,25 +141,33 @@ struct Evaluation {
     Values values;
 };
 
+// A figure that is not a finite number (a design far outside any working range can give one) is
+// taken as not found, so that it never enters a band or a sort.
+std::optional<double> finite(std::optional<double> value)
+{
+    if (value && !std::isfinite(*value)) return std::nullopt;
+    return value;
+}
+
 void put_events(const SlideAngleResult& r, std::optional<double>* figure)
 {
     const auto end = [](const EndFigures& e, std::optional<double>* f) {
-        f[0] = e.steam.lead;
-        if (e.steam.port_found) f[1] = e.steam.port;
-        if (e.steam.cut_found) f[2] = e.steam.cut;
-        f[3] = e.exhaust.release;
-        f[4] = e.exhaust.compression;
+        f[0] = finite(e.steam.lead);
+        if (e.steam.port_found) f[1] = finite(e.steam.port);
+        if (e.steam.cut_found) f[2] = finite(e.steam.cut);
+        f[3] = finite(e.exhaust.release);
+        f[4] = finite(e.exhaust.compression);
     };
     end(r.front, figure);
     end(r.back, figure + 5);
-    if (figure[2] && figure[7]) figure[imbalance_figure] = *figure[2] - *figure[7];
+    if (figure[2] && figure[7]) figure[imbalance_figure] = finite(*figure[2] - *figure[7]);
 }
 
 void put_angles(const CutoffRow& row, std::optional<double>* figure)
 {
-    figure[first_angle_figure] = row.front_angle;
-    figure[first_angle_figure + 1] = row.back_angle;
-    figure[first_angle_figure + 2] = row.mean_angle;
+    figure[first_angle_figure] = finite(row.front_angle);
+    figure[first_angle_figure + 1] = finite(row.back_angle);
+    figure[first_angle_figure + 2] = finite(row.mean_angle);
 }
 
 // The cut-off searches of the notches' targets and gears.
@@ -304,6 +312,7 @@ Values derivatives_by(const locodata& nominal, double locodata::*member, const V
             change[i] = (*p - *c) / step;
         else if (m && c)
             change[i] = (*c - *m) / step;
+        change[i] = finite(change[i]);
     }
     return change;
 }
@@ -391,6 +400,10 @@ ToleranceResult tolerance_bands(const Design& design, const ToleranceRequest& re
             variances[s] = *band.change[s] * *band.change[s] * unit_variance(sources[s], request.spread);
             variance += variances[s];
         }
+        if (linear && !(std::isfinite(half) && std::isfinite(variance))) {
+            linear = false;
+            band.note = "the linear estimate overflows: the bands are beyond any working range";
+        }
         if (linear) {
             band.linear_low = band.nominal - half;
             band.linear_high = band.nominal + half;
@@ -400,7 +413,7 @@ ToleranceResult tolerance_bands(const Design& design, const ToleranceRequest& re
                 std::stable_sort(band.contributions.begin(), band.contributions.end(),
                                  [](const Contribution& a, const Contribution& b) { return a.share > b.share; });
             }
-        } else {
+        } else if (band.note.empty()) {
             band.note = "no derivative for a dimension: the gear fails or the figure is not found at both of its steps";
         }
         result.bands.push_back(band);

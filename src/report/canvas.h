@@ -64,7 +64,7 @@ public:
     void arc(double cx, double cy, double radius, double from_degrees, double to_degrees);
     void rectangle(double x, double y, double w, double h);
     void fill_rectangle(double x, double y, double w, double h);
-    // The closed shape through the points, filled.
+    // The closed shape through the points, filled; nothing where a point lies out of reach.
     void fill_polygon(const std::vector<double>& xs, const std::vector<double>& ys);
 
     // Text with its baseline at y; aligned on x by its left end, centre or right end.
@@ -78,6 +78,13 @@ public:
 
 private:
     void font(double size, Weight weight) const;
+    // Geometry far outside the picture or not finite (a design of absurd dimensions) is clipped, or
+    // left out, before cairo sees it: see canvas.cpp.
+    bool in_reach(double x, double y) const;
+    bool arc_in_reach(double cx, double cy, double radius) const;
+    void clipped_segment(double x0, double y0, double x1, double y1);
+    void clipped_path(const std::vector<double>& xs, const std::vector<double>& ys, bool closed);
+    void large_arc(double cx, double cy, double radius, double from, double to);
     cairo_t* cr_;
     const ReportFonts& fonts_;
     double top_;
