@@ -366,3 +366,32 @@ TEST(TolerancePool, FourThreadsGiveTheBandsOfOneWithTheFailingSamplesCounted)
 }
 
 }  // namespace
+
+namespace {
+
+// The drawing of `tolerance -o` and the report's tolerance page: the bands' page and the table of
+// the cut-offs after it, as SVG text; the report's tolerance options go only with --tolerance.
+TEST(TolerancePage, TheBandsAreDrawnByTheCommandAndByTheReport)
+{
+    const std::string dir = fresh_workdir("page");
+    const std::vector<std::vector<std::string>> runs = {
+        {"tolerance", "--cutoffs", "25", "--samples", "50", "--pin-play", "0.002", "-o", dir + "/bands.svg"},
+        {"report", "-o", dir + "/report.svg", "--cutoffs", "25", "--tolerance", "--samples", "50"},
+        {"report", "-o", dir + "/wider.svg", "--cutoffs", "25", "--tolerance", "0.02", "--samples", "50"},
+    };
+    for (const std::vector<std::string>& args : runs) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const ProgramRun run = run_command(args, "", dir);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string svg = read_text_file(args[args[0] == "report" ? 2 : args.size() - 1]);
+        for (const char* heading : {"Oval diagrams with the bands of cut-off and lead",
+                                    "Notching curve: cut-off against slide angle, in its band",
+                                    "Shares of the spread of the cut-off imbalance, the mean over 2 notches",
+                                    "Tolerance bands of the cut-offs, the imbalance and the cut-offs"})
+            EXPECT_NE(svg.find(heading), std::string::npos) << heading;
+    }
+    EXPECT_NE(read_text_file(dir + "/bands.svg").find("the play at"), std::string::npos);
+    expect_refused_in_one_line({"report", "-o", dir + "/no.svg", "--pin-play", "0.002"});
+}
+
+}  // namespace
