@@ -200,8 +200,9 @@ TEST(Tolerance, ThePercentilesAgreeWithEventsRunsOnSamplesDrawnHere)
         for (const nlohmann::json& events : rows)
             if (const std::optional<double> v = events_figure(events, row["event"])) values.push_back(*v);
         ASSERT_EQ(values.size(), static_cast<std::size_t>(own)) << row;
-        // The 2.5 % point of 400 samples sits about ten samples in: its own spread is some 5 % of the
-        // band's width, so the two must agree to 15 % of it.
+        // The 2.5 % point of 400 samples sits about ten samples in (give or take three): for a spread
+        // of this shape that moves it by some 2 to 3 % of the band's width, the program's 2,000
+        // samples by less, so the two must agree to 15 % of it, some five of those spreads.
         const double width = row["p97_5"].get<double>() - row["p2_5"].get<double>();
         ASSERT_GT(width, 0) << row;
         EXPECT_NEAR(row["p2_5"].get<double>(), percentile(values, 0.025), 0.15 * width) << row;
