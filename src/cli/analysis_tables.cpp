@@ -329,3 +329,74 @@ std::string lead_difference_lines(const SettingSheet& sheet, const std::string& 
            "angle 0, where the two leads are equal\n" +
            "the dimension moving it most: " + front_strongest + "; " + back_strongest + "\n";
 }
+
+int tolerance_decimals(std::size_t figure)
+{
+    if (figure >= first_angle_figure) return 3;
+    const std::size_t at_end = figure % 5;
+    return figure != imbalance_figure && at_end <= 1 ? 4 : 2;
+}
+
+std::string largest_shares(const ToleranceResult& result, const ToleranceBand& band)
+{
+    std::string text;
+    for (std::size_t i = 0; i < band.contributions.size() && i < 3; ++i)
+        text += (i == 0 ? "" : "; ") + result.sources[band.contributions[i].source].words() +
+                formatted(" %.1f %%", band.contributions[i].share);
+    return text;
+}
+
+namespace {
+
+std::string target_text(const Notch& notch) { return notch.target ? formatted("%g", *notch.target) : ""; }
+
+}  // namespace
+
+std::string samples_line(const ToleranceResult& result)
+{
+    if (result.samples_failed == 0)
+        return "none of the " + grouped(result.samples) + " samples fails to assemble";
+    return grouped(result.samples_failed) + " of " + grouped(result.samples) + " samples cannot be assembled (" +
+           (result.samples_failed == 1 ? "it: " : "the first: ") + result.first_failure + ")";
+}
+
+TextTable tolerance_table(const ToleranceResult& result)
+{
+    TextTable table({{"target", "%"}, {"", "gear"}, {"slide", "angle"}, {"", "event", true}, {"", "nominal"},
+                     {"linear", "low"}, {"linear", "high"}, {"solved", "low"}, {"solved", "high"}, {"worst", "low"},
+                     {"worst", "high"}, {"", "2.5 %"}, {"", "97.5 %"}, {"largest shares of", "the spread", true},
+                     {"", "note"}});
+    for (const ToleranceBand& band : result.bands) {
+        const Notch& notch = result.notches[band.notch];
+        const int d = tolerance_decimals(band.figure);
+        table.add_row({target_text(notch), gear_name(notch.gear), formatted("%.3f", notch.slide_angle),
+                       tolerance_figure_names[band.figure], text_number(band.nominal, d),
+                       text_number(band.linear_low, d), text_number(band.linear_high, d),
+                       text_number(band.solved_low, d), text_number(band.solved_high, d),
+                       text_number(band.worst_low, d), text_number(band.worst_high, d), text_number(band.p2_5, d),
+                       text_number(band.p97_5, d), largest_shares(result, band), band.note});
+    }
+    return table;
+}
+
+std::vector<std::string> tolerance_csv_names()
+{
+    return {"target",     "gear",      "slide_angle", "event",    "nominal",  "linear_low",
+            "linear_high", "solved_low", "solved_high", "worst_low", "worst_high", "p2_5",
+            "p97_5",      "samples_found", "largest", "note"};
+}
+
+std::string tolerance_csv(const ToleranceResult& result)
+{
+    std::string out = csv_line(tolerance_csv_names());
+    for (const ToleranceBand& band : result.bands) {
+        const Notch& notch = result.notches[band.notch];
+        out += csv_line({target_text(notch), gear_name(notch.gear), csv_number(notch.slide_angle),
+                         tolerance_figure_names[band.figure], csv_number(band.nominal), csv_number(band.linear_low),
+                         csv_number(band.linear_high), csv_number(band.solved_low), csv_number(band.solved_high),
+                         csv_number(band.worst_low), csv_number(band.worst_high), csv_number(band.p2_5),
+                         csv_number(band.p97_5), std::to_string(band.samples_found), largest_shares(result, band),
+                         band.note});
+    }
+    return out;
+}

@@ -12,6 +12,7 @@
 #include "analysis/indicator.h"
 #include "analysis/setting.h"
 #include "assistant/sensitivity.h"
+#include "assistant/tolerance.h"
 #include "cli/figures_text.h"
 
 // The figures of one cylinder end in the events table, in their column order: the one list the text
@@ -141,3 +142,19 @@ inline constexpr EventFigure sensitivity_figures[] = {
 // dimension (four decimals), note.
 TextTable sensitivity_table(const std::vector<SensitivityRow>& rows);
 std::string sensitivity_csv(const std::vector<SensitivityRow>& rows);
+
+// The tolerance bands, one row per figure of each notch: target, gear, slide angle, event, nominal,
+// the linear and the solved worst case, the worst case given, the 2.5 and 97.5 percentiles, the
+// three largest shares of the spread, note. Leads and ports with four decimals, per cent with two,
+// slide angles with three.
+int tolerance_decimals(std::size_t figure);
+TextTable tolerance_table(const ToleranceResult& result);
+// The same rows under the fixed header: target, gear, slide_angle, event, nominal, linear_low,
+// linear_high, solved_low, solved_high, worst_low, worst_high, p2_5, p97_5, samples_found, largest,
+// note; `largest` as "dg 45.2 %; gh 26.0 %; lap 10.1 %".
+std::vector<std::string> tolerance_csv_names();
+std::string tolerance_csv(const ToleranceResult& result);
+// "dg 45.2 %; gh 26.0 %; the play at gh 10.1 %": the three largest shares of a band.
+std::string largest_shares(const ToleranceResult& result, const ToleranceBand& band);
+// "12 of 2,000 samples cannot be assembled (reason)", or "none of the 2,000 samples fails".
+std::string samples_line(const ToleranceResult& result);

@@ -103,6 +103,10 @@ void draw_table(Canvas& canvas, const ReportTable& table, const TableMeasure& me
 // diagrams of each gear and end with all its notches, cut-off, release and compression marked.
 void draw_indicator(Canvas& canvas, const ReportContent& content, Box box);
 
+// The tolerance page's drawings: the ovals with their bands, the notching curve in its band and
+// the bar chart of the shares of the spread.
+void draw_tolerance(Canvas& canvas, const ReportContent& content, Box box);
+
 // Lines of text under a bold heading, each line in `colour`; returns the height used.
 double text_block_height(std::size_t lines, double size);
 void draw_text_block(Canvas& canvas, const std::string& heading, const std::vector<std::string>& lines, double size,

@@ -110,7 +110,7 @@ subcommand_count=${SUBCOMMAND_COUNT:-40}
 # The program's own list of subcommands, from its usage line; each must have its runs below (the
 # names in `covered`), so that a new subcommand fails the comparison until it is covered.
 program_subcommands=$("$after_build/zovkcal" --help | sed -n 's/.*| zovkcal \([a-z|]*\) \[OPTIONS\].*/\1/p' | tr '|' ' ')
-covered="designs design events cutoff indicator setting report sensitivity tune compare view"
+covered="designs design events cutoff indicator setting report sensitivity tolerance tune compare view"
 [ -n "$program_subcommands" ] || { echo "no subcommands found in the usage line"; exit 1; }
 for name in $program_subcommands; do
     case " $covered " in
@@ -145,6 +145,10 @@ subcommands() {   # side dir line number
         run_command "$1" "$2" "sensitivity_cutoffs_$format" sensitivity --cutoffs 25,50 --format "$format"
     done
     run_command "$1" "$2" cutoff_limit cutoff 20 40 --limit 12
+    for format in text csv json; do
+        run_command "$1" "$2" "tolerance_$format" tolerance --cutoffs 25,50 --samples 200 --pin-play 0.002 \
+            --format "$format"
+    done
     run_command "$1" "$2" designs designs --format json
     run_command "$1" "$2" report report -o report.svg --cutoffs 25,50,75
     for format in text csv json; do
