@@ -56,6 +56,21 @@ struct IndicatorSection {
     ReportTable table;
 };
 
+// The marks of the valve-setting sheet as its sketches draw them: the valve spindle with the mark
+// at the valve's mid position and the valve's places from it, and the slide bars with the
+// crosshead's dead-centre marks and the trammel's distances from the front one (+ towards the
+// crank, design units).
+struct SettingMark {
+    std::string label;
+    double at = 0;
+};
+struct SettingSketch {
+    double lap = 0, stroke = 0;
+    std::vector<SettingMark> valve;       // the valve from its mark
+    std::vector<SettingMark> crosshead;   // the crosshead from its front dead-centre mark
+    std::string crosshead_caption;        // which notch the crosshead's marks are of
+};
+
 struct ReportContent {
     std::string title;                  // the design's title
     std::string source;                 // "zovkdat, design 2" or "built-in design"
@@ -76,7 +91,9 @@ struct ReportContent {
     bool design_pages = true;
     std::optional<IndicatorSection> indicator;   // a page of indicator diagrams, then its table
     std::optional<ReportTable> setting;          // the valve-setting sheet, on a page with the next
-    std::vector<std::string> setting_lines;      // the lead difference between the gears in words
+    std::optional<ReportTable> setting_trammel;  // its trammel table
+    std::optional<SettingSketch> setting_sketch; // the marks drawn beside the tables
+    std::vector<std::string> setting_lines;      // the marks, the gear's own check and the steps in words
 
     // The line at the top right and the heading of the lines in words under the tables.
     std::string kind = "Outside Joy valve gear: design report";
