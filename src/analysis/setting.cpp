@@ -138,8 +138,8 @@ SettingSheet valve_setting(const Design& design, std::optional<std::pair<double,
         forward = full_gear->first;
         backward = full_gear->second;
     } else {
-        for (const CutoffRow& row : solve_cutoffs(design, {full_gear_cutoff}, 30, {Gear::forward, Gear::backward},
-                                                  CutoffSearch::mean_only)) {
+        for (const CutoffRow& row :
+             solve_cutoffs(design, {full_gear_cutoff}, 30, {Gear::forward, Gear::backward}, CutoffSearch::mean_only)) {
             (row.gear == Gear::forward ? forward : backward) = row.mean_angle;
             (row.gear == Gear::forward ? forward_note : backward_note) = row.note;
             (row.gear == Gear::forward ? forward_failed : backward_failed) = row.gear_failed;
@@ -173,8 +173,8 @@ SettingSheet valve_setting(const Design& design, std::optional<std::pair<double,
         sheet.back_check.movement = *f.valve_back - *b.valve_back;
     }
 
-    for (const CutoffRow& cut : solve_cutoffs(design, targets, 30, {Gear::forward, Gear::backward},
-                                              CutoffSearch::mean_only)) {
+    for (const CutoffRow& cut :
+         solve_cutoffs(design, targets, 30, {Gear::forward, Gear::backward}, CutoffSearch::mean_only)) {
         TrammelRow row;
         row.target = cut.target;
         row.gear = cut.gear;

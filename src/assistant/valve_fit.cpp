@@ -30,7 +30,7 @@ const DimensionField* field_named(const std::string& name)
 bool forward_gear(MeasuredFigure f)
 {
     return f == MeasuredFigure::front_lead_forward || f == MeasuredFigure::back_lead_forward ||
-           f == MeasuredFigure::front_port_forward || f == MeasuredFigure::back_port_forward;
+        f == MeasuredFigure::front_port_forward || f == MeasuredFigure::back_port_forward;
 }
 
 // The figure of one measurement from the analysis of its gear; none where it was not found.
@@ -57,7 +57,7 @@ std::optional<double> figure_of(const SlideAngleResult& r, MeasuredFigure f)
 // centres fix: a deviated dimension moves the dead centres, not the valve on its spindle.
 struct AsBuilt {
     const Design& design;
-    double design_mid;   // the design's own mid position
+    double design_mid;  // the design's own mid position
     const DimensionField* field;
 
     Design at(double offset, double deviation) const
@@ -98,8 +98,8 @@ Evaluation evaluate(const Design& built, double forward, double backward, const 
 
 constexpr int max_iterations = 12;
 
-FitCause fit_one(const Design& design, double design_mid, const std::string& dimension, double forward,
-                 double backward, const std::vector<Measurement>& ms, double accuracy)
+FitCause fit_one(const Design& design, double design_mid, const std::string& dimension, double forward, double backward,
+                 const std::vector<Measurement>& ms, double accuracy)
 {
     FitCause cause;
     cause.dimension = dimension;
@@ -244,7 +244,8 @@ ValveFit fit_measurements(const Design& design, double forward, double backward,
         fit.chosen = fit.candidates.front();
     fit.explained = !fit.chosen.failed && fit.chosen.within;
     if (!fit.chosen.failed) {
-        const AsBuilt built{design, design_mid, fit.chosen.dimension.empty() ? nullptr : field_named(fit.chosen.dimension)};
+        const AsBuilt built{design, design_mid,
+                            fit.chosen.dimension.empty() ? nullptr : field_named(fit.chosen.dimension)};
         try {
             const Design after = built.at(0, fit.chosen.deviation);
             fit.forward_after = analyse_slide_angle(after, forward);

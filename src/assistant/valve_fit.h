@@ -33,32 +33,32 @@ std::optional<MeasuredFigure> measured_figure(const std::string& name);
 
 struct Measurement {
     MeasuredFigure figure;
-    double value = 0;   // design units
+    double value = 0;  // design units
 };
 
 // One explanation of the measurements: the valve offset (design units, + towards the crank) and,
 // for a candidate dimension, its deviation from the design (as built less design).
 struct FitCause {
-    std::string dimension;   // empty: the valve offset alone
+    std::string dimension;  // empty: the valve offset alone
     double valve_offset = 0;
     double deviation = 0;
-    double rms = 0;          // root mean square of the measurements less the fit's figures
-    bool within = false;     // rms at most the accuracy
-    bool failed = false;     // the gear fails on the way: no fit
+    double rms = 0;  // root mean square of the measurements less the fit's figures
+    bool within = false;  // rms at most the accuracy
+    bool failed = false;  // the gear fails on the way: no fit
     std::string note;
-    std::vector<double> predicted;   // the fit's figure of each measurement, in their order
+    std::vector<double> predicted;  // the fit's figure of each measurement, in their order
 };
 
 struct ValveFit {
     FitCause offset_alone;
-    std::vector<FitCause> candidates;   // ranked by rms, the smallest first
+    std::vector<FitCause> candidates;  // ranked by rms, the smallest first
     // The measured lead difference between the gears less the design's, each end with both gears
     // measured: what no setting of the valve changes.
     std::optional<double> front_remaining, back_remaining;
     // The explanation the change is made from: the offset alone when it fits within the accuracy,
     // else the candidate of smallest rms (the offset alone when none is to be had).
     FitCause chosen;
-    bool explained = false;   // the chosen explanation fits within the accuracy
+    bool explained = false;  // the chosen explanation fits within the accuracy
     // The events predicted at full forward and full backward gear once the valve is moved by
     // -chosen.valve_offset, the chosen deviation remaining.
     SlideAngleResult forward_after, backward_after;

@@ -121,9 +121,14 @@ TextTable indicator_table(const std::vector<IndicatorNotch>& notches, bool with_
 // the back dead centre and at each end's admission and cut-off, both leads, both port openings,
 // the valve travel, note.
 TextTable setting_table(const SettingSheet& sheet);
+inline constexpr const char* setting_table_title =
+    "Valve setting: the valve from its mark at the dead centres (lap plus lead) and events, leads, port openings "
+    "and travel";
 // The trammel table: target, gear, slide angle, the crosshead from its front dead-centre mark at
 // each end's admission, cut-off, release and compression, note.
 TextTable trammel_table(const SettingSheet& sheet);
+inline constexpr const char* trammel_table_title =
+    "Trammel table: the crosshead from its front dead-centre mark at each event";
 // The sheet in words, one sentence a line: the marks, the as-built offset, the gear's own check with
 // the strongest dimension on each end's lead difference (`front_strongest`, `back_strongest`
 // already in words; left out where the difference is 0.000) and the steps in order.

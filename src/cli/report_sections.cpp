@@ -98,11 +98,8 @@ std::string strongest_words(const char* end, const std::optional<StrongestDimens
 
 void add_setting(ReportContent& content, const SettingSheet& sheet, const LeadDifferenceDimensions& strongest)
 {
-    content.setting = report_table("Valve setting: the valve from its mark at the dead centres (lap plus lead) and "
-                                   "events, leads, port openings and travel",
-                                   setting_table(sheet));
-    content.setting_trammel = report_table("Trammel table: the crosshead from its front dead-centre mark at each event",
-                                           trammel_table(sheet));
+    content.setting = report_table(setting_table_title, setting_table(sheet));
+    content.setting_trammel = report_table(trammel_table_title, trammel_table(sheet));
     content.setting_lines =
         setting_lines(sheet, strongest_words("front", strongest.front), strongest_words("back", strongest.back));
     SettingSketch sketch;

@@ -60,8 +60,8 @@ std::string length_words(const std::string& dimension, double deviation)
 // "0.012 towards the front (away from the crank)": the valve's move to make, + towards the crank.
 std::string move_words(double move)
 {
-    return formatted("%.3f towards the %s", std::fabs(move), move < 0 ? "front (away from the crank)"
-                                                                       : "back (towards the crank)");
+    return formatted("%.3f towards the %s", std::fabs(move),
+                     move < 0 ? "front (away from the crank)" : "back (towards the crank)");
 }
 
 std::vector<std::string> fit_lines(const Measured& m)
@@ -90,13 +90,12 @@ std::vector<std::string> fit_lines(const Measured& m)
     }
     const double move = -fit.chosen.valve_offset;
     std::string change = formatted("%.3f", std::fabs(move)) == formatted("%.3f", 0.0)
-                             ? std::string("change: leave the valve where it is on its spindle")
-                             : "change: set the valve " + move_words(move) + " on its spindle";
-    const std::optional<double> remaining =
-        fit.front_remaining && fit.back_remaining
-            ? std::optional(std::fabs(*fit.front_remaining) > std::fabs(*fit.back_remaining) ? *fit.front_remaining
-                                                                                             : *fit.back_remaining)
-            : (fit.front_remaining ? fit.front_remaining : fit.back_remaining);
+        ? std::string("change: leave the valve where it is on its spindle")
+        : "change: set the valve " + move_words(move) + " on its spindle";
+    const std::optional<double> remaining = fit.front_remaining && fit.back_remaining
+        ? std::optional(std::fabs(*fit.front_remaining) > std::fabs(*fit.back_remaining) ? *fit.front_remaining
+                                                                                         : *fit.back_remaining)
+        : (fit.front_remaining ? fit.front_remaining : fit.back_remaining);
     if (!alone.within && !fit.candidates.empty()) {
         std::string causes;
         for (const FitCause& c : fit.candidates) {
@@ -106,7 +105,7 @@ std::vector<std::string> fit_lines(const Measured& m)
         if (remaining)
             change += formatted("; the remaining difference between the gears, %.3f beyond the design's, would be ",
                                 *remaining) +
-                      causes;
+                causes;
         else
             change += "; what the valve does not explain would be " + causes;
     }
@@ -129,9 +128,9 @@ void print_text(const SettingSheet& sheet, const LeadDifferenceDimensions& stron
     for (const std::string& line :
          setting_lines(sheet, strongest_words("front", strongest.front), strongest_words("back", strongest.back)))
         out += line + "\n";
-    out += "\nthe valve from its mark at the dead centres and events (lap plus lead at a dead centre)\n";
+    out += std::string("\n") + setting_table_title + "\n";
     out += setting_table(sheet).render();
-    out += "\ntrammel table: the crosshead from its front dead-centre mark at each event, by target cut-off\n";
+    out += std::string("\n") + trammel_table_title + "\n";
     out += trammel_table(sheet).render();
     if (measured) {
         out += "\nmeasured, beside what the valve offset alone makes of it:\n";
@@ -196,10 +195,9 @@ void print_csv(const SettingSheet& sheet, const LeadDifferenceDimensions& strong
             out += csv_row("trammel", gear_name(row.gear), row.target, row.slide_angle, "back",
                            setting_event_name(static_cast<SettingEvent>(e)), row.back[e], row.note);
         }
-    const std::string strongest_note =
-        sheet.front_lead_difference
-            ? "strongest: " + strongest_words("front", strongest.front) + ", " + strongest_words("back", strongest.back)
-            : "no lead difference without both full gears";
+    const std::string strongest_note = sheet.front_lead_difference
+        ? "strongest: " + strongest_words("front", strongest.front) + ", " + strongest_words("back", strongest.back)
+        : "no lead difference without both full gears";
     out += csv_row("check", "", std::nullopt, std::nullopt, "front", "movement", sheet.front_check.movement);
     out += csv_row("check", "", std::nullopt, std::nullopt, "back", "movement", sheet.back_check.movement);
     out += csv_row("check", "", std::nullopt, std::nullopt, "front", "lead_difference", sheet.front_lead_difference,
@@ -271,21 +269,22 @@ void print_json(const SettingSheet& sheet, const LeadDifferenceDimensions& stron
     answer["stroke"] = sheet.stroke;
     answer["rows"] = nlohmann::json::array();
     for (const SettingRow& row : sheet.rows)
-        answer["rows"].push_back({{"gear", setting_gear_name(row.gear)},
-                                  {"slide_angle", json_number(row.slide_angle)},
-                                  {"direction", row.slide_angle ? (row.forwards ? "forward" : "backward") : ""},
-                                  {"valve_front", json_number(row.valve_front)},
-                                  {"valve_back", json_number(row.valve_back)},
-                                  {"front_lead", json_number(row.front_lead)},
-                                  {"back_lead", json_number(row.back_lead)},
-                                  {"front_port", json_number(row.front_port)},
-                                  {"back_port", json_number(row.back_port)},
-                                  {"travel", json_number(row.travel)},
-                                  {"valve_at_events", {{"front", positions_json(row.front_valve)},
-                                                       {"back", positions_json(row.back_valve)}}},
-                                  {"crosshead_at_events", {{"front", positions_json(row.front_crosshead)},
-                                                           {"back", positions_json(row.back_crosshead)}}},
-                                  {"note", row.note}});
+        answer["rows"].push_back(
+            {{"gear", setting_gear_name(row.gear)},
+             {"slide_angle", json_number(row.slide_angle)},
+             {"direction", row.slide_angle ? (row.forwards ? "forward" : "backward") : ""},
+             {"valve_front", json_number(row.valve_front)},
+             {"valve_back", json_number(row.valve_back)},
+             {"front_lead", json_number(row.front_lead)},
+             {"back_lead", json_number(row.back_lead)},
+             {"front_port", json_number(row.front_port)},
+             {"back_port", json_number(row.back_port)},
+             {"travel", json_number(row.travel)},
+             {"valve_at_events",
+              {{"front", positions_json(row.front_valve)}, {"back", positions_json(row.back_valve)}}},
+             {"crosshead_at_events",
+              {{"front", positions_json(row.front_crosshead)}, {"back", positions_json(row.back_crosshead)}}},
+             {"note", row.note}});
     answer["trammel"] = nlohmann::json::array();
     for (const TrammelRow& row : sheet.trammel)
         answer["trammel"].push_back({{"target", row.target},
@@ -294,18 +293,20 @@ void print_json(const SettingSheet& sheet, const LeadDifferenceDimensions& stron
                                      {"front", positions_json(row.front)},
                                      {"back", positions_json(row.back)},
                                      {"note", row.note}});
-    answer["check"] = {{"front", {{"forward", json_number(sheet.front_check.forward)},
-                                  {"backward", json_number(sheet.front_check.backward)},
-                                  {"movement", json_number(sheet.front_check.movement)}}},
-                       {"back", {{"forward", json_number(sheet.back_check.forward)},
-                                 {"backward", json_number(sheet.back_check.backward)},
-                                 {"movement", json_number(sheet.back_check.movement)}}}};
+    answer["check"] = {{"front",
+                        {{"forward", json_number(sheet.front_check.forward)},
+                         {"backward", json_number(sheet.front_check.backward)},
+                         {"movement", json_number(sheet.front_check.movement)}}},
+                       {"back",
+                        {{"forward", json_number(sheet.back_check.forward)},
+                         {"backward", json_number(sheet.back_check.backward)},
+                         {"movement", json_number(sheet.back_check.movement)}}}};
     answer["lead_difference"] = {{"front", json_number(sheet.front_lead_difference)},
                                  {"back", json_number(sheet.back_lead_difference)},
                                  {"strongest_front", strongest_json(strongest.front)},
                                  {"strongest_back", strongest_json(strongest.back)}};
-    answer["steps"] = setting_lines(sheet, strongest_words("front", strongest.front),
-                                    strongest_words("back", strongest.back));
+    answer["steps"] =
+        setting_lines(sheet, strongest_words("front", strongest.front), strongest_words("back", strongest.back));
     if (measured) {
         nlohmann::json fit;
         fit["accuracy"] = measured->accuracy;
@@ -318,8 +319,8 @@ void print_json(const SettingSheet& sheet, const LeadDifferenceDimensions& stron
             fit["candidates"].push_back(cause_json(c));
         fit["chosen"] = cause_json(measured->fit.chosen);
         fit["explained"] = measured->fit.explained;
-        fit["valve_move"] = measured->fit.chosen.failed ? nlohmann::json(nullptr)
-                                                        : nlohmann::json(-measured->fit.chosen.valve_offset);
+        fit["valve_move"] =
+            measured->fit.chosen.failed ? nlohmann::json(nullptr) : nlohmann::json(-measured->fit.chosen.valve_offset);
         fit["remaining_difference"] = {{"front", json_number(measured->fit.front_remaining)},
                                        {"back", json_number(measured->fit.back_remaining)}};
         fit["words"] = fit_lines(*measured);
@@ -393,8 +394,8 @@ int run_setting(const SettingOptions& options)
     const SettingSheet sheet = valve_setting(design, full_gear, targets);
     LeadDifferenceDimensions strongest;
     if (sheet.front_lead_difference)
-        strongest = strongest_on_lead_difference(design, *sheet.rows.front().slide_angle,
-                                                 *sheet.rows.back().slide_angle);
+        strongest =
+            strongest_on_lead_difference(design, *sheet.rows.front().slide_angle, *sheet.rows.back().slide_angle);
     std::optional<Measured> measured;
     if (!measurements.empty()) {
         const SettingRow& f = sheet.rows.front();
@@ -429,30 +430,35 @@ Command add_setting_command(CLI::App& app)
 {
     auto options = std::make_shared<SettingOptions>();
     CLI::App* command = app.add_subcommand(
-        "setting", "The valve-setting sheet an erector follows: the valve from its mid-position mark at the dead "
-                   "centres and events of full forward, mid and full backward gear, the crosshead's trammel table "
-                   "from its front dead-centre mark, the gear's own check and the steps; with --measured, what "
-                   "explains the marks measured and what to change");
+        "setting",
+        "The valve-setting sheet an erector follows: the valve from its mid-position mark at the dead "
+        "centres and events of full forward, mid and full backward gear, the crosshead's trammel table "
+        "from its front dead-centre mark, the gear's own check and the steps; with --measured, what "
+        "explains the marks measured and what to change");
     add_design_options(*command, options->design);
     add_engine_option(*command, options->engine);
     add_valve_offset_option(*command, options->valve_offset);
-    command->add_option("--angles", options->angles,
-                        "the slide angles of full forward and full backward gear (default: where the mean cut-off "
-                        "is 75 %, as cutoff finds them)")
+    command
+        ->add_option("--angles", options->angles,
+                     "the slide angles of full forward and full backward gear (default: where the mean cut-off "
+                     "is 75 %, as cutoff finds them)")
         ->delimiter(',')
         ->type_name("FORWARD,BACKWARD");
-    command->add_option("--cutoffs", options->cutoffs,
-                        "the trammel table's target cut-offs C,... in per cent (default 10,15,20,25,30,40,50,60,70,75)")
+    command
+        ->add_option("--cutoffs", options->cutoffs,
+                     "the trammel table's target cut-offs C,... in per cent (default 10,15,20,25,30,40,50,60,70,75)")
         ->delimiter(',')
         ->type_name("C,...");
-    command->add_option("--measured", options->measured,
-                        "what was measured at full gear, NAME=VALUE ...: front_lead_forward, back_lead_forward, "
-                        "front_lead_backward, back_lead_backward, and the port openings front_port_forward, "
-                        "back_port_forward, front_port_backward, back_port_backward")
+    command
+        ->add_option("--measured", options->measured,
+                     "what was measured at full gear, NAME=VALUE ...: front_lead_forward, back_lead_forward, "
+                     "front_lead_backward, back_lead_backward, and the port openings front_port_forward, "
+                     "back_port_forward, front_port_backward, back_port_backward")
         ->type_name("NAME=VALUE");
-    command->add_option("--accuracy", options->accuracy,
-                        "with --measured: the measurements' accuracy (default 0.002 in or 0.05 mm by the engine "
-                        "file's unit, else 1/4000 of the crank radius)")
+    command
+        ->add_option("--accuracy", options->accuracy,
+                     "with --measured: the measurements' accuracy (default 0.002 in or 0.05 mm by the engine "
+                     "file's unit, else 1/4000 of the crank radius)")
         ->type_name("A");
     add_format_option(*command, options->format);
     return {command, [options] { return run_setting(*options); }};

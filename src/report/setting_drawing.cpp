@@ -22,8 +22,9 @@ void draw_marks(Canvas& canvas, const std::vector<SettingMark>& marks, double y,
     std::vector<std::size_t> order(marks.size());
     for (std::size_t k = 0; k < order.size(); ++k)
         order[k] = k;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return marks[a].at < marks[b].at; });
-    std::vector<std::pair<double, double>> taken;   // the spans of the labels placed, with their row
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return marks[a].at < marks[b].at; });
+    std::vector<std::pair<double, double>> taken;  // the spans of the labels placed, with their row
     std::vector<std::size_t> rows;
     for (std::size_t k : order) {
         const double x = px(marks[k].at);
@@ -31,7 +32,7 @@ void draw_marks(Canvas& canvas, const std::vector<SettingMark>& marks, double y,
         const double w = canvas.text_width(text, small_size);
         const double from = std::max(left, x + w <= right ? x : x - w);
         std::size_t row = 0;
-        for (bool clash = true; clash; ) {
+        for (bool clash = true; clash;) {
             clash = false;
             for (std::size_t i = 0; i < taken.size(); ++i)
                 if (rows[i] == row && from < taken[i].second + 3 && taken[i].first < from + w + 3) clash = true;
@@ -74,8 +75,8 @@ void draw_valve_spindle(Canvas& canvas, const SettingSketch& sketch, Box box)
     canvas.text("crank \u2192", box.x + box.w, y - 6, small_size, Align::right);
     draw_marks(canvas, sketch.valve, y, box.x, box.x + box.w, px);
     canvas.colour(grey);
-    canvas.text("not to scale: the valve's places spread out; the figures are design units", box.x,
-                box.y + box.h - 2, small_size);
+    canvas.text("not to scale: the valve's places spread out; the figures are design units", box.x, box.y + box.h - 2,
+                small_size);
     canvas.colour(black);
 }
 
