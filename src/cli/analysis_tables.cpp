@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/full_gear.h"
 #include "platform/formatted.h"
 
 const char* const indicator_figure_names[indicator_figure_count] = {
@@ -66,17 +67,7 @@ int end_column_index(bool back_end, const EndColumn& column)
            static_cast<int>(&column - end_columns);
 }
 
-std::vector<double> default_event_angles(const Design& design)
-{
-    const std::optional<double> mid_gear = design.mid_gear();
-    std::vector<double> angles;
-    if (mid_gear)
-        angles.push_back(*mid_gear);
-    for (int w = -25; w <= 25; w += 5)
-        if (!mid_gear || w != *mid_gear)
-            angles.push_back(w);
-    return angles;
-}
+std::vector<double> default_event_angles(const Design& design) { return full_gear_angles(design); }
 
 std::string row_note(const SlideAngleResult& result, const Design& design)
 {
@@ -84,6 +75,8 @@ std::string row_note(const SlideAngleResult& result, const Design& design)
     auto add = [&note](const char* words) { note += (note.empty() ? "" : "; ") + std::string(words); };
     if (design.mid_gear() && result.slide_angle == *design.mid_gear())
         add("mid gear");
+    if (full_gear_kept(design).beyond(result.slide_angle))
+        add(beyond_full_gear);
     if (result.ok()) {
         if (result.front.steam.never_opens)
             add("front port never opens");
@@ -347,30 +340,31 @@ std::vector<std::string> setting_lines(const SettingSheet& sheet, const std::str
 {
     std::vector<std::string> lines;
     lines.push_back("valve mid position: " +
-                    (sheet.mid_position ? formatted("x = %.3f", *sheet.mid_position) : std::string("---")) +
+                    (sheet.mid_position && std::isfinite(*sheet.mid_position) ? formatted("x = %.3f", *sheet.mid_position)
+                                                                                : std::string("---")) +
                     " (the mean of its positions at the two dead centres of slide angle 0): the mark on the "
                     "valve spindle, where the valve covers both ports equally");
-    lines.push_back(formatted("the valve's positions are from that mark, the crosshead's from its front dead-centre "
-                              "mark on the slide bars (nearest the cylinder; the back mark %.3f from it); + towards "
-                              "the crank",
-                              sheet.stroke));
+    lines.push_back("the valve's positions are from that mark, the crosshead's from its front dead-centre mark on "
+                    "the slide bars (nearest the cylinder; the back mark " +
+                    text_number(sheet.stroke, 3) + " from it); + towards the crank");
     if (sheet.valve_offset != 0)
         lines.push_back("as built, the valve stands " + towards(sheet.valve_offset) +
                         " from its design position (a valve rod that much too long or short, or the valve set that "
                         "much off on its spindle: they read alike); the figures are of the gear as built");
-    lines.push_back(formatted("at admission and cut-off the valve stands the lap, %.3f, from the mark on the side "
-                              "that opens that port; at release and compression it stands on the mark",
-                              sheet.lap));
+    lines.push_back("at admission and cut-off the valve stands the lap, " + text_number(sheet.lap, 3) +
+                    ", from the mark on the side that opens that port; at release and compression it stands on the "
+                    "mark");
     if (!sheet.front_check.movement) {
         lines.push_back("the gear's own check: not known without both full gears");
     } else {
-        lines.push_back(formatted("the gear's own check: with the crank on a dead centre, moving the reverser from "
-                                  "full forward to full backward must not move the valve; this design moves it %.3f "
-                                  "at the front dead centre and %.3f at the back",
-                                  *sheet.front_check.movement, *sheet.back_check.movement));
-        lines.push_back(formatted("lead difference, full forward less full backward: front %.3f, back %.3f; a "
-                                  "movement beyond it is an error of the erection, not of the design",
-                                  *sheet.front_lead_difference, *sheet.back_lead_difference));
+        lines.push_back("the gear's own check: with the crank on a dead centre, moving the reverser from full forward "
+                        "to full backward must not move the valve; this design moves it " +
+                        text_number(sheet.front_check.movement, 3) + " at the front dead centre and " +
+                        text_number(sheet.back_check.movement, 3) + " at the back");
+        lines.push_back("lead difference, full forward less full backward: front " +
+                        text_number(sheet.front_lead_difference, 3) + ", back " +
+                        text_number(sheet.back_lead_difference, 3) +
+                        "; a movement beyond it is an error of the erection, not of the design");
         const bool front_nil = text_number(*sheet.front_lead_difference, 3) == text_number(0.0, 3) ||
                                text_number(*sheet.front_lead_difference, 3) == text_number(-0.0, 3);
         const bool back_nil = text_number(*sheet.back_lead_difference, 3) == text_number(0.0, 3) ||
@@ -388,14 +382,16 @@ std::vector<std::string> setting_lines(const SettingSheet& sheet, const std::str
     const SettingRow& forward = sheet.rows.front();
     lines.push_back("1. find each dead centre by equal marks either side: short of the end of the stroke mark the "
                     "crosshead on the slide bar and a tyre against a fixed pointer;");
-    lines.push_back("   turn the wheel on past the dead centre until the crosshead is back at its mark and mark the "
+    lines.push_back("then turn the wheel on past the dead centre until the crosshead is back at its mark and mark the "
                     "tyre again: the dead centre is midway between the two tyre marks; mark the crosshead there");
     lines.push_back("2. mark the valve spindle at the gland with the valve covering both ports equally");
     lines.push_back("3. in full forward gear, with the crank on each dead centre, measure the valve from its mark" +
-                    (forward.front_lead ? formatted(" (front %.3f, back %.3f)", *forward.valve_front, *forward.valve_back)
+                    (forward.front_lead ? " (front " + text_number(forward.valve_front, 3) + ", back " +
+                                              text_number(forward.valve_back, 3) + ")"
                                         : std::string()) +
                     "; set the valve on its spindle until the two leads are equal" +
-                    (forward.front_lead ? formatted(" (%.3f and %.3f)", *forward.front_lead, *forward.back_lead)
+                    (forward.front_lead ? " (" + text_number(forward.front_lead, 3) + " and " +
+                                              text_number(forward.back_lead, 3) + ")"
                                         : std::string()));
     lines.push_back("4. check the other gear: in full backward gear at each dead centre the valve may move only "
                     "by the gear's own check above");
