@@ -88,8 +88,8 @@ Reverser::Reverser(const ReverserGeometry& geometry, double w_mid) : geometry_(g
             throw ReverserError("the reverser cannot be assembled at mid gear: " + both[k].why);
     }
     const bool first = g.kind == ReverserKind::lever
-                           ? std::sin(radians(both[0].lever_angle)) >= std::sin(radians(both[1].lever_angle))
-                           : std::fabs(both[0].nut) <= std::fabs(both[1].nut);
+        ? std::sin(radians(both[0].lever_angle)) >= std::sin(radians(both[1].lever_angle))
+        : std::fabs(both[0].nut) <= std::fabs(both[1].nut);
     branch_ = first ? 1 : -1;
     mid_ = both[first ? 0 : 1];
 }
@@ -124,7 +124,7 @@ std::vector<NotchRow> reverser_notches(const Design& design, const Reverser& rev
                 row.unreachable = true;
                 row.note = (g.kind == ReverserKind::lever ? "the lever cannot reach this notch: "
                                                           : "the screw cannot reach this notch: ") +
-                           p.why;
+                    p.why;
             } else if (g.kind == ReverserKind::lever) {
                 row.lever_angle = turned(reverser.mid().lever_angle, p.lever_angle);
                 row.notch = g.handle * radians(*row.lever_angle);

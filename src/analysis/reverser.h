@@ -21,7 +21,7 @@ enum class ReverserKind { lever, screw };
 
 struct ReverserGeometry {
     ReverserKind kind = ReverserKind::lever;
-    double arm = 0, arm_mid_angle = 0;   // the weigh-shaft arm: its length, its angle at mid gear
+    double arm = 0, arm_mid_angle = 0;  // the weigh-shaft arm: its length, its angle at mid gear
     double reach_rod = 0;
     // A lever: its pivot, its lengths to the reach rod's pin and to the handle (the quadrant's
     // radius), the handle on the line from the pivot through the pin.
@@ -33,11 +33,11 @@ struct ReverserGeometry {
 // Where the reverser stands at one slide angle.
 struct ReverserPosition {
     bool reached = false;
-    std::string why;             // when not reached: which part cannot meet which
-    double arm_x = 0, arm_y = 0; // the arm's end (the reach rod's pin on the arm)
-    double pin_x = 0, pin_y = 0; // the reach rod's other pin: on the lever, or the nut
-    double lever_angle = 0;      // a lever: the line pivot to handle, degrees anticlockwise from +x
-    double nut = 0;              // a screw: the nut along its line from the given point, + along the angle
+    std::string why;  // when not reached: which part cannot meet which
+    double arm_x = 0, arm_y = 0;  // the arm's end (the reach rod's pin on the arm)
+    double pin_x = 0, pin_y = 0;  // the reach rod's other pin: on the lever, or the nut
+    double lever_angle = 0;  // a lever: the line pivot to handle, degrees anticlockwise from +x
+    double nut = 0;  // a screw: the nut along its line from the given point, + along the angle
 };
 
 // The reverser cannot be assembled at mid gear (or its geometry cannot be one).
@@ -60,12 +60,12 @@ public:
 private:
     ReverserGeometry geometry_;
     double w_mid_ = 0;
-    double branch_ = 1;   // which of the two meetings: +1 or -1
+    double branch_ = 1;  // which of the two meetings: +1 or -1
     ReverserPosition mid_;
 };
 
 struct NotchRow {
-    double target = 0;   // per cent
+    double target = 0;  // per cent
     Gear gear = Gear::forward;
     std::optional<double> slide_angle;
     // From mid gear: a lever's angle (degrees, + anticlockwise) and its notch along the quadrant
@@ -73,7 +73,7 @@ struct NotchRow {
     std::optional<double> lever_angle, notch, turns, travel;
     std::string note;
     bool gear_failed = false;
-    bool unreachable = false;   // the reverser cannot be set to this slide angle
+    bool unreachable = false;  // the reverser cannot be set to this slide angle
 };
 
 // The notches of `targets` in both gears of `design`, at the cut-off solve's mean angles within

@@ -42,8 +42,7 @@ ReverserGeometry reverser_of(const std::optional<EngineData>& engine)
     ReverserGeometry g;
     g.kind = *engine->reverser == "screw" ? ReverserKind::screw : ReverserKind::lever;
     const auto need = [&](const std::optional<double>& value, const char* name) {
-        if (!value)
-            throw CommandError(std::string("the engine file's ") + *engine->reverser + " needs " + name);
+        if (!value) throw CommandError(std::string("the engine file's ") + *engine->reverser + " needs " + name);
         return *value;
     };
     g.arm = need(engine->reverser_arm, "reverser_arm");
@@ -77,8 +76,7 @@ TextTable notches_table(const std::vector<NotchRow>& rows, ReverserKind kind)
     for (const NotchRow& row : rows)
         table.add_row({text_number(row.target, 1), gear_name(row.gear), text_number(row.slide_angle, 3),
                        kind == ReverserKind::lever ? text_number(row.lever_angle, 3) : text_number(row.turns, 3),
-                       kind == ReverserKind::lever ? text_number(row.notch, 3) : text_number(row.travel, 3),
-                       row.note});
+                       kind == ReverserKind::lever ? text_number(row.notch, 3) : text_number(row.travel, 3), row.note});
     return table;
 }
 
@@ -133,7 +131,7 @@ int run_notches(const NotchesOptions& options)
     switch (options.format) {
     case Format::text: {
         std::string out = "notches: " + shown_title(loaded.record.name) + " (" + shown_text(loaded.source()) + "), " +
-                          (geometry.kind == ReverserKind::lever ? "lever" : "screw") + "\n";
+            (geometry.kind == ReverserKind::lever ? "lever" : "screw") + "\n";
         for (const std::string& line : lines)
             out += line + "\n";
         out += "\n" + notches_table(rows, geometry.kind).render();
@@ -152,11 +150,12 @@ int run_notches(const NotchesOptions& options)
     case Format::json: {
         nlohmann::json answer = design_answer(loaded);
         answer["reverser"] = geometry.kind == ReverserKind::lever ? "lever" : "screw";
-        answer["mid"] = {{"lever_angle", geometry.kind == ReverserKind::lever
-                                             ? nlohmann::json(reverser->mid().lever_angle)
-                                             : nlohmann::json(nullptr)},
-                         {"nut", geometry.kind == ReverserKind::screw ? nlohmann::json(reverser->mid().nut)
-                                                                      : nlohmann::json(nullptr)}};
+        answer["mid"] = {
+            {"lever_angle",
+             geometry.kind == ReverserKind::lever ? nlohmann::json(reverser->mid().lever_angle)
+                                                  : nlohmann::json(nullptr)},
+            {"nut",
+             geometry.kind == ReverserKind::screw ? nlohmann::json(reverser->mid().nut) : nlohmann::json(nullptr)}};
         answer["rows"] = nlohmann::json::array();
         for (const NotchRow& row : rows)
             answer["rows"].push_back({{"target", row.target},
@@ -173,6 +172,32 @@ int run_notches(const NotchesOptions& options)
         break;
     }
     }
+    if (!options.output.empty()) {
+        ReverserTemplate drawing;
+        drawing.lever = geometry.kind == ReverserKind::lever;
+        const LengthUnit unit = length_unit(*engine);
+        drawing.unit = unit_word(unit);
+        drawing.points_per_unit = unit == LengthUnit::mm ? 72 / 25.4 : 72;
+        drawing.title = shown_title(loaded.record.name) + ": the reverser's notches";
+        drawing.radius = geometry.handle;
+        drawing.mid = reverser->mid().lever_angle;
+        drawing.pitch = geometry.pitch;
+        drawing.version = report_head(loaded).version;
+        for (const NotchRow& row : rows) {
+            if (drawing.lever && !row.lever_angle) continue;
+            if (!drawing.lever && !row.travel) continue;
+            const std::string name = formatted("%g %% %s", row.target, gear_name(row.gear));
+            if (drawing.lever)
+                drawing.marks.push_back({name + "  " + text_number(row.notch, 3), drawing.mid + *row.lever_angle});
+            else
+                drawing.marks.push_back({name + "  " + text_number(row.turns, 2) + " turns", *row.travel});
+        }
+        try {
+            write_reverser_template(drawing, options.output, *report_format_of(options.output), options.png_dpi);
+        } catch (const ReportError& error) {
+            throw CommandError(error.what());
+        }
+    }
     bool failed = false;
     for (const NotchRow& row : rows)
         failed = failed || row.gear_failed || row.unreachable;
@@ -185,19 +210,22 @@ Command add_notches_command(CLI::App& app)
 {
     auto options = std::make_shared<NotchesOptions>();
     CLI::App* command = app.add_subcommand(
-        "notches", "The reverser's notches from the engine file's lever or screw: for each target cut-off in each "
-                   "gear the slide angle, the lever's angle and its notch along the quadrant, or the screw's turns, "
-                   "from mid gear; -o draws the quadrant (or the screw's indicator scale) at full size");
+        "notches",
+        "The reverser's notches from the engine file's lever or screw: for each target cut-off in each "
+        "gear the slide angle, the lever's angle and its notch along the quadrant, or the screw's turns, "
+        "from mid gear; -o draws the quadrant (or the screw's indicator scale) at full size");
     add_design_options(*command, options->design);
     add_engine_option(*command, options->engine);
-    command->add_option("--cutoffs", options->cutoffs,
-                        "target cut-offs C,... in per cent (default 10,15,20,25,30,40,50,60,70,75)")
+    command
+        ->add_option("--cutoffs", options->cutoffs,
+                     "target cut-offs C,... in per cent (default 10,15,20,25,30,40,50,60,70,75)")
         ->delimiter(',')
         ->type_name("C,...");
     add_format_option(*command, options->format);
-    command->add_option("-o,--output", options->output,
-                        "also draws the quadrant with its notches, or the screw's indicator scale, at full size "
-                        "into FILE.pdf, FILE.svg or FILE.png")
+    command
+        ->add_option("-o,--output", options->output,
+                     "also draws the quadrant with its notches, or the screw's indicator scale, at full size "
+                     "into FILE.pdf, FILE.svg or FILE.png")
         ->type_name("FILE");
     command->add_option("--png-dpi", options->png_dpi, "resolution of a PNG drawing in dots per inch (default 150)");
     return {command, [options] { return run_notches(*options); }};

@@ -408,6 +408,8 @@ std::vector<PlacedText> draw_pages(cairo_t* cr, const ReportFonts& fonts, const 
     return texts;
 }
 
+}  // namespace
+
 std::string xml_escaped(const std::string& text)
 {
     std::string out;
@@ -438,6 +440,8 @@ std::string with_text_layer(std::string svg, const std::vector<PlacedText>& text
     svg.insert(end, layer);
     return svg;
 }
+
+namespace {
 
 // Cairo draws images of at most 32767 pixels a side; a taller page stack is refused with the
 // option that makes it fit.

@@ -115,6 +115,29 @@ inline constexpr double min_png_dpi = 30, max_png_dpi = 600;
 // another.
 std::optional<ReportFormat> report_format_of(const std::string& path);
 
+// The reverser's template at full size: a lever's quadrant with its notches about the lever's pivot,
+// or a screw's indicator scale along the nut's travel, drawn 1:1 in the engine's unit with a scale
+// bar to check the print, on one sheet of the drawing's own size.
+struct TemplateMark {
+    std::string label;
+    double at = 0;   // a lever: the notch's angle, degrees anticlockwise from the line of stroke;
+                     // a screw: the nut's travel from mid gear, design units
+};
+struct ReverserTemplate {
+    bool lever = true;
+    double points_per_unit = 72;   // the size of one design unit on the sheet: 72 for inches
+    std::string unit;              // "in" or "mm"
+    std::string title;             // what it is of, at the top
+    double radius = 0;             // a lever: the quadrant's radius, pivot to handle
+    double mid = 0;                // a lever: the mid-gear notch's angle
+    double pitch = 0;              // a screw: the nut's travel per turn
+    std::vector<TemplateMark> marks;
+    std::string version;
+};
+// Writes it to `path` in `format` (PNG at `png_dpi`); throws ReportError as write_report does.
+void write_reverser_template(const ReverserTemplate& drawing, const std::string& path, ReportFormat format,
+                             double png_dpi);
+
 // Draws the report and writes it to `path`: first to a new file beside it, which then replaces the
 // target, so a run that fails leaves no half-written report. `png_dpi` sets a PNG's resolution.
 // Throws ReportError when the report cannot be drawn or the file cannot be written, and for a PNG

@@ -54,8 +54,8 @@ TEST(Notches, TheLeversAnglesAndNotchesAreTheFourBarWorkedByHand)
     const std::string dir = fresh_workdir("notches-lever");
     const std::string engine = write_engine(dir, "lever.engine", lever_engine);
     const nlohmann::json notches = json_answer({"notches", "--engine", engine}, "notches-lever-run");
-    const nlohmann::json cutoff = json_answer({"cutoff", "10", "15", "20", "25", "30", "40", "50", "60", "70", "75"},
-                                              "notches-cutoff");
+    const nlohmann::json cutoff =
+        json_answer({"cutoff", "10", "15", "20", "25", "30", "40", "50", "60", "70", "75"}, "notches-cutoff");
     const nlohmann::json design = json_answer({"design"}, "notches-design");
     const double w_mid = design["w_mid"].get<double>();
     const auto lever_angle = [&](double w, double side) {
@@ -93,7 +93,8 @@ TEST(Notches, TheScrewsTurnsAreTheNutsTravelOverThePitch)
         write_engine(dir, "screw.engine",
                      "unit = mm\nreverser = screw\nreverser_arm = 8\nreverser_arm_angle = 100\nreach_rod = 58\n"
                      "screw_x = -60\nscrew_y = 10\nscrew_angle = 0\nscrew_pitch = 0.25\n");
-    const nlohmann::json notches = json_answer({"notches", "--engine", engine, "--cutoffs", "25,75"}, "notches-screw-run");
+    const nlohmann::json notches =
+        json_answer({"notches", "--engine", engine, "--cutoffs", "25,75"}, "notches-screw-run");
     const double w_mid = json_answer({"design"}, "notches-screw-design")["w_mid"].get<double>();
     const auto nut = [&](double w) {
         const double arm = (100 + (w - w_mid)) * pi / 180;
@@ -141,4 +142,44 @@ TEST(Notches, AReverserThatCannotBeAssembledOrReachFullGearIsSaid)
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.out.find("cannot reach this notch"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("full gear (75 %) cannot be set"), std::string::npos) << run.out;
+}
+
+// The quadrant drawn at full size: in the SVG's text layer each notch's label starts on the
+// notch's line from the pivot, 10 points beyond the arc of the handle's radius, the radius measured
+// in points at 72 a unit (inches); the sheet is in points.
+TEST(Notches, TheQuadrantIsDrawnAtFullSize)
+{
+    const std::string dir = fresh_workdir("notches-drawing");
+    const std::string engine = write_engine(dir, "lever.engine", lever_engine);
+    const std::string svg_path = dir + "/quadrant.svg";
+    const nlohmann::json notches =
+        json_answer({"notches", "--engine", engine, "--cutoffs", "25,75", "-o", svg_path}, "notches-drawing-run");
+    const std::string svg = read_text_file(svg_path);
+    ASSERT_NE(svg.find("pt\""), std::string::npos);
+    // Each text of the layer: <text x="X" y="Y" font-size="S">TEXT</text>.
+    std::vector<std::pair<std::string, std::pair<double, double>>> texts;
+    for (std::size_t at = svg.find("<text x=\""); at != std::string::npos; at = svg.find("<text x=\"", at + 1)) {
+        double x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(svg.c_str() + at, "<text x=\"%lf\" y=\"%lf\"", &x, &y), 2);
+        const std::size_t open = svg.find('>', at) + 1, close = svg.find("</text>", open);
+        texts.push_back({svg.substr(open, close - open), {x, y}});
+    }
+    const auto find = [&](const std::string& text) {
+        for (const auto& [t, xy] : texts)
+            if (t == text) return xy;
+        ADD_FAILURE() << "no text " << text;
+        return std::pair{0.0, 0.0};
+    };
+    const auto [px, py] = find("pivot");
+    const double mid = notches["mid"]["lever_angle"].get<double>();
+    ASSERT_EQ(notches["rows"].size(), 4u);
+    for (const nlohmann::json& row : notches["rows"]) {
+        char label[96];
+        std::snprintf(label, sizeof label, "%g %% %s  %.3f", row["target"].get<double>(),
+                      row["gear"].get<std::string>().c_str(), row["notch"].get<double>());
+        const auto [x, y] = find(label);
+        EXPECT_NEAR(std::hypot(x - px, y - py), 30 * 72 + 10, 0.02) << label;
+        const double angle = std::atan2(-(y - py), x - px) * 180 / pi;
+        EXPECT_NEAR(angle, mid + row["lever_angle"].get<double>(), 1e-3) << label;
+    }
 }
