@@ -305,7 +305,7 @@ void print_json(const SettingSheet& sheet, const LeadDifferenceDimensions& stron
                                  {"back", json_number(sheet.back_lead_difference)},
                                  {"strongest_front", strongest_json(strongest.front)},
                                  {"strongest_back", strongest_json(strongest.back)}};
-    answer["steps"] =
+    answer["words"] =
         setting_lines(sheet, strongest_words("front", strongest.front), strongest_words("back", strongest.back));
     if (measured) {
         nlohmann::json fit;
