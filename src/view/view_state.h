@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/design_source.h"
+#include "engine/engine_file.h"
 #include "platform/view_window.h"
 #include "view/view_frame.h"
 
@@ -57,6 +58,8 @@ public:
     const ViewFigures* ghost_figures() const { return ghost_figures_ ? &*ghost_figures_ : nullptr; }
     const std::optional<std::vector<std::string>>& balance() const { return balance_; }
     const Design& start() const { return start_; }
+    // The engine the gear is drawn on from now on (its figures computed afresh).
+    void use_engine(const EngineData& engine);
     // The slide angle as a whole number of hundredths of a degree.
     int slide_hundredths() const { return slide_hundredths_; }
 
@@ -107,6 +110,7 @@ private:
     // The design of `record` as this view builds it: with the valve offset it was started with.
     Design built(const locodata& record) const { return Design(record).with_valve_offset(valve_offset_); }
 
+    std::optional<EngineData> engine_;
     LoadedDesign loaded_;
     std::string data_file_;
     double valve_offset_ = 0;
