@@ -28,6 +28,7 @@ Command add_events_command(CLI::App& app);
 Command add_cutoff_command(CLI::App& app);
 Command add_indicator_command(CLI::App& app);
 Command add_setting_command(CLI::App& app);
+Command add_notches_command(CLI::App& app);
 Command add_report_command(CLI::App& app);
 Command add_sensitivity_command(CLI::App& app);
 Command add_tolerance_command(CLI::App& app);
@@ -50,6 +51,7 @@ inline constexpr Subcommand subcommands[] = {
     {"cutoff", "the slide angle for each target cut-off, in both gears", add_cutoff_command},
     {"indicator", "ideal indicator diagrams, mean effective pressure and tractive effort", add_indicator_command},
     {"setting", "the valve-setting sheet at full forward, mid and full backward gear", add_setting_command},
+    {"notches", "the reverser's notches: lever angles and quadrant places, or screw turns", add_notches_command},
     {"report", "a printable page of the design: -o FILE.pdf, FILE.svg or FILE.png", add_report_command},
     {"sensitivity", "which dimension moves which event, ranked by the cut-off imbalance", add_sensitivity_command},
     {"tolerance", "events and cut-offs as bands from the tolerance of each part and the play in each pin",

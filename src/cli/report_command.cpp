@@ -369,7 +369,7 @@ int run_report(const ReportOptions& options)
         content.indicator = indicator_section(notches, *steam, options.steam.wheel);
     }
     if (options.setting) {
-        const SettingSheet sheet = valve_setting(design, std::nullopt);
+        const SettingSheet sheet = valve_setting(design, std::nullopt, targets);
         for (const SettingRow& row : sheet.rows)
             if (row.gear_failed) {
                 if (!failed) failure_line = "in the valve-setting sheet";

@@ -48,9 +48,10 @@ double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
 
-ViewSession::ViewSession(const LoadedDesign& loaded, std::string data_file, double slide_angle, int width, int height)
-    : loaded_(loaded), data_file_(std::move(data_file)), start_(loaded.record), saved_(loaded.record), frame_(start_),
-      width_(width), height_(height)
+ViewSession::ViewSession(const LoadedDesign& loaded, std::string data_file, double slide_angle, int width, int height,
+                         double valve_offset)
+    : loaded_(loaded), data_file_(std::move(data_file)), valve_offset_(valve_offset), start_(built(loaded.record)),
+      saved_(loaded.record), frame_(start_), width_(width), height_(height)
 {
     slide_hundredths_ = static_cast<int>(std::lround(std::clamp(slide_angle, -89.0, 89.0) * 100));
     refigure();
@@ -315,7 +316,7 @@ bool ViewSession::try_design(const locodata& record, const std::string& what, bo
         return false;
     }
     const bool was_good = !fails(figures_);
-    Design changed(record);
+    const Design changed = built(record);
     ViewFigures figures = view_figures(changed, slide_hundredths_ / 100.0, engine_ ? &*engine_ : nullptr);
     if (was_good && fails(figures)) {
         say("kept the last good design: " + failure_text(figures), true);

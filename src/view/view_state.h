@@ -32,8 +32,10 @@ struct ViewKeyRow;
 class ViewSession {
 public:
     // The view of `loaded` (from `data_file`, where `s` appends) at slide angle `slide_angle`
-    // (rounded to 0.01 degree), in a window `width` x `height`.
-    ViewSession(const LoadedDesign& loaded, std::string data_file, double slide_angle, int width, int height);
+    // (rounded to 0.01 degree), in a window `width` x `height`, its valve built `valve_offset` from
+    // its design position (design units, + towards the crank) whatever the keys change.
+    ViewSession(const LoadedDesign& loaded, std::string data_file, double slide_angle, int width, int height,
+                double valve_offset = 0);
 
     // One event of the window or of a script.
     void handle(const WindowEvent& event);
@@ -109,10 +111,13 @@ private:
     void run_anchor_solution(bool compute_at, double lead);
     void save_as(const std::string& title);
     void write_report(const std::string& path);
+    // The design of `record` as this view builds it: with the valve offset it was started with.
+    Design built(const locodata& record) const { return Design(record).with_valve_offset(valve_offset_); }
 
     std::optional<EngineData> engine_;
     LoadedDesign loaded_;
     std::string data_file_;
+    double valve_offset_ = 0;
     Design start_;
     locodata saved_;  // the record last saved or started from, against which changes are unsaved
     ViewFrame frame_;
