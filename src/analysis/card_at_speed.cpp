@@ -227,3 +227,52 @@ std::optional<CardAtSpeed> card_at_speed(const Design& design, const SlideAngleR
     card.steam_per_hour = cylinders * (card.front.steam + card.back.steam) * speed.rpm * 60;
     return card;
 }
+
+std::vector<NotchAtSpeeds> notches_at_speeds(const Design& design, const std::vector<IndicatorNotch>& notches,
+                                             const SteamConditions& steam, const SpeedConditions& speed,
+                                             const std::vector<double>& rpms, double exhaust_lap, int cylinders)
+{
+    std::vector<NotchAtSpeeds> out;
+    for (const IndicatorNotch& notch : notches) {
+        NotchAtSpeeds at;
+        if (!notch.row) {
+            at.note = notch.note;
+        } else {
+            const SlideAngleResult result = analyse_slide_angle(design, notch.row->slide_angle, exhaust_lap);
+            for (double rpm : rpms) {
+                SpeedConditions conditions = speed;
+                conditions.rpm = rpm;
+                const std::optional<CardAtSpeed> card =
+                    card_at_speed(design, result, steam, conditions, exhaust_lap, cylinders, at.note);
+                if (!card) {
+                    at.cards.clear();
+                    break;
+                }
+                at.cards.push_back(*card);
+            }
+        }
+        out.push_back(at);
+    }
+    return out;
+}
+
+std::vector<TorqueNotch> torque_at_speed(const std::vector<IndicatorNotch>& notches,
+                                         const std::vector<NotchAtSpeeds>& at_speeds, double bore, double ab, double cb,
+                                         const CylinderLayout& layout, std::optional<double> wheel)
+{
+    std::vector<TorqueNotch> out;
+    for (std::size_t k = 0; k < notches.size(); ++k) {
+        TorqueNotch t;
+        t.notch = notches[k];
+        if (!at_speeds[k].cards.empty()) {
+            const CardAtSpeed& card = at_speeds[k].cards.front();
+            t.turn = torque_turn(card.pressures, bore, ab, cb, layout, card.front.work + card.back.work, wheel);
+            t.mean_mep = card.mean_mep;
+            t.rpm = card.rpm;
+        } else if (notches[k].row && notches[k].row->note.empty()) {
+            t.note = at_speeds[k].note;
+        }
+        out.push_back(t);
+    }
+    return out;
+}

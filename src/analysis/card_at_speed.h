@@ -84,3 +84,18 @@ struct CardAtSpeed {
 std::optional<CardAtSpeed> card_at_speed(const Design& design, const SlideAngleResult& result,
                                          const SteamConditions& steam, const SpeedConditions& speed, double exhaust_lap,
                                          int cylinders, std::string& note);
+
+// The cards of each notch at each speed of `rpms`, with `speed`'s other conditions: a card per
+// speed, or none with the note why (the notch has no angle, the gear fails, a port never opens).
+struct NotchAtSpeeds {
+    std::vector<CardAtSpeed> cards;  // one per speed, in the order of rpms; empty when none
+    std::string note;
+};
+std::vector<NotchAtSpeeds> notches_at_speeds(const Design& design, const std::vector<IndicatorNotch>& notches,
+                                             const SteamConditions& steam, const SpeedConditions& speed,
+                                             const std::vector<double>& rpms, double exhaust_lap, int cylinders);
+
+// The torque round the turn of each notch from its card at the first speed of `at_speeds`.
+std::vector<TorqueNotch> torque_at_speed(const std::vector<IndicatorNotch>& notches,
+                                         const std::vector<NotchAtSpeeds>& at_speeds, double bore, double ab, double cb,
+                                         const CylinderLayout& layout, std::optional<double> wheel);

@@ -117,6 +117,7 @@ std::vector<TorqueNotch> torque_of_notches(const std::vector<IndicatorNotch>& no
         if (notch.row && notch.row->front.work && notch.row->back.work) {
             t.turn = torque_turn(ideal_end_pressures(*notch.row, steam, ab, cb), steam.bore, ab, cb, layout,
                                  *notch.row->front.work + *notch.row->back.work, wheel);
+            t.mean_mep = notch.row->mean_mep;
         } else if (notch.row && notch.row->note.empty()) {
             t.note = "no card for both ends";
         }

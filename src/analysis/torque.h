@@ -73,6 +73,8 @@ TorqueTurn torque_turn(const EndPressures& pressures, double bore, double ab, do
 struct TorqueNotch {
     IndicatorNotch notch;
     std::optional<TorqueTurn> turn;
+    std::optional<double> mean_mep;  // of the card the turn is drawn from
+    std::optional<double> rpm;  // the card at speed's, none for the ideal card
     std::string note;  // why there is no turn, when the notch itself has no note
 };
 std::vector<TorqueNotch> torque_of_notches(const std::vector<IndicatorNotch>& notches, const SteamConditions& steam,
