@@ -179,6 +179,7 @@ int run_indicator(const IndicatorOptions& options)
                                : indicator_at_angles(design, options.angles, steam, wheel, options.exhaust_lap);
     std::vector<NotchAtSpeeds> cards;
     SpeedUnits units{plan ? plan->unit : "", wheel};
+    if (plan) check_card_count(notches.size(), *plan);
     if (plan)
         cards = notches_at_speeds(design, notches, steam, plan->conditions, plan->rpms, options.exhaust_lap, 2);
     switch (options.format) {

@@ -11,8 +11,9 @@
 
 namespace {
 
-// The most speeds a range may give: each costs a card at speed for every notch.
+// The most speeds a range may give, and cards in all: each costs some 10 ms.
 constexpr std::size_t most_speeds = 100;
+constexpr std::size_t most_cards = 2000;
 
 struct PressureUnit {
     const char* name;
@@ -132,4 +133,12 @@ std::optional<SpeedPlan> speed_plan(const SpeedOptions& options, const std::opti
     c.exponent = options.exponent;
     c.superheat = options.superheat;
     return plan;
+}
+
+void check_card_count(std::size_t notches, const SpeedPlan& plan)
+{
+    const std::size_t cards = notches * plan.rpms.size();
+    if (cards > most_cards)
+        throw CommandError(formatted("%zu notches at %zu speeds are %zu cards at speed; at most %zu", notches,
+                                     plan.rpms.size(), cards, most_cards));
 }

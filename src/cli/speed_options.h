@@ -39,3 +39,7 @@ struct SpeedPlan {
 };
 std::optional<SpeedPlan> speed_plan(const SpeedOptions& options, const std::optional<EngineData>& engine,
                                     std::optional<double> wheel, double pressure, bool one_speed);
+
+// Throws CommandError when `notches` notches at the plan's speeds would be more cards at speed than
+// one command makes (each is a few thousand steps of the flow round the turn, repeated).
+void check_card_count(std::size_t notches, const SpeedPlan& plan);

@@ -194,6 +194,7 @@ int run_torque(const TorqueOptions& options)
         ? indicator_at_cutoffs(design, targets, gears, steam, wheel, options.exhaust_lap)
         : indicator_at_angles(design, options.angles, steam, wheel, options.exhaust_lap);
     std::vector<TorqueNotch> turns;
+    if (plan) check_card_count(notches.size(), *plan);
     if (plan) {
         const std::vector<NotchAtSpeeds> cards =
             notches_at_speeds(design, notches, steam, plan->conditions, plan->rpms, options.exhaust_lap, layout.count);

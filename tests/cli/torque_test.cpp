@@ -115,6 +115,12 @@ TEST(Torque, TheCardAtSpeedGivesATableForEveryNotchAndSpeedAndAPage)
         dir);
     ASSERT_EQ(page.status, 0) << page.err;
     EXPECT_NE(read_text_file(dir + "/torque.svg").find("Tractive effort round the turn"), std::string::npos);
+    // The report's page of the same turn.
+    const ProgramRun report = run_command({"report", "-o", "report.svg", "--torque", "--bore", "11.5", "--pressure",
+                                           "174.7", "--back-pressure", "17.7", "--cutoffs", "25,75"},
+                                          "", dir);
+    ASSERT_EQ(report.status, 0) << report.err;
+    EXPECT_NE(read_text_file(dir + "/report.svg").find("Torque round the turn"), std::string::npos);
 }
 
 TEST(Torque, BadInputToTheCardAtSpeedGivesOneLineAndStatus2)
@@ -144,6 +150,9 @@ TEST(Torque, BadInputToTheCardAtSpeedGivesOneLineAndStatus2)
         {"--engine", ports, "--rpm", "100", "--pressure-unit", "psi", "--superheat", "900"},
         {"--discharge", "0.7"},  // a speed option without a speed
         {"--engine", ports, "--rpm", "1:1000:1", "--pressure-unit", "psi"},
+        // 25 cut-offs in two gears at 100 speeds: 5000 cards.
+        {"--engine", ports, "--rpm", "1:100:1", "--pressure-unit", "psi", "--cutoffs",
+         "10,11,12,13,14,16,17,18,19,20,21,22,23,24,26,27,28,29,30,31,32"},
     };
     for (const std::string command : {"indicator", "torque"})
         for (const auto& tail : cases) {
