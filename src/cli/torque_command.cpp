@@ -46,8 +46,10 @@ std::string units_line(const std::optional<SpeedPlan>& plan, std::optional<doubl
 {
     const std::string p = plan ? plan->pressure_unit : "pressure unit";
     const std::string l = plan ? plan->unit : "design unit";
-    std::string line = "torque in " + p + " x " + l + "^3";
-    if (wheel) line += ", tractive effort in " + p + " x " + l + "^2";
+    // psi times inches are pounds force.
+    const bool pounds = p == "psi" && l == "in";
+    std::string line = "torque in " + p + " x " + l + "^3" + (pounds ? " (lbf in)" : "");
+    if (wheel) line += ", tractive effort in " + p + " x " + l + "^2" + (pounds ? " (lbf)" : "");
     return line;
 }
 

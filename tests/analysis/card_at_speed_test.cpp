@@ -120,6 +120,26 @@ TEST(CardAtSpeed, TheMeanEffectivePressureFallsWithSpeedFasterAtEarlyCutoffs)
     EXPECT_GT(1 - last[0] / first[0], 1 - last[1] / first[1] + 0.1);
 }
 
+TEST(CardAtSpeed, TheTorqueRoundTheTurnAtSpeedIsTheCardsWork)
+{
+    // The same sums as the ideal card's torque, on the pressures of every step: the mean over the
+    // turn times the turn is the work of both ends of both cylinders.
+    Notches n;
+    for (double cutoff : {15, 75}) {
+        const auto [card, row] = n.at(cutoff, 250);
+        IndicatorNotch notch;
+        notch.row = row;
+        NotchAtSpeeds at;
+        at.cards.push_back(card);
+        const TorqueNotch t = torque_at_speed({notch}, {at}, 11.5, 8, 43, {2, 90}, 33.5).at(0);
+        ASSERT_TRUE(t.turn);
+        const double work = 2 * (card.front.work + card.back.work);
+        EXPECT_NEAR(t.turn->mean * 2 * 3.141592653589793, work, 1e-3 * work) << cutoff;
+        EXPECT_EQ(t.rpm, 250);
+        EXPECT_EQ(t.mean_mep, card.mean_mep);
+    }
+}
+
 // Runs Debian's python3-iapws on the pressures (MPa) and temperatures (K) of the cases and gives the
 // densities it finds.
 std::vector<double> independent_densities(const std::vector<std::pair<double, double>>& cases)
