@@ -220,6 +220,16 @@ std::optional<CardAtSpeed> card_at_speed(const Design& design, const SlideAngleR
             std::fabs(mass[1] - start[1]) <= 1e-9 * std::max(start[1], start[0]) + 1e-300;
         if (steady && turn >= 2) break;
     }
+    // Dimensions far outside any engine (a bore or port of 1e200) overflow the flow's sums: such a
+    // design has no card at speed, never a card of infinities.
+    bool finite = std::isfinite(card.front.mep) && std::isfinite(card.back.mep) && std::isfinite(card.front.steam) &&
+        std::isfinite(card.back.steam);
+    for (std::size_t i = 0; finite && i < card.pressures.front.size(); ++i)
+        finite = std::isfinite(card.pressures.front[i]) && std::isfinite(card.pressures.back[i]);
+    if (!finite) {
+        note = "the flow through the ports gives no card for these dimensions";
+        return std::nullopt;
+    }
     card.mean_mep = (card.front.mep + card.back.mep) / 2;
     const double joules = (card.front.mep + card.back.mep) * speed.pascals_per_unit * area * stroke;
     card.power = cylinders * joules * speed.rpm / 60;
@@ -269,6 +279,7 @@ std::vector<TorqueNotch> torque_at_speed(const std::vector<IndicatorNotch>& notc
             t.turn = torque_turn(card.pressures, bore, ab, cb, layout, card.front.work + card.back.work, wheel);
             t.mean_mep = card.mean_mep;
             t.rpm = card.rpm;
+            if (!finite_turn(*t.turn)) t.turn.reset(), t.note = overflow_note;
         } else if (notches[k].row && notches[k].row->note.empty()) {
             t.note = at_speeds[k].note;
         }

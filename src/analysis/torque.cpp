@@ -106,6 +106,15 @@ TorqueTurn torque_turn(const EndPressures& pressures, double bore, double ab, do
     return turn;
 }
 
+bool finite_turn(const TorqueTurn& turn)
+{
+    if (!std::isfinite(turn.mean) || !std::isfinite(turn.min) || !std::isfinite(turn.max)) return false;
+    for (const auto& cylinder : turn.cylinder)
+        for (double t : cylinder)
+            if (!std::isfinite(t)) return false;
+    return true;
+}
+
 std::vector<TorqueNotch> torque_of_notches(const std::vector<IndicatorNotch>& notches, const SteamConditions& steam,
                                            double ab, double cb, const CylinderLayout& layout,
                                            std::optional<double> wheel)
@@ -118,6 +127,7 @@ std::vector<TorqueNotch> torque_of_notches(const std::vector<IndicatorNotch>& no
             t.turn = torque_turn(ideal_end_pressures(*notch.row, steam, ab, cb), steam.bore, ab, cb, layout,
                                  *notch.row->front.work + *notch.row->back.work, wheel);
             t.mean_mep = notch.row->mean_mep;
+            if (!finite_turn(*t.turn)) t.turn.reset(), t.note = overflow_note;
         } else if (notch.row && notch.row->note.empty()) {
             t.note = "no card for both ends";
         }

@@ -68,6 +68,11 @@ struct TorqueTurn {
 TorqueTurn torque_turn(const EndPressures& pressures, double bore, double ab, double cb, const CylinderLayout& layout,
                        double work_per_cylinder, std::optional<double> wheel);
 
+// Whether every figure of the turn is a number: dimensions far outside any engine (a bore of 1e200)
+// overflow the sums, and such a notch has no turn.
+bool finite_turn(const TorqueTurn& turn);
+inline constexpr const char* overflow_note = "the torque overflows for these dimensions";
+
 // One notch of the torque table: the indicator's notch and, when both ends have a card and the gear
 // goes round, the turn.
 struct TorqueNotch {

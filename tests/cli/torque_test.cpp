@@ -123,6 +123,24 @@ TEST(Torque, TheCardAtSpeedGivesATableForEveryNotchAndSpeedAndAPage)
     EXPECT_NE(read_text_file(dir + "/report.svg").find("Torque round the turn"), std::string::npos);
 }
 
+TEST(Torque, DimensionsThatOverflowTheSumsGiveANoteAndNoInfinities)
+{
+    const std::string ports = written("ports.engine", "unit = in\nport_length = 9\n");
+    const std::vector<std::string> base = {"torque",          "--bore",   "1e200",     "--pressure", "174.7",
+                                           "--back-pressure", "17.7",     "--cutoffs", "25",         "--gears",
+                                           "forward",         "--format", "json"};
+    for (const std::vector<std::string>& tail :
+         {std::vector<std::string>{},
+          std::vector<std::string>{"--engine", ports, "--rpm", "100", "--pressure-unit", "psi"}}) {
+        const ProgramRun run = zovkcal(with(base, tail), "overflow");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const nlohmann::json row = nlohmann::json::parse(run.out)["rows"][0];
+        EXPECT_TRUE(row["mean_torque"].is_null());
+        EXPECT_TRUE(row["engine_torque"].is_null());
+        EXPECT_NE(row["note"].get<std::string>(), "");
+    }
+}
+
 TEST(Torque, BadInputToTheCardAtSpeedGivesOneLineAndStatus2)
 {
     const std::string ports = written("ports.engine", "unit = in\nport_length = 9\n");
