@@ -25,6 +25,14 @@
 
 namespace {
 
+// The units of the figures that are not pressures or shares: a pressure times a volume, and a
+// pressure times an area, in whatever units the pressures and the design are given.
+constexpr const char* indicator_work_unit = "pressure unit x design unit cubed";
+constexpr const char* indicator_effort_unit = "pressure unit x design unit squared";
+constexpr const char* indicator_units_line =
+    "pressures absolute; work per stroke in the pressure unit x the design unit cubed (lbf\u00b7in for psi and "
+    "inches); tractive effort in the pressure unit x the design unit squared (lbf for psi and inches)";
+
 struct IndicatorOptions {
     DesignOptions design;
     std::vector<double> angles, cutoffs;
@@ -114,6 +122,8 @@ void print_json(const std::vector<IndicatorNotch>& notches, const LoadedDesign& 
     answer["wheel"] = json_number(units.wheel);
     answer["exhaust_lap"] = options.exhaust_lap;
     answer["stroke"] = 2 * loaded.record.ab;
+    answer["work_unit"] = indicator_work_unit;
+    answer["tractive_effort_unit"] = indicator_effort_unit;
     answer["rows"] = nlohmann::json::array();
     for (const IndicatorNotch& notch : notches) {
         const IndicatorRow* row = notch.row ? &*notch.row : nullptr;
@@ -184,7 +194,7 @@ int run_indicator(const IndicatorOptions& options)
         cards = notches_at_speeds(design, notches, steam, plan->conditions, plan->rpms, options.exhaust_lap, 2);
     switch (options.format) {
     case Format::text: {
-        std::string text = indicator_table(notches, wheel.has_value()).render();
+        std::string text = std::string(indicator_units_line) + "\n" + indicator_table(notches, wheel.has_value()).render();
         if (plan)
             text += formatted("\nThe card at speed: port length %g, discharge %g, exponent %g, steam %g %s absolute "
                               "with %g K of superheat (%.4g kg/m^3); 2 cylinders\n",
