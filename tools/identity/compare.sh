@@ -110,7 +110,7 @@ subcommand_count=${SUBCOMMAND_COUNT:-40}
 # The program's own list of subcommands, from its usage line; each must have its runs below (the
 # names in `covered`), so that a new subcommand fails the comparison until it is covered.
 program_subcommands=$("$after_build/zovkcal" --help | sed -n 's/.*| zovkcal \([a-z|]*\) \[OPTIONS\].*/\1/p' | tr '|' ' ')
-covered="designs design events cutoff indicator setting notches report sensitivity tolerance tune compare view"
+covered="designs design events cutoff indicator torque setting notches report sensitivity tolerance tune compare view"
 [ -n "$program_subcommands" ] || { echo "no subcommands found in the usage line"; exit 1; }
 for name in $program_subcommands; do
     case " $covered " in
@@ -157,6 +157,8 @@ subcommands() {   # side dir line number
         run_command "$1" "$2" "compare_$format" compare --with default --angles "$a" --cutoffs 25,50 \
             --format "$format"
         run_command "$1" "$2" "indicator_$format" indicator --cutoffs 25,50 --bore 10 --pressure 174.7 \
+            --back-pressure 17 --wheel 36 --format "$format"
+        run_command "$1" "$2" "torque_$format" torque --cutoffs 25,50 --bore 10 --pressure 174.7 \
             --back-pressure 17 --wheel 36 --format "$format"
         run_command "$1" "$2" "setting_$format" setting --format "$format"
         run_command "$1" "$2" "notches_$format" notches --engine lever.engine --format "$format"
