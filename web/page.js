@@ -35,6 +35,14 @@ function bytesToText(bytes) {
     return text;
 }
 
+// The name the data file is downloaded under: the name of the file opened, with ".txt" added
+// where it has no extension (the program's own "zovkdat" among them), so that Windows opens it in
+// a text editor; the native program reads it under any name with --file.
+function downloadName(name) {
+    const base = name.replace(/^.*[\\/]/, '');
+    return /[^.]\.[^.]+$/.test(base) ? base : (base || 'zovkdat') + '.txt';
+}
+
 function download(name, text, type) {
     const bytes = new Uint8Array(text.length);
     for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 255;
@@ -725,7 +733,7 @@ function wireControls() {
     $('save-design').addEventListener('click', saveDesign);
     $('download-file').addEventListener('click', () => {
         const file = page.file || { name: 'zovkdat', text: '' };
-        download(file.name, file.text);
+        download(downloadName(file.name), file.text);
     });
     $('lap-compute').addEventListener('click', computeLap);
     $('slide-angle').addEventListener('input', e => setSlideAngle(Number(e.target.value), 'slider'));

@@ -4,7 +4,8 @@
 // at 10 and -10 degrees) must equal the native CSV to the last printed digit. A figure may differ by one unit of its last digit only where
 // the native figure, as its JSON gives it in full, sits on the rounding boundary; each such figure
 // is listed. A data file read and written back by the module is byte for byte the file, and a
-// design saved into a file with an unreadable tail lands where the native program's save puts it.
+// design saved into a file with an unreadable tail lands where the native program's save puts it,
+// with the file's own line ends (CRLF or LF).
 //   node module_test.js ZOVKCAL WEB_DIR SOURCE_DIR SCRATCH_DIR
 'use strict';
 const assert = require('assert');
@@ -134,6 +135,15 @@ ZovkCore().then(core => {
     const placed = core.saveIntoText(original, saved);
     assert.strictEqual(placed.text, savedNatively, 'save in front of the unreadable tail');
     assert.strictEqual(placed.number, reread.designs.length);
+    // The same save into the file written with CRLF line ends: the native program and the module
+    // both put the record in with CRLF.
+    const crlfCopy = path.join(scratch, 'designs_with_tail_crlf');
+    const crlfOriginal = original.replace(/\n/g, '\r\n');
+    fs.writeFileSync(crlfCopy, crlfOriginal, 'latin1');
+    native(['tune', '--file', crlfCopy, '--design', '1', '--vary', 'mh', '--max-evals', '3', '--save', 'Saved_by_tune']);
+    const crlfSaved = fs.readFileSync(crlfCopy, 'latin1');
+    assert.strictEqual(crlfSaved, savedNatively.replace(/\n/g, '\r\n'), 'native save into a CRLF file');
+    assert.strictEqual(core.saveIntoText(crlfOriginal, saved).text, crlfSaved, 'module save into a CRLF file');
     // And at the end of a file that reads whole, after a line end it lacks.
     const whole = fs.readFileSync(designFiles[0], 'latin1').replace(/\n$/, '');
     assert.strictEqual(core.saveIntoText(whole, saved).text, whole + '\n' + core.recordText(saved));

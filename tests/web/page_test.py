@@ -1,8 +1,10 @@
 """The page in headless Chromium, driven through chromedriver as a user would: opened from disk,
 example 3 chosen, the slide angle moved to 25 degrees with the arrow keys, cd changed by 1 %, and
 the events row read off the page must be the native program's `events --set cd=... --angles 25`
-row, cell for cell, and the notching table's CSV the native one. A data file opened with the file input and downloaded again comes back byte
-for byte. The page makes no request beyond its own files. Screenshots at 1280 x 800 and at a
+row, cell for cell, and the notching table's CSV the native one. A data file opened with the file
+input and downloaded again comes back byte for byte, named as it was with ".txt" added where it had no
+extension; a file with CRLF line ends is read, and a design saved into it is written with CRLF, as the
+native program's save writes it. The page makes no request beyond its own files. Screenshots at 1280 x 800 and at a
 phone's 390 x 844 go into the scratch directory, to be looked at.
 
     page_test.py ZOVKCAL WEB_DIR SOURCE_DIR SCRATCH_DIR
@@ -59,6 +61,19 @@ def row_cells(driver, table_id):
     rows = driver.find_elements(By.CSS_SELECTOR, f"#{table_id} tbody tr")
     assert len(rows) == 1, f"{table_id}: {len(rows)} rows"
     return [cell.text for cell in rows[0].find_elements(By.TAG_NAME, "td")]
+
+
+def download_data_file(driver, name):
+    """Clicks "Download the data file" and gives the bytes of the file that arrives as `name`."""
+    saved = os.path.join(downloads, name)
+    if os.path.exists(saved):
+        os.remove(saved)
+    driver.find_element(By.ID, "download-file").click()
+    wait_for(driver, lambda d: os.path.exists(saved) and not os.path.exists(saved + ".crdownload"),
+             "the download of " + name)
+    time.sleep(0.2)
+    with open(saved, "rb") as copy:
+        return copy.read()
 
 
 def requests_made(driver):
@@ -140,12 +155,44 @@ def main():
         driver.find_element(By.ID, "file-input").send_keys(data_file)
         wait_for(driver, lambda d: "designs_with_tail: 2 readable designs" in d.find_element(By.ID, "file-state").text,
                  "the data file to be read")
-        driver.find_element(By.ID, "download-file").click()
-        saved = os.path.join(downloads, "designs_with_tail")
-        wait_for(driver, lambda d: os.path.exists(saved) and not os.path.exists(saved + ".crdownload"),
-                 "the download")
-        with open(data_file, "rb") as original, open(saved, "rb") as copy:
-            assert original.read() == copy.read(), "the downloaded data file differs from the one opened"
+        names = driver.execute_script(
+            "return ['zovkdat', 'designs_with_tail', 'zovkdat.txt', 'my.designs', '.hidden', 'C:\\\\x\\\\zovkdat']"
+            ".map(downloadName)")
+        assert names == ["zovkdat.txt", "designs_with_tail.txt", "zovkdat.txt", "my.designs", ".hidden.txt",
+                         "zovkdat.txt"], names
+        saved = download_data_file(driver, "designs_with_tail.txt")
+        with open(data_file, "rb") as original:
+            assert original.read() == saved, "the downloaded data file differs from the one opened"
+
+        # A file written on Windows (CRLF line ends) is read, and a design saved into it goes in with
+        # CRLF, as the native program's save writes it.
+        with open(os.path.join(source_dir, "examples", "zovkdat"), "rb") as examples:
+            crlf_text = examples.read().replace(b"\n", b"\r\n")
+        crlf_file = os.path.join(scratch, "designs.txt")
+        with open(crlf_file, "wb") as out:
+            out.write(crlf_text)
+        driver.find_element(By.ID, "file-input").send_keys(crlf_file)
+        wait_for(driver, lambda d: "designs.txt: 4 readable designs" in d.find_element(By.ID, "file-state").text,
+                 "the CRLF data file to be read")
+        title = driver.find_element(By.ID, "save-title")
+        title.clear()
+        title.send_keys("From_Windows")
+        driver.find_element(By.ID, "save-design").click()
+        state = driver.find_element(By.ID, "save-state").text
+        assert "design 5" in state, "save into the CRLF file: " + state
+        saved = download_data_file(driver, "designs.txt")
+        assert saved.startswith(crlf_text), "the CRLF file's records changed"
+        added = saved[len(crlf_text):]
+        assert added.startswith(b"From_Windows\r\n") and added.count(b"\r\n") == 17 and added.count(b"\n") == 17, \
+            "the design saved into a CRLF file: " + repr(added)
+        native_copy = os.path.join(scratch, "designs_native.txt")
+        with open(native_copy, "wb") as out:
+            out.write(crlf_text)
+        native("tune", "--file", native_copy, "--design", "4", "--vary", "cd", "--max-evals", "2", "--save", "Native")
+        with open(native_copy, "rb") as back:
+            native_added = back.read()[len(crlf_text):]
+        assert native_added.count(b"\r\n") == 17 and native_added.count(b"\n") == 17, \
+            "the native save into a CRLF file: " + repr(native_added)
 
         # Nothing fetched but the page's own files.
         urls = requests_made(driver)
