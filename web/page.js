@@ -19,6 +19,7 @@ const page = {
     playing: true,
     speed: 2,                // degrees turned per frame
     compare: null,           // {design, result} of the second design, or null
+    fromText: null,          // the design of the last design text shown, or null
     tablesDue: 0,            // generation of the latest change, for the tables that follow it
     timings: [],             // milliseconds from a change to the events row and drawing redrawn
 };
@@ -63,6 +64,8 @@ function designChoices() {
     page.examples.forEach((d, k) => choices.push({ value: 'example:' + k, label: `Example ${k + 1}: ${page.core.titleShown(d)}`, design: d }));
     if (page.file)
         page.file.designs.forEach((d, k) => choices.push({ value: 'file:' + k, label: `${page.file.name} ${k + 1}: ${page.core.titleShown(d)}`, design: d }));
+    if (page.fromText)
+        choices.push({ value: 'text', label: `From a design text: ${page.core.titleShown(page.fromText)}`, design: page.fromText });
     return choices;
 }
 
@@ -124,6 +127,89 @@ function saveDesign() {
     fillChoices('file:' + (placed.number - 1));
     takeDesign(chosenDesign('file:' + (placed.number - 1)));
     $('save-state').textContent = `saved as ${page.core.titleShown(design)} in ${file.name}, design ${placed.number}; download the data file to keep it`;
+}
+
+// ---- the design as one line of text ----
+
+// The design drawn and its slide angle as a design text (`zovkcal --design-text` takes it).
+function currentDesignText() {
+    return page.good ? page.core.designText(page.good.design, page.good.angle) : '';
+}
+
+function copyToClipboard(text) {
+    const fallback = () => {
+        const area = document.createElement('textarea');
+        area.value = text;
+        document.body.appendChild(area);
+        area.select();
+        document.execCommand('copy');
+        area.remove();
+    };
+    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(text).catch(fallback);
+    else fallback();
+}
+
+// Shows the design of a design text at its slide angle. A line the module refuses, or a design
+// whose gear fails at that angle, is refused beside the box in one line, and the page stays on the
+// design it had.
+function showDesignText(line) {
+    const error = $('design-text-error');
+    let why = '';
+    let read = null;
+    if (/[^\x00-\xff]/.test(line)) why = 'the design text holds a character that no data file holds';
+    else {
+        read = page.core.readDesignText(line);
+        if (read.refused !== undefined) why = read.refused;
+    }
+    if (!why) {
+        const derived = page.core.derived(read.design);
+        const result = derived.refused === undefined ? page.core.slideAngle(read.design, read.slideAngle, page.exhaustLap) : null;
+        const failure = derived.refused !== undefined ? derived.refused
+            : result.refused !== undefined ? result.refused
+            : result.failure ? result.failure.text
+            : result.poseFailure ? result.poseFailure.text : '';
+        if (failure) why = `the gear of this design fails at slide angle ${page.core.numberText(read.slideAngle, 3)}: ${failure}`;
+    }
+    if (why) {
+        error.textContent = why + '; the design shown stays';
+        return false;
+    }
+    error.textContent = '';
+    page.fromText = read.design;
+    page.slideAngle = read.slideAngle;
+    $('slide-angle').value = String(read.slideAngle);
+    $('slide-angle-value').value = page.core.numberText(read.slideAngle, 3);
+    fillChoices('text');
+    takeDesign(chosenDesign('text'));
+    return true;
+}
+
+// The page's address carries the design text after '#', so a bookmark or a link reopens it.
+function addressText() {
+    const hash = location.hash.slice(1);
+    if (!hash) return null;
+    try {
+        return decodeURIComponent(hash);
+    } catch (e) {
+        return '';
+    }
+}
+
+function keepInAddress(text) {
+    const hash = '#' + encodeURIComponent(text);
+    if (location.hash === hash) return;
+    try {
+        history.replaceState(null, '', hash);
+    } catch (e) {
+        // An address that cannot be changed (a sandboxed frame): the text stays in its box.
+    }
+}
+
+function openFromAddress() {
+    const text = addressText();
+    if (text === null) return false;
+    $('design-text-box').value = text;
+    return showDesignText(text);
 }
 
 // ---- the fields ----
@@ -371,6 +457,9 @@ function cutoffTargets() {
 function updateTables() {
     if (!page.good) return;
     const design = page.good.design;
+    const text = currentDesignText();
+    $('design-text-shown').value = text;
+    keepInAddress(text);
     const notch = notchingAngles();
     $('notch-error').textContent = notch.error || '';
     if (notch.angles) {
@@ -395,18 +484,7 @@ function updateTables() {
 }
 
 function copyNotching() {
-    if (!page.notching) return;
-    const text = page.notching.table.text;
-    const fallback = () => {
-        const area = document.createElement('textarea');
-        area.value = text;
-        document.body.appendChild(area);
-        area.select();
-        document.execCommand('copy');
-        area.remove();
-    };
-    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(text).catch(fallback);
-    else fallback();
+    if (page.notching) copyToClipboard(page.notching.table.text);
 }
 
 // ---- drawing ----
@@ -736,6 +814,16 @@ function wireControls() {
         download(downloadName(file.name), file.text);
     });
     $('lap-compute').addEventListener('click', computeLap);
+    $('copy-text').addEventListener('click', () => {
+        const text = currentDesignText();
+        $('design-text-shown').value = text;
+        copyToClipboard(text);
+    });
+    $('design-text-show').addEventListener('click', () => showDesignText($('design-text-box').value));
+    $('design-text-box').addEventListener('keydown', e => {
+        if (e.key === 'Enter') showDesignText($('design-text-box').value);
+    });
+    window.addEventListener('hashchange', openFromAddress);
     $('slide-angle').addEventListener('input', e => setSlideAngle(Number(e.target.value), 'slider'));
     $('slide-angle-value').addEventListener('change', e => {
         const w = parseDecimal(e.target.value);
@@ -796,7 +884,7 @@ ZovkCore().then(core => {
     wireControls();
     $('slide-angle-value').value = core.numberText(0, 3);
     $('cutoff-targets').value = core.defaultCutoffTargets().join(' ');
-    takeDesign(page.builtIn);
+    if (!openFromAddress()) takeDesign(page.builtIn);
     requestAnimationFrame(frame);
     document.body.dataset.ready = 'yes';
 }).catch(e => {

@@ -35,6 +35,8 @@ struct CompareOptions {
     std::string with;
     std::string with_file;
     std::vector<std::string> with_changes;
+    std::string with_text;   // --with-design-text: B as a design text
+    bool with_text_given = false;
     std::vector<double> angles;
     std::string range;
     std::vector<double> cutoffs;
@@ -415,11 +417,12 @@ int run_compare(const CompareOptions& options)
     const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
     check_cutoff_targets(targets);
 
-    if (options.with.empty()) throw CommandError("--with needs design B: a record number, a title or 'default'");
+    if (options.with.empty() && !options.with_text_given)
+        throw CommandError("--with needs design B: a record number, a title or 'default'");
     const LoadedDesign a = load_design(options.design);
     // B is in A's data file unless --with-file names another; "default" is the built-in design.
     const DesignOptions b_options{options.with_file.empty() ? options.design.file : options.with_file, options.with,
-                                  options.with_changes};
+                                  options.with_changes, options.with_text, options.with_text_given};
     const LoadedDesign b = load_design(b_options, "--with-set");
     if (page_format)
         for (const LoadedDesign* loaded : {&a, &b})
@@ -451,8 +454,12 @@ Command add_compare_command(CLI::App& app)
                            "cut-off solve and the angle checks of A and B with B - A, and what B changes in words");
     add_design_options(*command, options->design);
     command->add_option("--with", options->with, "design B: a record number from 1, a title as listed, or 'default'")
-        ->type_name("N|TITLE|default")
-        ->required();
+        ->type_name("N|TITLE|default");
+    command
+        ->add_option("--with-design-text", options->with_text,
+                     "design B as one line of text, as the browser page's 'Copy as text' gives it, in place of --with")
+        ->each([options](const std::string&) { options->with_text_given = true; })
+        ->type_name("LINE");
     command->add_option("--with-file", options->with_file, "the data file of B (default: A's)")->type_name("PATH");
     command->add_option("--with-set", options->with_changes, "NAME=VALUE: a changed dimension of B (repeatable)")
         ->allow_extra_args(false)

@@ -205,7 +205,9 @@ std::string compare_command(const DesignOptions& options, const LoadedDesign& lo
     std::string line = "zovkcal compare";
     if (!options.file.empty())
         line += " --file " + shell_word(options.file);
-    line += loaded.number ? formatted(" --design %d", loaded.number) : std::string(" --design default");
+    line += loaded.from_text ? " --design-text " + shell_word(options.text)
+            : loaded.number  ? formatted(" --design %d", loaded.number)
+                             : std::string(" --design default");
     for (const std::string& change : options.changes)
         line += " --set " + shell_word(change);
     return line + formatted(" --with %zu", saved_number);

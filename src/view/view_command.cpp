@@ -22,6 +22,7 @@ struct ViewCommandOptions {
     bool headless = false;
     std::string size;
     double angle = 0;
+    bool angle_given = false;
     ViewRunOptions run;
 };
 
@@ -50,10 +51,11 @@ int run_view(ViewCommandOptions& options)
     if (!options.size.empty()) read_size(options.size, options.run);
     if (!std::isfinite(options.angle) || std::fabs(options.angle) > 89)
         throw CommandError("--angle must be a slide angle from -89 to 89 degrees");
-    options.run.slide_angle = options.angle;
     if (!options.headless && (!options.run.screenshot.empty() || !options.run.transcript.empty()))
         throw CommandError("--screenshot and --transcript go with --headless");
     const LoadedDesign loaded = load_design(options.design);
+    // A design text carries the slide angle it was shared at: the view starts there unless told.
+    options.run.slide_angle = loaded.from_text && !options.angle_given ? loaded.text_slide_angle : options.angle;
     const std::string data_file = data_file_named(options.design);
     for (const std::string* path : {&options.run.screenshot, &options.run.transcript})
         if (!path->empty() && same_file(*path, data_file))
@@ -74,7 +76,10 @@ Command add_live_view_command(CLI::App& app)
         "slide angle, the event row, the dimensions and the angle checks; every key changes the design "
         "or the slide angle and the figures follow (F1 lists the keys)");
     add_design_options(*command, options->design);
-    command->add_option("--angle", options->angle, "the slide angle to start at, degrees (default 0)");
+    command
+        ->add_option("--angle", options->angle,
+                     "the slide angle to start at, degrees (default 0, or the slide angle of --design-text)")
+        ->each([options](const std::string&) { options->angle_given = true; });
     command->add_option("--size", options->size, "WxH: the window's size in pixels (default 1280x800)");
     command->add_flag("--headless", options->headless,
                       "no window: the events are a script on standard input, one a line (see the manual page)");

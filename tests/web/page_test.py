@@ -15,6 +15,7 @@ import shutil
 import subprocess
 import sys
 import time
+import urllib.parse
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -141,6 +142,14 @@ def main():
                                         "--design", "3", "--set", "cd=" + typed, "--range", "-30:30:1",
                                         "--format", "csv"), "the notching CSV differs from the native one"
 
+        # The design as text: the native program takes the line the page gives and answers the same row.
+        driver.find_element(By.ID, "copy-text").click()
+        design_text = driver.find_element(By.ID, "design-text-shown").get_attribute("value")
+        assert design_text.startswith("zovk1 Main_line_0_8_0 -1 ") and design_text.endswith(" 25.000"), design_text
+        by_text = native("events", "--design-text", design_text, "--angles", "25").splitlines()[-1].split()
+        assert by_text == native_row, f"events of the design text {by_text}\nof the page {native_row}"
+        assert driver.execute_script("return decodeURIComponent(location.hash.slice(1))") == design_text
+
         # Screenshots of the page's top: the wide screen, then a phone's.
         for width, height, mobile in ((1280, 800, False), (390, 844, True)):
             driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
@@ -193,6 +202,43 @@ def main():
             native_added = back.read()[len(crlf_text):]
         assert native_added.count(b"\r\n") == 17 and native_added.count(b"\n") == 17, \
             "the native save into a CRLF file: " + repr(native_added)
+
+        # The text pasted into a new page shows the same design and events row; so does the page
+        # opened at an address that carries it.
+        index = "file://" + os.path.join(web_dir, "index.html")
+        for how in ("pasted", "address"):
+            driver.get("about:blank")
+            driver.get(index + ("#" + urllib.parse.quote(design_text, safe="") if how == "address" else ""))
+            wait_for(driver, lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "yes",
+                     "the core to load again")
+            if how == "pasted":
+                box = driver.find_element(By.ID, "design-text-box")
+                box.send_keys(design_text, Keys.ENTER)
+            assert driver.find_element(By.ID, "design-text-error").text == "", how
+            assert row_cells(driver, "events-row") == page_row, how
+            assert float(driver.find_element(By.ID, "field-cd").get_attribute("value")) == float(typed), how
+            assert driver.find_element(By.ID, "slide-angle-value").get_attribute("value") == "25.000", how
+
+        # Hostile texts are refused in one line beside the box, and the design shown stays.
+        fields = design_text.split(" ")
+        def changed(k, value):
+            return " ".join(value if i == k else f for i, f in enumerate(fields))
+        box = driver.find_element(By.ID, "design-text-box")
+        for what, line, reason in (
+                ("NaN", changed(3, "NaN"), "the design text has ab not a decimal number"),
+                ("1e308", changed(17, "1e308"), "the design text has cd not a decimal number"),
+                ("a huge figure", changed(17, "9" * 40), "the design text has cd beyond 1000000 in size"),
+                ("control bytes", changed(1, "Evil\x1b]0;owned\x07"), "the design text holds a control character"),
+                ("a 500-character title", changed(1, "T" * 500), "the design text has a title of 500 characters"),
+                ("a gear that fails", changed(5, "1.000000"), "the gear of this design fails at slide angle 25.000")):
+            driver.execute_script("arguments[0].value = arguments[1];", box, line)
+            driver.find_element(By.ID, "design-text-show").click()
+            error = driver.find_element(By.ID, "design-text-error")
+            shown = error.text
+            assert shown.startswith(reason) and shown.endswith("; the design shown stays"), f"{what}: {shown}"
+            assert "\n" not in shown, f"{what}: the refusal is more than one line: {shown}"
+            assert row_cells(driver, "events-row") == page_row, what
+        print("design text: " + design_text)
 
         # Nothing fetched but the page's own files.
         urls = requests_made(driver)

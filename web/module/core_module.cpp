@@ -19,6 +19,7 @@
 #include "analysis/quantities.h"
 #include "assistant/sensitivity.h"
 #include "cli/analysis_tables.h"
+#include "locodata/design_text.h"
 #include "locodata/locodata.h"
 #include "locodata/records.h"
 #include "platform/formatted.h"
@@ -197,6 +198,29 @@ val save_into_text(const std::string& text, const PageDesign& d)
 
 // The title as the program shows it, its control characters as '?'.
 std::string title_shown(const PageDesign& d) { return shown_title(record_of(d).name); }
+
+// The design as one line of text at the slide angle `w`, as `--design-text` takes it.
+std::string design_text_of(const PageDesign& d, double w) { return design_text(record_of(d), w); }
+
+// A design text read back: {design, slideAngle}, or {refused: why}.
+val read_design_text_value(const std::string& line)
+{
+    const DesignTextRead read = read_design_text(line);
+    if (!read.ok)
+        return refused(read.refusal);
+    val out = val::object();
+    out.set("design", design_of(read.record));
+    out.set("slideAngle", read.slide_angle);
+    return out;
+}
+
+// A length typed as a decimal or a fraction ("3/16", "1 1/2"), as --set takes it; null when it is
+// not one.
+val parse_length_value(const std::string& text)
+{
+    double value = 0;
+    return parse_length(text, value) ? val(value) : val::null();
+}
 
 // ---- what the design gives ----
 
@@ -457,6 +481,9 @@ EMSCRIPTEN_BINDINGS(zovk_core)
     function("recordText", &text_of_record);
     function("saveIntoText", &save_into_text);
     function("titleShown", &title_shown);
+    function("designText", &design_text_of);
+    function("readDesignText", &read_design_text_value);
+    function("parseLength", &parse_length_value);
     function("derived", &derived);
     function("computedZero", &computed_zero);
     function("events", &events);
