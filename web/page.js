@@ -20,6 +20,10 @@ const page = {
     speed: 2,                // degrees turned per frame
     compare: null,           // {design, result} of the second design, or null
     fromText: null,          // the design of the last design text shown, or null
+    undo: [],                // the designs before the last changes (undoChange)
+    undoing: false,
+    committed: null,         // the design of the last finished change
+    ovalPercent: false,      // the oval's x axis in per cent of the stroke, not design units
     tablesDue: 0,            // generation of the latest change, for the tables that follow it
     timings: [],             // milliseconds from a change to the events row and drawing redrawn
 };
@@ -240,6 +244,7 @@ function buildFields() {
         error.id = 'error-' + field.name;
         cell.append(error);
         row.insertCell().textContent = field.meaning;
+        if (field.name !== 'slide') input.addEventListener('keydown', e => stepField(e, field.name));
         input.addEventListener('input', () => fieldChanged(field.name, false));
         input.addEventListener('change', () => fieldChanged(field.name, true));
     }
@@ -261,6 +266,12 @@ function parseDecimal(text) {
     return Number.isFinite(value) ? value : null;
 }
 
+// A length as --set takes it: a decimal or a fraction of an inch ("3/16", "1 1/2"); null when it is
+// none.
+function parseLength(text) {
+    return page.core.parseLength(text);
+}
+
 function clearFieldErrors() {
     for (const field of page.fields) $('error-' + field.name).textContent = '';
 }
@@ -268,9 +279,9 @@ function clearFieldErrors() {
 function fieldChanged(name, finished) {
     const input = $('field-' + name);
     const error = $('error-' + name);
-    const value = name === 'slide' ? Number(input.value) : parseDecimal(input.value);
+    const value = name === 'slide' ? Number(input.value) : parseLength(input.value);
     if (value === null) {
-        error.textContent = 'not a number';
+        error.textContent = 'not a number (a decimal, or a fraction such as 3/16 or 1 1/2)';
         return;
     }
     const candidate = Object.assign({}, page.edited, { [name]: value });
@@ -296,11 +307,29 @@ function fieldChanged(name, finished) {
         return;
     }
     page.edited = candidate;
-    analyse(candidate, name);
+    analyse(candidate, name, finished);
+}
+
+// Up and Down in a dimension's input: the value it has then times 1.01 or 0.99 (Shift: 1.001 or
+// 0.999), as the live view's PageUp and PageDown, kept to the data file's six decimals so that what
+// is shown, saved and copied as text is what was analysed. A 0 cannot change by a per cent.
+function stepField(e, name) {
+    if (e.key !== 'ArrowUp' && e.key !== 'ArrowDown') return;
+    e.preventDefault();
+    const input = $('field-' + name);
+    const value = parseLength(input.value);
+    if (value === null || value === 0) {
+        $('error-' + name).textContent = value === 0 ? 'a 0 cannot change by a per cent' : 'not a number';
+        return;
+    }
+    const share = e.shiftKey ? 0.001 : 0.01;
+    const stepped = Number((value * (e.key === 'ArrowUp' ? 1 + share : 1 - share)).toFixed(6));
+    input.value = String(stepped);
+    fieldChanged(name, true);
 }
 
 function computeLap() {
-    const opening = parseDecimal($('lap-opening').value), wanted = parseDecimal($('lap-lead').value),
+    const opening = parseLength($('lap-opening').value), wanted = parseLength($('lap-lead').value),
         cutoff = parseDecimal($('lap-cutoff').value);
     if (opening === null || wanted === null || cutoff === null) {
         $('lap-error').textContent = 'not a number';
@@ -315,7 +344,26 @@ function computeLap() {
     $('lap-wanted').hidden = true;
     $('field-lap').value = page.core.numberText(computed.value, 6);
     page.edited = Object.assign({}, page.edited, { lap: computed.value });
-    analyse(page.edited, 'lap');
+    analyse(page.edited, 'lap', true);
+}
+
+// The designs before the last changes, the latest last: each change of a dimension, each design
+// chosen or pasted, goes on top.
+const undoSteps = 100;
+function undoChange() {
+    if (!page.undo.length) return;
+    const before = page.undo.pop();
+    page.undoing = true;
+    try {
+        page.edited = Object.assign({}, before);
+        showFields(before);
+        $('lap-wanted').hidden = true;
+        analyse(page.edited, null, false);
+        page.committed = before;
+    } finally {
+        page.undoing = false;
+    }
+    $('undo').disabled = page.undo.length === 0;
 }
 
 function takeDesign(design) {
@@ -323,15 +371,17 @@ function takeDesign(design) {
     showFields(design);
     $('save-title').value = '';
     $('save-state').textContent = '';
-    analyse(page.edited, null);
+    analyse(page.edited, null, true);
 }
 
 // ---- one change: the module's figures for the design and slide angle, then the drawings ----
 
 // Analyses `design` at the slide angle asked for; on success it becomes the design in use and
 // everything is redrawn, otherwise the reason goes beside the field `source` (or the slide angle)
-// and the last good drawing, figures and tables stay.
-function analyse(design, source) {
+// and the last good drawing, figures and tables stay. `commit`: a change finished (a field left,
+// a step, a design chosen), which the undo steps keep; the designs of the keys typed meanwhile are
+// not kept.
+function analyse(design, source, commit) {
     const started = performance.now();
     const derived = page.core.derived(design);
     const result = derived.refused === undefined ? page.core.slideAngle(design, page.slideAngle, page.exhaustLap) : null;
@@ -348,7 +398,15 @@ function analyse(design, source) {
     }
     clearFieldErrors();
     $('slide-angle-error').textContent = '';
+    if (commit && !page.undoing) {
+        if (page.committed && JSON.stringify(page.committed) !== JSON.stringify(design)) {
+            page.undo.push(page.committed);
+            if (page.undo.length > undoSteps) page.undo.shift();
+        }
+        page.committed = design;
+    }
     page.good = { design, derived, result, angle: page.slideAngle };
+    $('undo').disabled = page.undo.length === 0;
     if (page.crank >= result.poseCount) page.crank = 0;
     showDerived(derived);
     showEventsRow($('events-row'), result, $('events-words'));
@@ -567,6 +625,12 @@ function drawGear() {
     line([j[0] - 12, j[1]], [j[0] + 12, j[1]]);
     g.setLineDash([]);
 
+    // The crank circle: the path of the crank pin b about the crank centre a.
+    g.strokeStyle = colours.grid;
+    g.beginPath();
+    g.arc(...P('a'), Math.abs(design.ab) * view.scale, 0, 2 * Math.PI);
+    g.stroke();
+
     // The linkage.
     g.strokeStyle = colours.gear;
     g.lineWidth = 2;
@@ -593,6 +657,11 @@ function drawGear() {
         const [sx, sy] = P(n);
         g.fillText(n, sx + 5, sy - 5);
     }
+    // m, the lever's end, and n, the valve rod's joint offset mn from it: n above-right as the other
+    // joints, m below-left, so that both read where they meet (mn 0 on a curved slide).
+    const [mx, my] = P('m'), [nx, ny] = P('n');
+    g.fillText('n', nx + 5, ny - 5);
+    g.fillText('m', mx - 14, my + 13);
     g.fillText('j', j[0] + 5, j[1] - 5);
     $('crank-shown').textContent = `crank ${result.forwards || k === 0 ? '' : '-'}${k} degrees`;
 }
@@ -650,34 +719,58 @@ function curve(g, box, xs, ys, colour) {
     g.restore();
 }
 
+// 1, 2 or 5 times a power of ten, about `count` steps over `span`, and a tick's text with the
+// decimals its step needs: as the report's axes.
+function tickStep(span, count) {
+    const raw = span / count;
+    const power = Math.pow(10, Math.floor(Math.log10(raw)));
+    for (const step of [1, 2, 5]) if (step * power >= raw) return step * power;
+    return 10 * power;
+}
+
+function tickText(value, step) {
+    if (Math.abs(value) < step * 1e-6) value = 0;
+    const decimals = step >= 1 ? 0 : Math.ceil(-Math.log10(step) - 1e-9);
+    return value.toFixed(decimals);
+}
+
 function drawOval() {
     const { g, width, height } = setupCanvas($('oval'));
     if (!page.good) return;
     const { design, result } = page.good;
     const ymax = valveRange();
-    const box = diagramBox(width, height, -1, 1, ymax);
-    // Tenths of the stroke.
+    // The piston position as the report plots it, in design units from mid-stroke (front dead centre
+    // left), or in per cent of the stroke from the front dead centre; a compared design in per cent
+    // of its own stroke, or in the units of this one.
+    const percent = page.ovalPercent;
+    const ab = Math.abs(design.ab);
+    const x0 = percent ? -1 : -ab, x1 = percent ? 1 : ab;
+    const box = diagramBox(width, height, x0, x1, ymax);
     g.strokeStyle = colours.grid;
     g.lineWidth = 1;
     g.font = '11px sans-serif';
     g.fillStyle = colours.text;
-    for (let t = 0; t <= 10; ++t) {
-        const [x] = box.map(-1 + t / 5, 0);
-        g.beginPath(); g.moveTo(x, box.top); g.lineTo(x, box.bottom); g.stroke();
-        g.fillText(String(t * 10), x - 6, height - 10);
+    const ticks = percent ? { step: 0.2, text: x => String(Math.round((x + 1) * 50)) }
+        : { step: tickStep(2 * ab, 8), text: x => tickText(x, tickStep(2 * ab, 8)) };
+    for (let x = Math.ceil(x0 / ticks.step - 1e-9) * ticks.step; x <= x1 + ticks.step * 1e-9; x += ticks.step) {
+        const [sx] = box.map(x, 0);
+        g.beginPath(); g.moveTo(sx, box.top); g.lineTo(sx, box.bottom); g.stroke();
+        const label = ticks.text(x);
+        g.fillText(label, sx - g.measureText(label).width / 2, height - 10);
     }
-    lapLines(g, box, design, -1, 1);
-    const ab = design.ab;
+    lapLines(g, box, design, x0, x1);
+    const along = (pistrav, half) => k => percent ? pistrav[k] / half : pistrav[k];
     if (page.compare && page.compare.result && page.compare.result.valtrav) {
-        const other = page.compare.result, otherAb = page.compare.design.ab;
-        curve(g, box, k => other.pistrav[k] / otherAb, other.valtrav, colours.compare);
+        const other = page.compare.result;
+        curve(g, box, along(other.pistrav, Math.abs(page.compare.design.ab)), other.valtrav, colours.compare);
     }
-    curve(g, box, k => result.pistrav[k] / ab, result.valtrav, colours.gear);
+    curve(g, box, along(result.pistrav, ab), result.valtrav, colours.gear);
     const k = Math.min(page.crank, 360);
-    const [mx, my] = box.map(result.pistrav[k] / ab, result.valtrav[k]);
+    const [mx, my] = box.map(along(result.pistrav, ab)(k), result.valtrav[k]);
     g.fillStyle = colours.marker;
     g.beginPath(); g.arc(mx, my, 4, 0, 2 * Math.PI); g.fill();
-    g.fillText('per cent of stroke', box.right - 100, box.top + 10);
+    const axis = percent ? 'per cent of stroke' : 'piston position, design units';
+    g.fillText(axis, box.right - g.measureText(axis).width - 4, box.top + 10);
 }
 
 function drawTravel() {
@@ -814,6 +907,11 @@ function wireControls() {
         download(downloadName(file.name), file.text);
     });
     $('lap-compute').addEventListener('click', computeLap);
+    $('undo').addEventListener('click', undoChange);
+    $('oval-percent').addEventListener('change', e => {
+        page.ovalPercent = e.target.checked;
+        drawAll();
+    });
     $('copy-text').addEventListener('click', () => {
         const text = currentDesignText();
         $('design-text-shown').value = text;
@@ -838,6 +936,9 @@ function wireControls() {
         } else if (e.key === ' ') {
             e.preventDefault();
             setPlaying(!page.playing);
+        } else if (e.key === 'u' || ((e.ctrlKey || e.metaKey) && e.key === 'z')) {
+            e.preventDefault();
+            undoChange();
         }
     });
     $('play').addEventListener('click', () => setPlaying(!page.playing));
@@ -848,7 +949,7 @@ function wireControls() {
     });
     $('speed').addEventListener('input', e => { page.speed = Number(e.target.value); });
     $('exhaust-lap').addEventListener('change', e => {
-        const value = parseDecimal(e.target.value);
+        const value = parseLength(e.target.value);
         if (value === null) {
             $('exhaust-lap-error').textContent = 'not a number';
             return;

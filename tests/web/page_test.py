@@ -142,6 +142,35 @@ def main():
                                         "--design", "3", "--set", "cd=" + typed, "--range", "-30:30:1",
                                         "--format", "csv"), "the notching CSV differs from the native one"
 
+        # Up in cd's input: 1 % more; Shift+Down: 0.1 % less, each of the value it has then, to six
+        # decimals; a fraction typed for pw. The row is the native one of the same values each time,
+        # and three undo steps bring back the row before them.
+        zovkdat = os.path.join(source_dir, "examples", "zovkdat")
+        def native_row_of(*sets):
+            args = ["events", "--file", zovkdat, "--design", "3", "--angles", "25"]
+            for s in sets:
+                args += ["--set", s]
+            return native(*args).splitlines()[-1].split()
+        cd_field = driver.find_element(By.ID, "field-cd")
+        cd_field.send_keys(Keys.ARROW_UP)
+        up = cd_field.get_attribute("value")
+        assert abs(float(up) - round(float(typed) * 1.01, 6)) < 1e-9, "cd after Up: " + up
+        assert [c for c in row_cells(driver, "events-row") if c] == native_row_of("cd=" + up), "after Up"
+        cd_field.send_keys(Keys.SHIFT, Keys.ARROW_DOWN)
+        down = cd_field.get_attribute("value")
+        assert abs(float(down) - round(float(up) * 0.999, 6)) < 1e-9, "cd after Shift+Down: " + down
+        pw_field = driver.find_element(By.ID, "field-pw")
+        pw_field.clear()
+        pw_field.send_keys("1 3/8", Keys.TAB)
+        assert driver.find_element(By.ID, "error-pw").text == ""
+        assert [c for c in row_cells(driver, "events-row") if c] == native_row_of("cd=" + down, "pw=1 3/8"), \
+            "after pw = 1 3/8"
+        for _ in range(3):
+            driver.find_element(By.ID, "undo").click()
+        assert row_cells(driver, "events-row") == page_row, "after three undo steps"
+        assert float(driver.find_element(By.ID, "field-cd").get_attribute("value")) == float(typed)
+        assert driver.find_element(By.ID, "field-pw").get_attribute("value") == "1.5"
+
         # The design as text: the native program takes the line the page gives and answers the same row.
         driver.find_element(By.ID, "copy-text").click()
         design_text = driver.find_element(By.ID, "design-text-shown").get_attribute("value")
