@@ -19,6 +19,7 @@
 #include "cli/commands.h"
 #include "cli/design_report.h"
 #include "cli/design_source.h"
+#include "cli/engine_source.h"
 #include "cli/option_checks.h"
 #include "cli/report_sections.h"
 #include "cli/steam_options.h"
@@ -31,6 +32,7 @@ namespace {
 
 struct ReportOptions {
     DesignOptions design;
+    std::string engine;   // the engine file; empty: none
     std::vector<double> angles;
     std::vector<double> cutoffs;
     std::string output;
@@ -244,6 +246,7 @@ int run_report(const ReportOptions& options)
     check_cutoff_targets(targets);
     const LoadedDesign loaded = load_design(options.design);
     check_not_designs_file(options.output, loaded);
+    const std::optional<EngineData> engine = load_engine(options.engine);
     const std::optional<SteamConditions> steam =
         options.indicator ? std::optional(steam_conditions(options.steam)) : std::nullopt;
     if (!options.indicator && (options.steam.bore || options.steam.pressure || options.steam.back_pressure ||
@@ -286,6 +289,7 @@ Command add_report_command(CLI::App& app)
                   "to scale, oval diagrams, valve travel, the events and cut-off tables, dimensions and angle checks, "
                   "as PDF, SVG or PNG");
     add_design_options(*command, options->design);
+    add_engine_option(*command, options->engine);
     command->add_option("-o,--output", options->output, "the report's file: FILE.pdf, FILE.svg or FILE.png")->required();
     command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then -25 to 25 by 5)")
         ->delimiter(',');
