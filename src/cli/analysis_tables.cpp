@@ -320,3 +320,82 @@ std::string lead_difference_lines(const SettingSheet& sheet, const std::string& 
            "angle 0, where the two leads are equal\n" +
            "the dimension moving it most: " + front_strongest + "; " + back_strongest + "\n";
 }
+
+std::string strongest_words(const char* end, const std::optional<StrongestDimension>& strongest)
+{
+    if (!strongest) return formatted("%s: no dimension found", end);
+    return formatted("%s %s (%.4f per unit of %s)", end, strongest->dimension.c_str(), strongest->rate,
+                     strongest->dimension.c_str());
+}
+
+namespace {
+
+std::string indicator_csv_header()
+{
+    std::string header = "target,gear,slide_angle";
+    for (const char* end : {"front", "back"})
+        for (const char* figure : indicator_figure_names)
+            header += formatted(",%s_%s", end, figure);
+    return header + ",mean_mep,tractive_effort,note\n";
+}
+
+}  // namespace
+
+std::string indicator_csv(const std::vector<IndicatorNotch>& notches)
+{
+    std::string out = indicator_csv_header();
+    for (const IndicatorNotch& notch : notches) {
+        const IndicatorRow* row = notch.row ? &*notch.row : nullptr;
+        std::vector<std::string> fields{csv_number(notch.target), gear_name(notch.gear),
+                                        csv_number(row ? std::optional(row->slide_angle) : std::nullopt)};
+        for (const IndicatorEnd* end : {row ? &row->front : nullptr, row ? &row->back : nullptr})
+            for (int f = 0; f < indicator_figure_count; ++f)
+                fields.push_back(csv_number(end ? indicator_figure(*end, f) : std::nullopt));
+        fields.push_back(csv_number(row ? row->mean_mep : std::nullopt));
+        fields.push_back(csv_number(row ? row->tractive_effort : std::nullopt));
+        fields.push_back(row ? row->note : notch.note);
+        out += csv_line(fields);
+    }
+    return out;
+}
+
+namespace {
+
+const char* const setting_csv_header =
+    "gear,slide_angle,direction,valve_front,valve_back,front_lead,back_lead,front_port,back_port,travel,"
+    "crosshead_front,crosshead_back,note\n";
+
+}  // namespace
+
+std::string setting_text(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest)
+{
+    std::string out = "valve mid position: " +
+           (sheet.mid_position ? formatted("x = %.3f", *sheet.mid_position) : std::string("---")) +
+           " (the mean of its positions at the two dead centres of slide angle 0; the valve's positions below "
+           "are from it, + towards the crank)\n";
+    out += formatted("crosshead at the dead centres: front %.3f, back %.3f (from the middle of its travel, + "
+                     "towards the crank)\n\n",
+                     sheet.crosshead_front, sheet.crosshead_back);
+    out += setting_table(sheet).render();
+    out += "\n" + lead_difference_lines(sheet, strongest_words("front", strongest.front),
+                                        strongest_words("back", strongest.back));
+    return out;
+}
+
+std::string setting_csv(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest)
+{
+    std::string out = setting_csv_header;
+    for (const SettingRow& row : sheet.rows)
+        out += csv_line({setting_gear_name(row.gear), csv_number(row.slide_angle),
+                         row.slide_angle ? (row.forwards ? "forward" : "backward") : "", csv_number(row.valve_front),
+                         csv_number(row.valve_back), csv_number(row.front_lead), csv_number(row.back_lead),
+                         csv_number(row.front_port), csv_number(row.back_port), csv_number(row.travel),
+                         csv_number(sheet.crosshead_front), csv_number(sheet.crosshead_back), row.note});
+    // The leads of full forward less those of full backward, with the dimension strongest on each.
+    out += csv_line({"forward less backward", "", "", "", "", csv_number(sheet.front_lead_difference),
+                     csv_number(sheet.back_lead_difference), "", "", "", "", "",
+                     sheet.front_lead_difference ? "strongest: " + strongest_words("front", strongest.front) + ", " +
+                                                       strongest_words("back", strongest.back)
+                                                 : "no lead difference without both full gears"});
+    return out;
+}

@@ -11,6 +11,7 @@
 #include "analysis/cutoff_solve.h"
 #include "analysis/indicator.h"
 #include "analysis/setting.h"
+#include "assistant/lead_difference.h"
 #include "assistant/sensitivity.h"
 #include "cli/figures_text.h"
 
@@ -137,3 +138,15 @@ inline constexpr EventFigure sensitivity_figures[] = {
 // dimension (four decimals), note.
 TextTable sensitivity_table(const std::vector<SensitivityRow>& rows);
 std::string sensitivity_csv(const std::vector<SensitivityRow>& rows);
+
+// The indicator table as CSV: target, gear, slide angle, both ends' eight figures, the mean of the
+// mean effective pressures, the tractive effort, note.
+std::string indicator_csv(const std::vector<IndicatorNotch>& notches);
+
+// The strongest dimension on one end's lead difference in words: "front dg (0.5451 per unit of dg)".
+std::string strongest_words(const char* end, const std::optional<StrongestDimension>& strongest);
+// The answer of `zovkcal setting` after its line naming the design: the valve's mid position, the
+// crosshead at the dead centres, the sheet and the lead difference in words.
+std::string setting_text(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest);
+// The setting sheet as CSV, with the lead difference and the dimension strongest on it last.
+std::string setting_csv(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest);

@@ -51,16 +51,6 @@ void apply_change(locodata& record, const std::string& change, LoadedDesign& loa
 
 }  // namespace
 
-bool parse_number(const std::string& text, double& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
-}
-
 bool parse_length_value(const std::string& text, double& value)
 {
     return parse_number(text, value) || parse_fraction(text, value);

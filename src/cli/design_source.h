@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/figures_text.h"
 #include "locodata/locodata.h"
 
 struct DesignOptions {
@@ -54,9 +55,8 @@ std::string data_file_named(const DesignOptions& options);
 // comparison).
 LoadedDesign load_design(const DesignOptions& options, const std::string& set_option = "--set");
 
-// A finite number that is the whole text (a --set or --bounds value); for a --set value, a
-// fraction such as "3/16" or "1 1/2" too (parse_length_value).
-bool parse_number(const std::string& text, double& value);
+// A --set value: a finite number that is the whole text (parse_number), or a fraction such as
+// "3/16" or "1 1/2".
 bool parse_length_value(const std::string& text, double& value);
 
 // The title of a record as the program lists it.

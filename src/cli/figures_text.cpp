@@ -2,10 +2,21 @@
 #include "cli/figures_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cmath>
 
 #include "platform/formatted.h"
+
+bool parse_number(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+}
 
 std::string csv_field(const std::string& text)
 {

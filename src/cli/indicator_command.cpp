@@ -33,32 +33,7 @@ struct IndicatorOptions {
     double png_dpi = 150;
 };
 
-std::string csv_header()
-{
-    std::string header = "target,gear,slide_angle";
-    for (const char* end : {"front", "back"})
-        for (const char* figure : indicator_figure_names)
-            header += formatted(",%s_%s", end, figure);
-    return header + ",mean_mep,tractive_effort,note\n";
-}
-
-void print_csv(const std::vector<IndicatorNotch>& notches)
-{
-    std::string out = csv_header();
-    for (const IndicatorNotch& notch : notches) {
-        const IndicatorRow* row = notch.row ? &*notch.row : nullptr;
-        std::vector<std::string> fields{csv_number(notch.target), gear_name(notch.gear),
-                                        csv_number(row ? std::optional(row->slide_angle) : std::nullopt)};
-        for (const IndicatorEnd* end : {row ? &row->front : nullptr, row ? &row->back : nullptr})
-            for (int f = 0; f < indicator_figure_count; ++f)
-                fields.push_back(csv_number(end ? indicator_figure(*end, f) : std::nullopt));
-        fields.push_back(csv_number(row ? row->mean_mep : std::nullopt));
-        fields.push_back(csv_number(row ? row->tractive_effort : std::nullopt));
-        fields.push_back(row ? row->note : notch.note);
-        out += csv_line(fields);
-    }
-    print_answer(out);
-}
+void print_csv(const std::vector<IndicatorNotch>& notches) { print_answer(indicator_csv(notches)); }
 
 void print_json(const std::vector<IndicatorNotch>& notches, const LoadedDesign& loaded, const SteamConditions& steam,
                 const IndicatorOptions& options)

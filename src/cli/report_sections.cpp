@@ -89,13 +89,6 @@ IndicatorSection indicator_section(const std::vector<IndicatorNotch>& notches, c
     return section;
 }
 
-std::string strongest_words(const char* end, const std::optional<StrongestDimension>& strongest)
-{
-    if (!strongest) return formatted("%s: no dimension found", end);
-    return formatted("%s %s (%.4f per unit of %s)", end, strongest->dimension.c_str(), strongest->rate,
-                     strongest->dimension.c_str());
-}
-
 void add_setting(ReportContent& content, const SettingSheet& sheet, const LeadDifferenceDimensions& strongest)
 {
     content.setting = report_table("Valve setting: the valve from its mid position at the dead centres (lap plus "

@@ -10,6 +10,7 @@
 #include "analysis/indicator.h"
 #include "analysis/setting.h"
 #include "assistant/lead_difference.h"
+#include "cli/analysis_tables.h"
 #include "cli/design_source.h"
 #include "cli/output.h"
 #include "report/report.h"
@@ -41,5 +42,3 @@ IndicatorSection indicator_section(const std::vector<IndicatorNotch>& notches, c
 // The setting sheet's table and its lines on the lead difference, into `content`.
 void add_setting(ReportContent& content, const SettingSheet& sheet, const LeadDifferenceDimensions& strongest);
 
-// The strongest dimension on one end's lead difference in words: "front dg (0.5451 per unit of dg)".
-std::string strongest_words(const char* end, const std::optional<StrongestDimension>& strongest);

@@ -30,42 +30,15 @@ struct SettingOptions {
     Format format = Format::text;
 };
 
-const char* const csv_header =
-    "gear,slide_angle,direction,valve_front,valve_back,front_lead,back_lead,front_port,back_port,travel,"
-    "crosshead_front,crosshead_back,note\n";
-
 void print_text(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest, const LoadedDesign& loaded)
 {
-    std::string out = "valve setting: " + shown_title(loaded.record.name) + " (" + shown_text(loaded.source()) + ")\n";
-    out += "valve mid position: " +
-           (sheet.mid_position ? formatted("x = %.3f", *sheet.mid_position) : std::string("---")) +
-           " (the mean of its positions at the two dead centres of slide angle 0; the valve's positions below "
-           "are from it, + towards the crank)\n";
-    out += formatted("crosshead at the dead centres: front %.3f, back %.3f (from the middle of its travel, + "
-                     "towards the crank)\n\n",
-                     sheet.crosshead_front, sheet.crosshead_back);
-    out += setting_table(sheet).render();
-    out += "\n" + lead_difference_lines(sheet, strongest_words("front", strongest.front),
-                                        strongest_words("back", strongest.back));
-    print_answer(out);
+    print_answer("valve setting: " + shown_title(loaded.record.name) + " (" + shown_text(loaded.source()) + ")\n" +
+                 setting_text(sheet, strongest));
 }
 
 void print_csv(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest)
 {
-    std::string out = csv_header;
-    for (const SettingRow& row : sheet.rows)
-        out += csv_line({setting_gear_name(row.gear), csv_number(row.slide_angle),
-                         row.slide_angle ? (row.forwards ? "forward" : "backward") : "", csv_number(row.valve_front),
-                         csv_number(row.valve_back), csv_number(row.front_lead), csv_number(row.back_lead),
-                         csv_number(row.front_port), csv_number(row.back_port), csv_number(row.travel),
-                         csv_number(sheet.crosshead_front), csv_number(sheet.crosshead_back), row.note});
-    // The leads of full forward less those of full backward, with the dimension strongest on each.
-    out += csv_line({"forward less backward", "", "", "", "", csv_number(sheet.front_lead_difference),
-                     csv_number(sheet.back_lead_difference), "", "", "", "", "",
-                     sheet.front_lead_difference ? "strongest: " + strongest_words("front", strongest.front) + ", " +
-                                                       strongest_words("back", strongest.back)
-                                                 : "no lead difference without both full gears"});
-    print_answer(out);
+    print_answer(setting_csv(sheet, strongest));
 }
 
 nlohmann::json strongest_json(const std::optional<StrongestDimension>& strongest)
