@@ -24,6 +24,13 @@ const page = {
     undoing: false,
     committed: null,         // the design of the last finished change
     ovalPercent: false,      // the oval's x axis in per cent of the stroke, not design units
+    anchorFor: 'af',         // the dimension entered as 0 for the anchor-link solution
+    tuneWorker: null,        // the worker running a tune, or null
+    tuneMessages: 0,         // progress messages of the tune running or last run
+    tuned: null,             // the tuned design of the last tune that found one
+    comparison: null,        // the module's comparison of the design with the one compared
+    indicator: null,         // the last indicator table
+    setting: null,           // the setting sheet of the design
     tablesDue: 0,            // generation of the latest change, for the tables that follow it
     timings: [],             // milliseconds from a change to the events row and drawing redrawn
 };
@@ -303,7 +310,11 @@ function fieldChanged(name, finished) {
         error.textContent = '0: give the port opening, lead and cut-off wanted below';
         return;
     } else if (value === 0 && (name === 'af' || name === 'at')) {
-        error.textContent = 'the anchor-link solution for a zero ' + name + ' is in the native program\'s design dialogue';
+        // The dialogue asks for the lead wanted; the lever's lead of the design is offered.
+        page.anchorFor = name;
+        $('anchor-wanted').hidden = false;
+        if (page.good) $('anchor-lead').value = page.core.numberText(page.good.derived.lead, 6);
+        error.textContent = '0: give the lead wanted below for the anchor-link solution';
         return;
     }
     page.edited = candidate;
@@ -326,6 +337,27 @@ function stepField(e, name) {
     const stepped = Number((value * (e.key === 'ArrowUp' ? 1 + share : 1 - share)).toFixed(6));
     input.value = String(stepped);
     fieldChanged(name, true);
+}
+
+// The anchor-link solution for the lead wanted: af, fg, gh and mh (and at, entered as 0) of the
+// module, into the fields, as one change.
+function computeAnchor() {
+    const lead = parseLength($('anchor-lead').value);
+    if (lead === null) {
+        $('anchor-error').textContent = 'the lead must be a number';
+        return;
+    }
+    const start = Object.assign({}, page.edited, { [page.anchorFor]: 0 });
+    const solved = page.core.anchorSolution(start, page.anchorFor === 'at', lead);
+    if (solved.refused !== undefined) {
+        $('anchor-error').textContent = solved.refused;
+        return;
+    }
+    $('anchor-error').textContent = '';
+    $('anchor-wanted').hidden = true;
+    page.edited = Object.assign({}, solved.design);
+    showFields(page.edited);
+    if (analyse(page.edited, page.anchorFor, true)) $('status').textContent = solved.text;
 }
 
 function computeLap() {
@@ -533,6 +565,15 @@ function updateTables() {
         return;
     }
     fillTable($('cutoffs'), cut.table, marksOf(cut.marked, cut.imbalance));
+    updateComparison();
+    page.setting = page.core.setting(design, []);
+    if (page.setting.refused === undefined) {
+        const text = page.setting.text;
+        const tableAt = text.indexOf(page.setting.table.text);
+        $('setting-head').textContent = tableAt >= 0 ? text.slice(0, tableAt).trimEnd() : '';
+        fillTable($('setting'), page.setting.table, null);
+        $('setting-words').textContent = tableAt >= 0 ? text.slice(tableAt + page.setting.table.text.length).trim() : text;
+    }
     const sensitivity = page.core.sensitivity(design, [page.good.angle]);
     if (sensitivity.table) fillTable($('sensitivity'), sensitivity.table, null);
     const list = $('cutoff-words');
@@ -891,6 +932,7 @@ function wireControls() {
         page.compare = design ? { design, result: compareResult(design) } : null;
         showCompare();
         drawAll();
+        updateComparison();
     });
     $('file-input').addEventListener('change', e => { if (e.target.files.length) readFile(e.target.files[0]); });
     const zone = $('drop-zone');
@@ -908,6 +950,16 @@ function wireControls() {
     });
     $('lap-compute').addEventListener('click', computeLap);
     $('undo').addEventListener('click', undoChange);
+    $('anchor-compute').addEventListener('click', computeAnchor);
+    $('tune-start').addEventListener('click', startTune);
+    $('tune-cancel').addEventListener('click', () => {
+        if (page.tuneWorker) tuneFinished('cancelled');
+    });
+    $('tune-take').addEventListener('click', takeTuned);
+    $('indicator-compute').addEventListener('click', computeIndicator);
+    $('indicator-csv').addEventListener('click', () => { if (page.indicator) download('indicator.csv', page.indicator.csv, 'text/csv'); });
+    $('setting-csv').addEventListener('click', () => { if (page.setting && page.setting.csv) download('setting.csv', page.setting.csv, 'text/csv'); });
+    $('comparison-csv').addEventListener('click', () => { if (page.comparison) download('compare.csv', page.comparison.csv, 'text/csv'); });
     $('oval-percent').addEventListener('change', e => {
         page.ovalPercent = e.target.checked;
         drawAll();
@@ -964,6 +1016,179 @@ function wireControls() {
     $('notch-copy').addEventListener('click', copyNotching);
     $('notch-csv').addEventListener('click', () => { if (page.notching) download('notching.csv', page.notching.csv, 'text/csv'); });
     window.addEventListener('resize', drawAll);
+}
+
+// The comparison of the design drawn (A) with the one compared (B), as `zovkcal compare` gives it,
+// at its default slide angles and the cut-off targets of the page.
+function updateComparison() {
+    $('comparison-panel').hidden = !page.compare;
+    page.comparison = null;
+    if (!page.compare || !page.good) return;
+    const targets = cutoffTargets();
+    const c = page.core.compare(page.good.design, page.compare.design, [], targets.values || []);
+    if (c.refused !== undefined) {
+        $('comparison-summary').textContent = c.refused;
+        return;
+    }
+    page.comparison = c;
+    $('comparison-summary').textContent = 'summary: ' + c.summary;
+    for (const name of ['dimensions', 'quantities', 'events', 'cutoffs', 'checks'])
+        fillTable($('comparison-' + name), c[name], null);
+}
+
+// ---- the tuner: in a worker of its own, so that the page goes on answering ----
+
+// A worker from a Blob of the module's own text and the tune's handler: a page opened from disk
+// may not start a worker from a script file beside it. The module's factory is a self-contained
+// function (its WebAssembly inlined) whose text is its source.
+function tuneWorkerSource() {
+    const handler = () => {
+        const ready = ZovkCore();
+        onmessage = e => ready.then(core => {
+            const { design, choices, designLine } = e.data;
+            let last = 0;
+            const answer = core.tune(design, choices, designLine, (evaluations, best) => {
+                const now = Date.now();
+                if (now - last >= 20) {
+                    last = now;
+                    postMessage({ evaluations, best });
+                }
+            });
+            postMessage({ answer });
+        });
+    };
+    return 'var _scriptDir;\nvar ZovkCore = (' + ZovkCore.toString() + ');\n(' + handler.toString() + ')();\n';
+}
+
+function tuneChoices() {
+    const words = id => $(id).value.split(/[\s,]+/).filter(w => w);
+    const choices = { vary: words('tune-vary'), bounds: words('tune-bounds') };
+    const cutoffs = words('tune-cutoffs').map(parseDecimal);
+    if (cutoffs.some(v => v === null)) return { error: 'the cut-offs are numbers' };
+    if (cutoffs.length) choices.cutoffs = cutoffs;
+    if ($('tune-gears').value) choices.gears = [$('tune-gears').value];
+    if ($('tune-keep-lead').checked) {
+        const tolerance = parseDecimal($('tune-lead-tolerance').value);
+        if (tolerance === null) return { error: 'the lead tolerance is a number' };
+        choices.leadTolerance = tolerance;
+    } else {
+        choices.noKeepLead = true;
+    }
+    choices.freeMidGear = $('tune-free-mid-gear').checked;
+    const most = parseDecimal($('tune-max-evals').value);
+    if (most === null) return { error: 'the evaluations are a number' };
+    choices.maxEvals = most;
+    return { choices };
+}
+
+// Where the design came from, for the answer's first line as the command line has it.
+function designSource() {
+    const choice = $('design-choice').value;
+    const chosen = chosenDesign(choice);
+    let source = choice === 'builtin' ? 'built-in design'
+        : choice.startsWith('example:') ? `examples, design ${Number(choice.slice(8)) + 1}`
+        : choice.startsWith('file:') ? `${page.file.name}, design ${Number(choice.slice(5)) + 1}`
+        : 'design text';
+    if (chosen && JSON.stringify(chosen) !== JSON.stringify(page.good.design)) source += ', changed on the page';
+    return source;
+}
+
+function tuneFinished(state) {
+    if (page.tuneWorker) page.tuneWorker.terminate();
+    page.tuneWorker = null;
+    $('tune-start').disabled = false;
+    $('tune-cancel').disabled = true;
+    $('tune-state').textContent = state;
+}
+
+function startTune() {
+    if (!page.good || page.tuneWorker) return;
+    const asked = tuneChoices();
+    $('tune-error').textContent = asked.error || '';
+    if (asked.error) return;
+    const design = page.good.design;
+    const designLine = `design: ${page.core.titleShown(design)} (${designSource()})\n`;
+    let worker;
+    try {
+        worker = new Worker(URL.createObjectURL(new Blob([tuneWorkerSource()], { type: 'text/javascript' })));
+    } catch (e) {
+        $('tune-error').textContent = 'this browser cannot start a worker for the tune: ' + e;
+        return;
+    }
+    page.tuneWorker = worker;
+    page.tuneMessages = 0;
+    page.tuned = null;
+    $('tune-take').disabled = true;
+    $('tune-answer').textContent = '';
+    $('tune-start').disabled = true;
+    $('tune-cancel').disabled = false;
+    $('tune-progress').max = asked.choices.maxEvals;
+    $('tune-progress').value = 0;
+    $('tune-state').textContent = 'tuning: starting';
+    worker.onmessage = e => {
+        if (page.tuneWorker !== worker) return;
+        if (e.data.answer === undefined) {
+            ++page.tuneMessages;
+            $('tune-progress').value = e.data.evaluations;
+            $('tune-state').textContent = `tuning: ${e.data.evaluations} of ${asked.choices.maxEvals} evaluations, ` +
+                `best objective ${e.data.best.toPrecision(6)}`;
+            return;
+        }
+        const answer = e.data.answer;
+        if (answer.refused !== undefined) {
+            tuneFinished('');
+            $('tune-error').textContent = answer.refused;
+            return;
+        }
+        $('tune-progress').value = answer.evaluations;
+        $('tune-answer').textContent = answer.text;
+        page.tuned = answer.found ? answer.tuned : null;
+        $('tune-take').disabled = !page.tuned;
+        tuneFinished(answer.found ? `done: ${answer.evaluations} evaluations` : 'done: no design within the bounds passes every check');
+    };
+    worker.onerror = e => {
+        tuneFinished('');
+        $('tune-error').textContent = 'the tune failed: ' + (e.message || 'an error in its worker');
+    };
+    worker.postMessage({ design, choices: asked.choices, designLine });
+}
+
+function takeTuned() {
+    if (!page.tuned) return;
+    const tuned = Object.assign({}, page.tuned);
+    page.edited = tuned;
+    showFields(tuned);
+    if (analyse(tuned, null, true)) $('status').textContent = `${page.core.titleShown(tuned)}: the tuned design; save it into the data file to keep it`;
+}
+
+// ---- the indicator diagrams ----
+
+function computeIndicator() {
+    if (!page.good) return;
+    const number = id => $(id).value.trim() === '' ? null : parseLength($(id).value);
+    const options = {};
+    for (const [id, name] of [['indicator-bore', 'bore'], ['indicator-pressure', 'pressure'],
+        ['indicator-back-pressure', 'backPressure'], ['indicator-clearance', 'clearance'], ['indicator-wheel', 'wheel']]) {
+        const value = number(id);
+        if ($(id).value.trim() !== '' && value === null) {
+            $('indicator-error').textContent = `${name}: not a number`;
+            return;
+        }
+        if (value !== null) options[name] = value;
+    }
+    const targets = cutoffTargets();
+    if (targets.values) options.cutoffs = targets.values;
+    const answer = page.core.indicator(page.good.design, options, page.exhaustLap);
+    if (answer.refused !== undefined) {
+        $('indicator-error').textContent = answer.refused.replace('--back-pressure', 'the back pressure')
+            .replace('--pressure', 'the steam pressure').replace('--bore', 'the bore').replace('--clearance', 'the clearance')
+            .replace('--wheel', 'the wheel');
+        return;
+    }
+    $('indicator-error').textContent = '';
+    page.indicator = answer;
+    fillTable($('indicator'), answer.table, null);
+    $('indicator-csv').disabled = false;
 }
 
 function showCompare() {

@@ -171,6 +171,70 @@ def main():
         assert float(driver.find_element(By.ID, "field-cd").get_attribute("value")) == float(typed)
         assert driver.find_element(By.ID, "field-pw").get_attribute("value") == "1.5"
 
+        # The tuner in its worker: progress shown while it runs, the page answering a click at once
+        # and never busy for more than 50 ms, and the answer the native tune's after its first line.
+        # A second tune is cancelled: nothing more arrives from it.
+        # A click's delay is from its input event to its handler, as the page sees it.
+        driver.execute_script("""
+            window.longTasks = [];
+            window.clickDelays = [];
+            new PerformanceObserver(list => { for (const e of list.getEntries()) longTasks.push(e.duration); })
+                .observe({ entryTypes: ['longtask'] });
+            document.addEventListener('click', e => clickDelays.push(performance.now() - e.timeStamp), true);""")
+        time.sleep(0.2)
+        driver.execute_script("window.longTasks.length = 0;")
+        driver.find_element(By.ID, "tune-start").click()
+        answered = []
+        driver.execute_script("window.clickDelays.length = 0;")
+        while driver.find_element(By.ID, "tune-cancel").is_enabled():
+            before = driver.find_element(By.ID, "play").text
+            driver.find_element(By.ID, "play").click()
+            answered.append(driver.find_element(By.ID, "play").text != before)
+        assert driver.find_element(By.ID, "tune-error").text == "", driver.find_element(By.ID, "tune-error").text
+        delays = driver.execute_script("return window.clickDelays")
+        assert answered and all(answered) and len(delays) == len(answered), (answered, delays)
+        assert max(delays) < 100, f"a click waited {max(delays):.0f} ms for the page while tuning"
+        assert driver.execute_script("return page.tuneMessages") > 0, "no progress shown"
+        long_tasks = driver.execute_script("return window.longTasks")
+        assert not [t for t in long_tasks if t > 50], f"the page was busy for {long_tasks} ms while tuning"
+        tune_answer = driver.find_element(By.ID, "tune-answer").get_attribute("textContent")
+        native_tune = native("tune", "--file", zovkdat, "--design", "3", "--set", "cd=" + typed)
+        assert tune_answer.split("\n")[1:] == native_tune.split("\n")[1:], f"the tune answer:\n{tune_answer}\nnative:\n{native_tune}"
+        assert tune_answer.startswith("design: Main_line_0_8_0 (examples, design 3, changed on the page)\n"), tune_answer[:80]
+        driver.find_element(By.ID, "tune-start").click()
+        driver.find_element(By.ID, "tune-cancel").click()
+        assert driver.find_element(By.ID, "tune-state").text == "cancelled"
+        time.sleep(1)
+        assert driver.find_element(By.ID, "tune-answer").text == "" and driver.find_element(By.ID, "tune-start").is_enabled()
+        print(f"tune: {len(delays)} clicks answered meanwhile, slowest after {max(delays):.1f} ms; "
+              f"longest task {max(long_tasks, default=0):.0f} ms")
+
+        # The setting sheet and the indicator figures of the design as the command line gives them,
+        # and the comparison's summary with example 1.
+        setting = native("setting", "--file", zovkdat, "--design", "3", "--set", "cd=" + typed).split("\n")
+        assert driver.find_element(By.ID, "setting-head").get_attribute("textContent").split("\n") == setting[1:3]
+        for field, value in (("indicator-bore", "20"), ("indicator-pressure", "214.7"), ("indicator-back-pressure", "17.7"),
+                             ("indicator-wheel", "60")):
+            driver.find_element(By.ID, field).send_keys(value)
+        driver.find_element(By.ID, "indicator-compute").click()
+        assert driver.find_element(By.ID, "indicator-error").text == ""
+        driver.find_element(By.ID, "indicator-csv").click()
+        indicator_csv = os.path.join(downloads, "indicator.csv")
+        wait_for(driver, lambda d: os.path.exists(indicator_csv) and not os.path.exists(indicator_csv + ".crdownload"),
+                 "the indicator CSV")
+        time.sleep(0.2)
+        with open(indicator_csv, encoding="latin-1") as csv:
+            assert csv.read() == native("indicator", "--file", zovkdat, "--design", "3", "--set", "cd=" + typed,
+                                        "--bore", "20", "--pressure", "214.7", "--back-pressure", "17.7", "--wheel", "60",
+                                        "--format", "csv")
+        Select(driver.find_element(By.ID, "compare-choice")).select_by_value("example:0")
+        wait_for(driver, lambda d: d.find_element(By.ID, "comparison-summary").text.startswith("summary: "),
+                 "the comparison")
+        summary = driver.find_element(By.ID, "comparison-summary").text
+        native_compare = native("compare", "--file", zovkdat, "--design", "3", "--set", "cd=" + typed, "--with", "1")
+        assert summary == native_compare.split("\n")[2], f"{summary}\n{native_compare.split(chr(10))[2]}"
+        Select(driver.find_element(By.ID, "compare-choice")).select_by_value("")
+
         # The design as text: the native program takes the line the page gives and answers the same row.
         driver.find_element(By.ID, "copy-text").click()
         design_text = driver.find_element(By.ID, "design-text-shown").get_attribute("value")
