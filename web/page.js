@@ -950,6 +950,12 @@ function wireControls() {
     });
     $('lap-compute').addEventListener('click', computeLap);
     $('undo').addEventListener('click', undoChange);
+    $('print-report').addEventListener('click', () => {
+        buildReport();
+        window.print();
+    });
+    $('report-paper').addEventListener('change', reportPage);
+    window.addEventListener('beforeprint', buildReport);
     $('anchor-compute').addEventListener('click', computeAnchor);
     $('tune-start').addEventListener('click', startTune);
     $('tune-cancel').addEventListener('click', () => {
@@ -1189,6 +1195,97 @@ function computeIndicator() {
     page.indicator = answer;
     fillTable($('indicator'), answer.table, null);
     $('indicator-csv').disabled = false;
+}
+
+// ---- the report for printing, laid out as the native program's ----
+
+// A table of the module's as a report table: its columns from `from` to `to` (the key columns
+// `keep` first), so that a wide table goes on paper in two parts, never cut.
+function tablePart(data, keep, from, to) {
+    const pick = list => [...list.slice(0, keep), ...list.slice(from, to)];
+    return { upper: pick(data.upper), lower: pick(data.lower), rows: data.rows.map(pick) };
+}
+
+function reportTable(parent, heading, data, marks, wide) {
+    const block = parent.appendChild(document.createElement('div'));
+    block.className = 'report-block';
+    block.appendChild(document.createElement('h3')).textContent = heading;
+    const table = block.appendChild(document.createElement('table'));
+    table.className = wide ? 'figures wide' : 'figures';
+    fillTable(table, data, marks);
+    return table;
+}
+
+function reportWords(parent, words) {
+    if (!words.length) return;
+    const list = parent.appendChild(document.createElement('p'));
+    list.className = 'words';
+    list.textContent = words.join('; ');
+}
+
+// The paper and its side: landscape, since the events table is wide.
+function reportPage() {
+    let style = $('report-page-style');
+    if (!style) {
+        style = document.head.appendChild(document.createElement('style'));
+        style.id = 'report-page-style';
+    }
+    style.textContent = `@page { size: ${$('report-paper').value} landscape; margin: 10mm; }`;
+}
+
+// The title block, the drawings at the slide angle shown, the events at the default slide angles
+// (in two parts: both ends' events, then the die block's and the valve's travel), the cut-off table,
+// the dimensions and the angle checks, with the imbalances in words as the report says them.
+function buildReport() {
+    if (!page.good) return;
+    reportPage();
+    const { design, derived } = page.good;
+    const title = $('report-title');
+    title.textContent = '';
+    title.appendChild(document.createElement('h2')).textContent = `${page.core.titleShown(design)}: outside Joy valve gear`;
+    const lines = title.appendChild(document.createElement('p'));
+    lines.className = 'title-lines';
+    lines.textContent = `${designSource()}; drawn at slide angle ${page.core.numberText(page.good.angle, 3)} degrees; ` +
+        `mid gear ${derived.wMidText.trim()} degrees, lead ${page.core.numberText(derived.lead, 6)}; ` +
+        `design text: ${currentDesignText()}`;
+
+    const drawings = $('report-drawings');
+    drawings.textContent = '';
+    for (const [id, whole] of [['gear', true], ['oval', false], ['travel', false]]) {
+        const img = drawings.appendChild(document.createElement('img'));
+        img.src = $(id).toDataURL('image/png');
+        img.alt = $(id).getAttribute('aria-label');
+        if (whole) img.className = 'whole';
+    }
+
+    const tables = $('report-tables');
+    tables.textContent = '';
+    const events = page.core.events(design, page.core.defaultAngles(design), page.exhaustLap);
+    if (events.refused === undefined) {
+        // Slide angle and direction, then each end's figures, then the travel columns.
+        const ends = 2 + 2 * (events.rows.length ? Object.keys(events.rows[0].figures.front).length : 0);
+        const marks = eventMarks(events);
+        reportTable(tables, 'Valve events: both cylinder ends', tablePart(events.table, 2, 2, ends), marks, true);
+        reportTable(tables, 'Valve events: the die block and the valve', tablePart(events.table, 2, ends, events.table.lower.length), null, true);
+        reportWords(tables, events.rows.flatMap(r => r.imbalance.words));
+    }
+    const targets = cutoffTargets();
+    const cut = targets.values ? page.core.cutoffs(design, targets.values, targets.limit) : null;
+    if (cut && cut.refused === undefined) {
+        reportTable(tables, 'Slide angle for each cut-off', cut.table, marksOf(cut.marked, cut.imbalance), false);
+        reportWords(tables, cut.imbalance.flatMap(f => f.words));
+    }
+    const dimensions = { upper: ['', '', ''], lower: ['dimension', 'value', 'what it is'], rows: [] };
+    for (const field of page.fields)
+        dimensions.rows.push([field.name, field.name === 'slide' ? String(design.slide) : page.core.numberText(design[field.name], 6), field.meaning]);
+    // The dimensions and the angle checks side by side, as the native report sets them.
+    const pair = tables.appendChild(document.createElement('div'));
+    pair.className = 'report-pair';
+    reportTable(pair, 'Dimensions', dimensions, null, false);
+    const checks = { upper: ['', '', '', '', ''], lower: ['check', 'measure', 'value', 'limit', 'result'], rows: [] };
+    for (const c of derived.checks)
+        checks.rows.push([c.name, c.measure, c.text, c.limitText, c.passes ? 'pass' : 'fails: ' + c.warning]);
+    reportTable(pair, 'Angle checks', checks, null, false);
 }
 
 function showCompare() {

@@ -9,6 +9,7 @@ phone's 390 x 844 go into the scratch directory, to be looked at.
 
     page_test.py ZOVKCAL WEB_DIR SOURCE_DIR SCRATCH_DIR
 """
+import base64
 import json
 import os
 import shutil
@@ -234,6 +235,34 @@ def main():
         native_compare = native("compare", "--file", zovkdat, "--design", "3", "--set", "cd=" + typed, "--with", "1")
         assert summary == native_compare.split("\n")[2], f"{summary}\n{native_compare.split(chr(10))[2]}"
         Select(driver.find_element(By.ID, "compare-choice")).select_by_value("")
+
+        # The print view to PDF, A4 and Letter: within three pages, and every row of every table of
+        # the report whole on one line of the PDF's text, its last column's heading there too.
+        for paper in ("A4", "letter"):
+            Select(driver.find_element(By.ID, "report-paper")).select_by_value(paper)
+            driver.execute_script("buildReport();")
+            tables = driver.execute_script("""
+                return [...document.querySelectorAll('#report table')].map(t => ({
+                    heading: t.previousElementSibling.textContent,
+                    last: [...t.querySelectorAll('thead tr:last-child th')].pop().textContent,
+                    rows: [...t.querySelectorAll('tbody tr')].map(r => [...r.cells].map(c => c.textContent).filter(c => c))
+                }));""")
+            pdf = driver.execute_cdp_cmd("Page.printToPDF", {"preferCSSPageSize": True})
+            pdf_file = os.path.join(scratch, f"report_{paper}.pdf")
+            with open(pdf_file, "wb") as out:
+                out.write(base64.b64decode(pdf["data"]))
+            text = subprocess.run(["pdftotext", "-layout", pdf_file, "-"], capture_output=True, text=True,
+                                  check=True).stdout
+            pages = text.count("\f")
+            assert 1 <= pages <= 3, f"{paper}: {pages} pages"
+            lines = [" ".join(line.split()) for line in text.splitlines()]
+            assert len(tables) == 5, [t["heading"] for t in tables]
+            for table in tables:
+                assert any(table["last"] in line for line in lines), f"{paper} {table['heading']}: no {table['last']}"
+                for row in table["rows"]:
+                    whole = " ".join(" ".join(cell.split()) for cell in row)
+                    assert any(whole in line for line in lines), f"{paper} {table['heading']}: row cut: {whole}"
+            print(f"report on {paper}: {pages} pages, {sum(len(t['rows']) for t in tables)} table rows whole")
 
         # The design as text: the native program takes the line the page gives and answers the same row.
         driver.find_element(By.ID, "copy-text").click()
