@@ -544,42 +544,68 @@ function cutoffTargets() {
     return { values, limit };
 }
 
+// The tables that follow a change, one slice each, so that no slice holds the page long: the
+// design text, the notching table, the cut-off table with its words, the comparison, the setting
+// sheet and the sensitivity.
+function tableSlices() {
+    const design = page.good.design;
+    return [
+        () => {
+            const text = currentDesignText();
+            $('design-text-shown').value = text;
+            keepInAddress(text);
+        },
+        () => {
+            const notch = notchingAngles();
+            $('notch-error').textContent = notch.error || '';
+            if (notch.angles) {
+                page.notching = page.core.events(design, notch.angles, page.exhaustLap);
+                fillTable($('notching'), page.notching.table, eventMarks(page.notching));
+            }
+        },
+        () => {
+            const targets = cutoffTargets();
+            $('cutoff-error').textContent = targets.error || '';
+            if (!targets.values) return;
+            const cut = page.core.cutoffs(design, targets.values, targets.limit);
+            if (cut.refused !== undefined) {
+                $('cutoff-error').textContent = cut.refused;
+                return;
+            }
+            fillTable($('cutoffs'), cut.table, marksOf(cut.marked, cut.imbalance));
+            const list = $('cutoff-words');
+            list.textContent = '';
+            for (const f of cut.imbalance)
+                for (const w of f.words) list.appendChild(document.createElement('li')).textContent = w;
+        },
+        updateComparison,
+        () => {
+            page.setting = page.core.setting(design, []);
+            if (page.setting.refused !== undefined) return;
+            const text = page.setting.text;
+            const tableAt = text.indexOf(page.setting.table.text);
+            $('setting-head').textContent = tableAt >= 0 ? text.slice(0, tableAt).trimEnd() : '';
+            fillTable($('setting'), page.setting.table, null);
+            $('setting-words').textContent = tableAt >= 0 ? text.slice(tableAt + page.setting.table.text.length).trim() : text;
+        },
+        () => {
+            const sensitivity = page.core.sensitivity(design, [page.good.angle]);
+            if (sensitivity.table) fillTable($('sensitivity'), sensitivity.table, null);
+        },
+    ];
+}
+
+// Runs the slices one task after another; a later change stops what is left of an earlier one.
 function updateTables() {
     if (!page.good) return;
-    const design = page.good.design;
-    const text = currentDesignText();
-    $('design-text-shown').value = text;
-    keepInAddress(text);
-    const notch = notchingAngles();
-    $('notch-error').textContent = notch.error || '';
-    if (notch.angles) {
-        page.notching = page.core.events(design, notch.angles, page.exhaustLap);
-        fillTable($('notching'), page.notching.table, eventMarks(page.notching));
-    }
-    const targets = cutoffTargets();
-    $('cutoff-error').textContent = targets.error || '';
-    if (!targets.values) return;
-    const cut = page.core.cutoffs(design, targets.values, targets.limit);
-    if (cut.refused !== undefined) {
-        $('cutoff-error').textContent = cut.refused;
-        return;
-    }
-    fillTable($('cutoffs'), cut.table, marksOf(cut.marked, cut.imbalance));
-    updateComparison();
-    page.setting = page.core.setting(design, []);
-    if (page.setting.refused === undefined) {
-        const text = page.setting.text;
-        const tableAt = text.indexOf(page.setting.table.text);
-        $('setting-head').textContent = tableAt >= 0 ? text.slice(0, tableAt).trimEnd() : '';
-        fillTable($('setting'), page.setting.table, null);
-        $('setting-words').textContent = tableAt >= 0 ? text.slice(tableAt + page.setting.table.text.length).trim() : text;
-    }
-    const sensitivity = page.core.sensitivity(design, [page.good.angle]);
-    if (sensitivity.table) fillTable($('sensitivity'), sensitivity.table, null);
-    const list = $('cutoff-words');
-    list.textContent = '';
-    for (const f of cut.imbalance)
-        for (const w of f.words) list.appendChild(document.createElement('li')).textContent = w;
+    const due = ++page.tablesDue;
+    const slices = tableSlices();
+    const run = k => {
+        if (due !== page.tablesDue || k >= slices.length || !page.good) return;
+        slices[k]();
+        setTimeout(() => run(k + 1), 0);
+    };
+    run(0);
 }
 
 function copyNotching() {
