@@ -313,7 +313,7 @@ function fieldChanged(name, finished) {
         // The dialogue asks for the lead wanted; the lever's lead of the design is offered.
         page.anchorFor = name;
         $('anchor-wanted').hidden = false;
-        if (page.good) $('anchor-lead').value = page.core.numberText(page.good.derived.lead, 6);
+        if (page.good) $('anchor-lead').value = String(page.good.derived.lead);
         error.textContent = '0: give the lead wanted below for the anchor-link solution';
         return;
     }
@@ -347,7 +347,9 @@ function computeAnchor() {
         $('anchor-error').textContent = 'the lead must be a number';
         return;
     }
-    const start = Object.assign({}, page.edited, { [page.anchorFor]: 0 });
+    // The search starts from the last good design's af, as the live view's `0` does (at is set to
+    // 0 by the solution itself when it is computed).
+    const start = Object.assign({}, page.edited, { af: page.good.design.af, at: page.good.design.at });
     const solved = page.core.anchorSolution(start, page.anchorFor === 'at', lead);
     if (solved.refused !== undefined) {
         $('anchor-error').textContent = solved.refused;

@@ -202,8 +202,10 @@ def main():
         native_tune = native("tune", "--file", zovkdat, "--design", "3", "--set", "cd=" + typed)
         assert tune_answer.split("\n")[1:] == native_tune.split("\n")[1:], f"the tune answer:\n{tune_answer}\nnative:\n{native_tune}"
         assert tune_answer.startswith("design: Main_line_0_8_0 (examples, design 3, changed on the page)\n"), tune_answer[:80]
-        driver.find_element(By.ID, "tune-start").click()
-        driver.find_element(By.ID, "tune-cancel").click()
+        # Cancel pressed while the tune runs (both in one script, as the tune of this design may end
+        # before a second click of the driver's would arrive).
+        driver.execute_script("document.getElementById('tune-start').click();"
+                              "document.getElementById('tune-cancel').click();")
         assert driver.find_element(By.ID, "tune-state").text == "cancelled"
         time.sleep(1)
         assert driver.find_element(By.ID, "tune-answer").text == "" and driver.find_element(By.ID, "tune-start").is_enabled()
@@ -361,6 +363,28 @@ def main():
             assert "\n" not in shown, f"{what}: the refusal is more than one line: {shown}"
             assert row_cells(driver, "events-row") == page_row, what
         print("design text: " + design_text)
+
+        # af entered as 0 on the built-in design: the lead wanted is asked, the design's own offered,
+        # and the anchor-link solution is the live view's for the same lead.
+        Select(driver.find_element(By.ID, "design-choice")).select_by_value("builtin")
+        af_field = driver.find_element(By.ID, "field-af")
+        af_field.clear()
+        af_field.send_keys("0", Keys.TAB)
+        assert driver.find_element(By.ID, "anchor-wanted").is_displayed()
+        lead = driver.find_element(By.ID, "anchor-lead").get_attribute("value")
+        driver.find_element(By.ID, "anchor-compute").click()
+        solved = driver.find_element(By.ID, "status").text
+        view_transcript = os.path.join(scratch, "anchor_view.txt")
+        subprocess.run([zovkcal, "view", "--design", "default", "--headless", "--transcript", view_transcript],
+                       input=f"key Up 11\nkey 0\ntext {lead}\nkey Return\n", text=True, check=True,
+                       capture_output=True)
+        with open(view_transcript, encoding="latin-1") as transcript:
+            messages = [line for line in transcript if line.startswith("message ")]
+        assert solved.startswith("anchor-link solution: af ") and any(solved in m for m in messages), \
+            f"page: {solved}\nview: {messages}"
+        assert abs(float(driver.find_element(By.ID, "field-af").get_attribute("value")) -
+                   float(solved.split()[3].rstrip(","))) <= 5e-7
+        print(solved)
 
         # Nothing fetched but the page's own files.
         urls = requests_made(driver)
