@@ -2,8 +2,10 @@
 // and the page.
 #include "cli/analysis_tables.h"
 
+#include <cmath>
 #include <string>
 
+#include "analysis/full_gear.h"
 #include "platform/formatted.h"
 
 const char* const indicator_figure_names[indicator_figure_count] = {
@@ -65,17 +67,7 @@ int end_column_index(bool back_end, const EndColumn& column)
            static_cast<int>(&column - end_columns);
 }
 
-std::vector<double> default_event_angles(const Design& design)
-{
-    const std::optional<double> mid_gear = design.mid_gear();
-    std::vector<double> angles;
-    if (mid_gear)
-        angles.push_back(*mid_gear);
-    for (int w = -25; w <= 25; w += 5)
-        if (!mid_gear || w != *mid_gear)
-            angles.push_back(w);
-    return angles;
-}
+std::vector<double> default_event_angles(const Design& design) { return full_gear_angles(design); }
 
 std::string row_note(const SlideAngleResult& result, const Design& design)
 {
@@ -83,6 +75,8 @@ std::string row_note(const SlideAngleResult& result, const Design& design)
     auto add = [&note](const char* words) { note += (note.empty() ? "" : "; ") + std::string(words); };
     if (design.mid_gear() && result.slide_angle == *design.mid_gear())
         add("mid gear");
+    if (full_gear_kept(design).beyond(result.slide_angle))
+        add(beyond_full_gear);
     if (result.ok()) {
         if (result.front.steam.never_opens)
             add("front port never opens");
@@ -370,7 +364,8 @@ const char* const setting_csv_header =
 std::string setting_text(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest)
 {
     std::string out = "valve mid position: " +
-           (sheet.mid_position ? formatted("x = %.3f", *sheet.mid_position) : std::string("---")) +
+           (sheet.mid_position && std::isfinite(*sheet.mid_position) ? formatted("x = %.3f", *sheet.mid_position)
+                                                                       : std::string("---")) +
            " (the mean of its positions at the two dead centres of slide angle 0; the valve's positions below "
            "are from it, + towards the crank)\n";
     out += formatted("crosshead at the dead centres: front %.3f, back %.3f (from the middle of its travel, + "

@@ -1,18 +1,30 @@
 // The comparison's tables and CSV, shared by `zovkcal compare` and the browser page's module.
 #include "cli/comparison_tables.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
+#include "analysis/full_gear.h"
 #include "cli/analysis_tables.h"
 #include "platform/formatted.h"
 
-std::vector<double> default_compare_angles()
+std::vector<double> default_compare_angles(const Design& a, const Design& b)
 {
-    std::vector<double> angles;
-    for (int w = -25; w <= 25; w += 5)
-        angles.push_back(w);
+    const FullGear fa = full_gear(a), fb = full_gear(b);
+    const double backward = std::fmin(fa.backward, fb.backward), forward = std::fmax(fa.forward, fb.forward);
+    std::vector<double> angles = {fa.backward, fb.backward, fa.forward, fb.forward};
+    for (double w = 5 * std::floor(backward / 5) + 5; w < forward; w += 5)
+        if (w > backward) angles.push_back(w);
+    std::sort(angles.begin(), angles.end());
+    angles.erase(std::unique(angles.begin(), angles.end()), angles.end());
     return angles;
+}
+
+std::string shown_figure(double value, int decimals)
+{
+    return std::isfinite(value) ? formatted("%.*f", decimals, value) : std::string("---");
 }
 
 std::string printed_difference(const std::string& a, const std::string& b)
@@ -21,7 +33,7 @@ std::string printed_difference(const std::string& a, const std::string& b)
     if (!parse_number(a, x) || !parse_number(b, y)) return "";
     const std::size_t point = a.find('.');
     const int decimals = point == std::string::npos ? 0 : static_cast<int>(a.size() - point - 1);
-    return formatted("%.*f", decimals, y - x + 0.0);
+    return shown_figure(y - x + 0.0, decimals);
 }
 
 TextTable side_by_side(const TextTable& a, const TextTable& b, std::size_t key_columns)
@@ -63,9 +75,9 @@ struct Quantity {
 std::vector<Quantity> quantities(const Comparison& c)
 {
     return {{"w_mid", text_number(c.a.mid_gear, 6), text_number(c.b.mid_gear, 6)},
-            {"lead", formatted("%.6f", c.a.lead), formatted("%.6f", c.b.lead)},
-            {"75% slide angle", formatted("%.1f", c.a.cutoff_75_slide_angle),
-             formatted("%.1f", c.b.cutoff_75_slide_angle)}};
+            {"lead", shown_figure(c.a.lead, 6), shown_figure(c.b.lead, 6)},
+            {"75% slide angle", shown_figure(c.a.cutoff_75_slide_angle, 1),
+             shown_figure(c.b.cutoff_75_slide_angle, 1)}};
 }
 
 std::string check_result(const AngleCheck& check)
@@ -116,7 +128,7 @@ TextTable checks_table(const Comparison& c)
                      {"B", "result"}});
     for (std::size_t k = 0; k < c.a.checks.size() && k < c.b.checks.size(); ++k) {
         const AngleCheck &ca = c.a.checks[k], &cb = c.b.checks[k];
-        const std::string va = formatted("%.4f", ca.value), vb = formatted("%.4f", cb.value);
+        const std::string va = shown_figure(ca.value, 4), vb = shown_figure(cb.value, 4);
         table.add_row({ca.name, ca.measure, va, vb, printed_difference(va, vb), check_result(ca), check_result(cb)});
     }
     return table;

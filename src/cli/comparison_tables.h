@@ -13,11 +13,18 @@
 // Degrees either side of mid gear the cut-off solve of a comparison searches, as `cutoff` does.
 inline constexpr double compare_cutoff_limit = 30;
 
-// The slide angles both designs are swept at when none are given: -25 to 25 degrees by 5. Each
-// design's own mid gear is shown beside it, so neither design's mid gear is forced on the other.
-std::vector<double> default_compare_angles();
+// The slide angles both designs are swept at when none are given: each design's full-gear angles
+// and the multiples of 5 degrees strictly inside the wider of the two spans, in rising order. Each
+// design's own mid gear is shown beside it, so neither design's mid gear is forced on the other;
+// a row beyond one design's full gear says so in that design's note.
+std::vector<double> default_compare_angles(const Design& a, const Design& b);
 
-// B - A of two printed figures, to the decimals A is printed with; empty unless both are numbers.
+// A figure with `decimals` decimals as printf gives it, or "---" for one that cannot be computed (a
+// check of a cut-off not reached, the lead of huge dimensions).
+std::string shown_figure(double value, int decimals);
+
+// B - A of two printed figures, to the decimals A is printed with; empty unless both are numbers,
+// "---" when the difference of two huge ones is past every number.
 std::string printed_difference(const std::string& a, const std::string& b);
 
 // A text table of A's and B's rows interleaved with their B - A row, a "design" column after the

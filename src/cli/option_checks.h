@@ -12,7 +12,7 @@
 
 // Target cut-offs: each above 0 and at most 100 per cent.
 void check_cutoff_targets(const std::vector<double>& targets);
-// Slide angles: each a finite number of degrees.
+// Slide angles: each a finite number of degrees, less than 90 from the vertical either way.
 void check_slide_angles(const std::vector<double>& angles);
 
 // The gears of --gears forward,backward in the order named (both when none is named); throws

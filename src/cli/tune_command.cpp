@@ -43,6 +43,8 @@ struct TuneCommandOptions {
     double lead_tolerance = 100 * default_lead_tolerance_share;
     CLI::Option* lead_tolerance_option = nullptr;
     bool free_mid_gear = false;
+    double mid_gear = 0;  // --mid-gear: the mid gear to hold, degrees
+    CLI::Option* mid_gear_option = nullptr;
     int max_evals = 1000;
     std::string save;
     CLI::Option* save_option = nullptr;
@@ -144,6 +146,9 @@ void print_json(const TuneResult& result, const TuneSettings& settings, const Lo
     answer["keep_lead"] = settings.keep_lead;
     answer["lead_tolerance"] = 100 * settings.lead_tolerance_share;
     answer["free_mid_gear"] = settings.free_mid_gear;
+    answer["mid_gear_held"] = settings.free_mid_gear || !result.tuned.mid_gear_held
+                                  ? nlohmann::json()
+                                  : nlohmann::json(*result.tuned.mid_gear_held);
     answer["found"] = result.found;
     answer["evaluations"] = result.evaluations;
     answer["stopped"] = result.stopped;
@@ -169,6 +174,7 @@ int run_tune(const TuneCommandOptions& options)
     choices.no_keep_lead = options.no_keep_lead;
     if (options.lead_tolerance_option->count()) choices.lead_tolerance = options.lead_tolerance;
     choices.free_mid_gear = options.free_mid_gear;
+    if (options.mid_gear_option->count()) choices.mid_gear = options.mid_gear;
     choices.max_evals = options.max_evals;
     TuneSettings settings = tune_settings(loaded.record, choices);
     const bool save = options.save_option->count() > 0;
@@ -195,7 +201,7 @@ int run_tune(const TuneCommandOptions& options)
             locodata record = result.tuned.design;
             std::memset(record.name, 0, sizeof record.name);
             std::memcpy(record.name, options.save.data(), options.save.size());
-            const AppendOutcome outcome = append_record(file, record);
+            const AppendOutcome outcome = append_record_to_designs(file, record);
             if (outcome.saved)
                 saved = TuneSaved{file, stored_title(record), outcome.number,
                               outcome.number ? compare_command(options.design, loaded, outcome.number) : ""};
@@ -244,6 +250,9 @@ Command add_tune_command(CLI::App& app)
                             "1e-4 of the stroke where that is more");
     command->add_flag("--free-mid-gear", options->free_mid_gear,
                       "lets mid gear move (by default it is held within 0.05 degrees of the start's)");
+    options->mid_gear_option =
+        command->add_option("--mid-gear", options->mid_gear,
+                            "W: holds mid gear within 0.05 degrees of W degrees (default: the start's)");
     command->add_option("--max-evals", options->max_evals,
                         "N: at most N evaluations of the design, gradient steps counted (default 1000)");
     options->save_option =

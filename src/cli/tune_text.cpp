@@ -50,6 +50,21 @@ std::pair<double, const char*> largest_held(const locodata& design, const std::v
     return largest;
 }
 
+// The tuner measures the sizes it may reach against a dimension it holds; with none held, or only
+// ones of 0, there is no such scale, and the whole gear could grow or shrink without a cut-off
+// changing, so the request is refused in words.
+void check_scale_held(const locodata& design, const std::vector<TuneVariable>& vary,
+                      const std::pair<double, const char*>& largest)
+{
+    if (largest.first > 0) return;
+    if (vary.size() >= solver_dimensions(design).size())
+        throw CommandError("--vary names every dimension the tuner can move (" + solver_dimension_names(design) +
+                           "): the whole gear could then grow or shrink with no cut-off changing, and nothing is "
+                           "left to size it by; leave at least one out");
+    throw CommandError("--vary: every dimension left out of it is 0, so nothing is left to size the gear by; leave "
+                       "out one that is not 0");
+}
+
 // A value the tuner can work with: finite and at most a million times the largest dimension held.
 void check_magnitude(double value, const std::string& what, const std::pair<double, const char*>& largest)
 {
@@ -117,6 +132,7 @@ std::vector<TuneVariable> tune_variables(const locodata& design, const std::vect
             {field, value - default_bound_share * std::fabs(value), value + default_bound_share * std::fabs(value)});
     }
     const std::pair<double, const char*> largest = largest_held(design, vary);
+    check_scale_held(design, vary, largest);
     for (const TuneVariable& v : vary)
         check_magnitude(design.*v.field.member, formatted("--vary %s", v.field.name), largest);
     for (const std::string& bound : bounds) {
@@ -167,6 +183,14 @@ TuneSettings tune_settings(const locodata& design, const TuneChoices& choices)
                                      *choices.lead_tolerance));
     settings.lead_tolerance_share = choices.lead_tolerance.value_or(100 * default_lead_tolerance_share) / 100;
     settings.free_mid_gear = choices.free_mid_gear;
+    if (choices.mid_gear) {
+        if (choices.free_mid_gear)
+            throw CommandError("--mid-gear holds mid gear, so it does not go with --free-mid-gear");
+        if (!std::isfinite(*choices.mid_gear) || !(std::fabs(*choices.mid_gear) < 90))
+            throw CommandError(
+                formatted("--mid-gear is a slide angle in degrees below 90 either way, not %g", *choices.mid_gear));
+        settings.mid_gear_held = *choices.mid_gear;
+    }
     if (choices.max_evals < 1 || choices.max_evals > most_tune_evaluations)
         throw CommandError(
             formatted("--max-evals must be from 1 to %d, not %d", most_tune_evaluations, choices.max_evals));
@@ -195,7 +219,10 @@ std::string tune_text(const TuneResult& result, const TuneSettings& settings, co
     out +=
         "imbalance summed: before " + imbalance_text(result.start) + ", after " + imbalance_text(result.tuned) + "\n";
     out += "mid gear: before " + mid_gear_text(result.start) + ", after " + mid_gear_text(result.tuned) +
-        (settings.free_mid_gear ? " (free)" : formatted(" (held within %g degrees)", mid_gear_tolerance)) + "\n";
+        (settings.free_mid_gear ? " (free)"
+                                : formatted(" (held within %g degrees of %.3f)", mid_gear_tolerance,
+                                            shown_rounded(result.tuned.mid_gear_held.value_or(0), 3))) +
+        "\n";
     out += formatted("largest lead change: %.6f", result.tuned.largest_lead_change);
     if (keep_lead && !result.tuned.largest_lead_where.empty())
         out += formatted(" (%s: %.0f %% of its tolerance %.6g, %g %% of the starting lead or 1e-4 of the stroke)",

@@ -28,6 +28,7 @@ struct TuneChoices {
     bool keep_lead = false, no_keep_lead = false;
     std::optional<double> lead_tolerance;  // per cent of the starting lead; none: 2
     bool free_mid_gear = false;
+    std::optional<double> mid_gear;                // degrees, the mid gear to hold; none: the start's
     int max_evals = 1000;
 };
 // The tuner's settings for `design`; throws CommandError for choices that do not go together or a

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/full_gear.h"
 #include "analysis/imbalance.h"
 #include "cli/analysis_tables.h"
 #include "platform/formatted.h"
@@ -81,9 +82,12 @@ void draw_view_events(Canvas& canvas, const ViewLayout& layout, const ViewFrame&
     canvas.text("front", front_x, baseline(box, layout, 1), t, Align::right, Weight::bold);
     canvas.text("back", back_x, baseline(box, layout, 1), t, Align::right, Weight::bold);
 
-    // The report's marks: both cut-offs red past 3 % of the stroke apart, both leads past 10 %.
-    const Imbalance found = find_imbalance(cut_of(row, row.front), cut_of(row, row.back), lead_of(row, row.front),
-                                           lead_of(row, row.back), "");
+    // The report's marks: both cut-offs red past 3 % of the stroke apart, both leads past 10 %; none
+    // beyond full gear, where the reverser never takes the gear (the note says so).
+    const Imbalance found = full_gear_kept(frame.design).beyond(row.slide_angle)
+                                ? Imbalance{}
+                                : find_imbalance(cut_of(row, row.front), cut_of(row, row.back),
+                                                 lead_of(row, row.front), lead_of(row, row.back), "");
     int line = 2;
     for (const EndColumn& column : end_columns) {
         const bool marked = (column.mark == ImbalanceMark::cutoff && found.cutoff) ||

@@ -302,6 +302,18 @@ void ViewSession::change_by_share(bool up, bool fine)
 
 bool ViewSession::try_design(const locodata& record, const std::string& what, bool push_undo)
 {
+    // The sign rule of each dimension the change moves (a drag of j behind the crosshead, a value
+    // computed below 0): refused, the dimension selected so that its line is marked beside the
+    // message, and the last good design kept.
+    for (const DimensionField& field : dimension_fields) {
+        const double value = record.*field.member;
+        if (value == frame_.design.record().*field.member || keeps_sign_rule(field, value)) continue;
+        if (field.member == &locodata::rs && record.slide != -1) continue;
+        for (std::size_t k = 0; k < frame_.dimensions.size(); ++k)
+            if (frame_.dimensions[k].name == field.name) frame_.selected = static_cast<int>(k);
+        say(sign_rule_refusal(field, value, formatted("%.6f", value)) + "; kept the last good design", true);
+        return false;
+    }
     const bool was_good = !fails(figures_);
     Design changed(record);
     ViewFigures figures = view_figures(changed, slide_hundredths_ / 100.0);
@@ -309,7 +321,12 @@ bool ViewSession::try_design(const locodata& record, const std::string& what, bo
         say("kept the last good design: " + failure_text(figures), true);
         return false;
     }
-    if (push_undo) undo_.push_back(frame_.design);
+    if (push_undo) {
+        undo_.push_back(frame_.design);
+        // A key held down for an hour makes hundreds of thousands of changes: only the last ones are
+        // kept for undo, so that the history's memory stays small.
+        if (undo_.size() > view_undo_depth) undo_.pop_front();
+    }
     frame_.design = changed;
     figures_ = std::move(figures);
     balance_.reset();

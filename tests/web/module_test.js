@@ -153,7 +153,7 @@ ZovkCore().then(core => {
         assert.ok(!mine.refused, mine.refused);
         const base = ['indicator', '--file', examples, '--design', String(k), ...steamArgs, ...args];
         assert.strictEqual(mine.csv, native([...base, '--format', 'csv']), `indicator of design ${k}: CSV`);
-        assert.strictEqual(mine.table.text, native(base), `indicator of design ${k}: text`);
+        assert.strictEqual(mine.text, native(base), `indicator of design ${k}: text`);
         ++compared;
     }
     for (const [k, angles] of [[1, []], [2, []], [3, [14, -9]], [4, []]]) {

@@ -59,6 +59,11 @@ def wait_for(driver, condition, what, timeout=20):
         raise AssertionError("timed out waiting for " + what) from None
 
 
+def words(cells):
+    """A row's cells as the words of the native program's text line."""
+    return " ".join(cells).split()
+
+
 def row_cells(driver, table_id):
     rows = driver.find_elements(By.CSS_SELECTOR, f"#{table_id} tbody tr")
     assert len(rows) == 1, f"{table_id}: {len(rows)} rows"
@@ -115,7 +120,7 @@ def main():
         text = native("events", "--file", os.path.join(source_dir, "examples", "zovkdat"), "--design", "3",
                       "--set", "cd=" + typed, "--angles", "25")
         native_row = text.splitlines()[-1].split()
-        assert [c for c in page_row if c] == native_row, f"page {page_row}\nnative {native_row}"
+        assert " ".join(c for c in page_row if c).split() == native_row, f"page {page_row}\nnative {native_row}"
         print("events row at 25 degrees with cd=" + typed + ": " + " ".join(native_row))
 
         # An anchor link too short to reach: the reason beside the field, the last good row stays.
@@ -123,12 +128,30 @@ def main():
         fg_field.clear()
         fg_field.send_keys("15", Keys.TAB)
         reason = driver.find_element(By.ID, "error-fg").get_attribute("textContent")
-        assert reason.startswith("link  fg too short at crank"), "fg 15: " + reason
+        assert reason.startswith("link fg too short at crank"), "fg 15: " + reason
         assert row_cells(driver, "events-row") == page_row, "the events row changed with a failing design"
         fg_field.clear()
         fg_field.send_keys(native_fg, Keys.TAB)
         assert driver.find_element(By.ID, "error-fg").text == ""
         assert row_cells(driver, "events-row") == page_row
+
+        # A value against its sign rule is refused beside the field in --set's words; the last good
+        # row stays, and 0 still computes fg.
+        pw_field = driver.find_element(By.ID, "field-pw")
+        pw_before = pw_field.get_attribute("value")
+        pw_field.clear()
+        pw_field.send_keys("-1", Keys.TAB)
+        reason = driver.find_element(By.ID, "error-pw").get_attribute("textContent")
+        assert reason == "pw must be above 0, not -1", "pw -1: " + reason
+        assert row_cells(driver, "events-row") == page_row, "the events row changed with a refused value"
+        pw_field.clear()
+        pw_field.send_keys(pw_before, Keys.TAB)
+        assert driver.find_element(By.ID, "error-pw").text == ""
+        fg_field.clear()
+        fg_field.send_keys("0", Keys.TAB)
+        assert driver.find_element(By.ID, "error-fg").text == "", "fg 0: " + driver.find_element(By.ID, "error-fg").text
+        fg_field.clear()
+        fg_field.send_keys(native_fg, Keys.TAB)
 
         # The notching table follows the change; its CSV download is the native CSV byte for byte.
         wait_for(driver, lambda d: len(d.find_elements(By.CSS_SELECTOR, "#notching tbody tr")) == 61 and
@@ -156,7 +179,8 @@ def main():
         cd_field.send_keys(Keys.ARROW_UP)
         up = cd_field.get_attribute("value")
         assert abs(float(up) - round(float(typed) * 1.01, 6)) < 1e-9, "cd after Up: " + up
-        assert [c for c in row_cells(driver, "events-row") if c] == native_row_of("cd=" + up), "after Up"
+        assert words(row_cells(driver, "events-row")) == native_row_of("cd=" + up), \
+            f"after Up: {row_cells(driver, 'events-row')} against {native_row_of('cd=' + up)}"
         cd_field.send_keys(Keys.SHIFT, Keys.ARROW_DOWN)
         down = cd_field.get_attribute("value")
         assert abs(float(down) - round(float(up) * 0.999, 6)) < 1e-9, "cd after Shift+Down: " + down
@@ -164,7 +188,7 @@ def main():
         pw_field.clear()
         pw_field.send_keys("1 3/8", Keys.TAB)
         assert driver.find_element(By.ID, "error-pw").text == ""
-        assert [c for c in row_cells(driver, "events-row") if c] == native_row_of("cd=" + down, "pw=1 3/8"), \
+        assert words(row_cells(driver, "events-row")) == native_row_of("cd=" + down, "pw=1 3/8"), \
             "after pw = 1 3/8"
         for _ in range(3):
             driver.find_element(By.ID, "undo").click()

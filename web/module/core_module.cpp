@@ -181,6 +181,14 @@ val field_table()
     return list;
 }
 
+// The refusal of a value against the sign rule of its dimension, the words as `--set` gives them
+// ("pw must be above 0, not -1", the value as typed), or "" when it keeps the rule.
+std::string sign_refusal(const std::string& name, double value, const std::string& typed)
+{
+    const DimensionField* field = dimension_field(name);
+    return field ? sign_rule_refusal(*field, value, typed) : std::string();
+}
+
 // The readable records at the start of a data file's text, and where reading stopped.
 val read_data_text(const std::string& text)
 {
@@ -363,7 +371,8 @@ val events(const PageDesign& d, const val& angles, double exhaust_lap)
     return events_value(results, design);
 }
 
-// The default slide angles of `zovkcal events`: mid gear, then -25 to 25 by 5.
+// The default slide angles of `zovkcal events`: mid gear, then from full backward to full forward
+// gear.
 val default_angles(const PageDesign& d) { return array_of(default_event_angles(Design(record_of(d)))); }
 
 val default_cutoff_targets_value() { return array_of(default_cutoff_targets); }
@@ -479,14 +488,15 @@ std::optional<double> option_number(const val& options, const char* name)
     return value.as<double>();
 }
 
-// Two designs side by side at `angles` (none: -25 to 25 by 5) and the target cut-offs, as
+// Two designs side by side at `angles` (none: both designs' full-gear angles and the multiples of 5
+// between) and the target cut-offs, as
 // `zovkcal compare` gives them: its answer in words and tables after the lines naming A and B, its
 // CSV, the summary, and each table for the page's own columns.
 val compare_value(const PageDesign& a, const PageDesign& b, const val& angles, const val& targets)
 {
     std::vector<double> slide_angles = doubles_of(angles);
-    if (slide_angles.empty())
-        slide_angles = default_compare_angles();
+    if (slide_angles.empty() && refusal(a).empty() && refusal(b).empty())
+        slide_angles = default_compare_angles(Design(record_of(a)), Design(record_of(b)));
     for (const PageDesign* d : {&a, &b}) {
         const std::string why = angles_refusal(*d, slide_angles);
         if (!why.empty())
@@ -514,8 +524,6 @@ val compare_value(const PageDesign& a, const PageDesign& b, const val& angles, c
     out.set("gearFailed", c.a.gear_failed() || c.b.gear_failed());
     return out;
 }
-
-val default_compare_angles_value() { return array_of(default_compare_angles()); }
 
 // The indicator diagrams' figures at each notch, as `zovkcal indicator` gives them: the options
 // object holds bore, pressure, backPressure, clearance (per cent, default 8), wheel, and either
@@ -555,7 +563,9 @@ val indicator_value(const PageDesign& d, const val& options, double exhaust_lap)
             angles.empty() ? indicator_at_cutoffs(design, targets, gears, steam, steam_options.wheel, exhaust_lap)
                            : indicator_at_angles(design, angles, steam, steam_options.wheel, exhaust_lap);
         val out = val::object();
-        out.set("table", table_value(indicator_table(notches, steam_options.wheel.has_value())));
+        const TextTable table = indicator_table(notches, steam_options.wheel.has_value());
+        out.set("table", table_value(table));
+        out.set("text", std::string(indicator_units_line) + "\n" + table.render());
         out.set("csv", indicator_csv(notches));
         return out;
     } catch (const CommandError& error) {
@@ -698,6 +708,7 @@ EMSCRIPTEN_BINDINGS(zovk_core)
     function("parseLength", &parse_length_value);
     function("derived", &derived);
     function("computedZero", &computed_zero);
+    function("signRefusal", &sign_refusal);
     function("events", &events);
     function("defaultAngles", &default_angles);
     function("cutoffs", &cutoffs);
@@ -706,7 +717,6 @@ EMSCRIPTEN_BINDINGS(zovk_core)
     function("sensitivity", &sensitivity_value);
     function("numberText", &number_text);
     function("compare", &compare_value);
-    function("defaultCompareAngles", &default_compare_angles_value);
     function("indicator", &indicator_value);
     function("setting", &setting_value);
     function("anchorSolution", &anchor_solution_value);
