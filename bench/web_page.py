@@ -45,6 +45,27 @@ return [performance.now() - started, answer.evaluations];
 """
 
 # The tables' slices, each timed: their sum and the longest, which holds the page alone.
+# The tune of the shown design in the page's worker, started by its button: the longest the page's
+# own thread went without a turn meanwhile (an interval of 5 ms, its largest gap: the longest a click
+# would wait) and the time to the answer.
+WORKER_TUNE = """
+const done = arguments[0];
+let last = performance.now(), gap = 0;
+const probe = setInterval(() => {
+    const now = performance.now();
+    gap = Math.max(gap, now - last);
+    last = now;
+}, 5);
+const started = performance.now();
+document.getElementById('tune-start').click();
+const wait = () => {
+    if (page.tuneWorker) return setTimeout(wait, 5);
+    clearInterval(probe);
+    done([performance.now() - started, gap]);
+};
+wait();
+"""
+
 TABLES = """
 const times = tableSlices().map(slice => {
     const started = performance.now();
@@ -87,6 +108,9 @@ def main():
             title = driver.execute_script("return page.core.titleShown(page.good.design)")
             print(f"{title:<32} {statistics.median(inside):18.2f} {max(inside):8.2f} "
                   f"{statistics.median(framed):12.2f} {statistics.median(tables):8.1f} {statistics.median(slices):14.1f}")
+        worker = [driver.execute_async_script(WORKER_TUNE) for _ in range(5)]
+        print(f"tune in the page's worker: {statistics.median(t for t, _ in worker):.1f} ms to the answer, the page's "
+              f"own thread at most {max(g for _, g in worker):.1f} ms without a turn meanwhile")
         page_tunes = [driver.execute_script(TUNE) for _ in range(5)]
         native_tunes = []
         for _ in range(5):

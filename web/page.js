@@ -26,6 +26,7 @@ const page = {
     ovalPercent: false,      // the oval's x axis in per cent of the stroke, not design units
     anchorFor: 'af',         // the dimension entered as 0 for the anchor-link solution
     tuneWorker: null,        // the worker running a tune, or null
+    tuneWorkerUrl: null,     // the worker's script, a Blob of the module's text and the tune's handler
     tuneMessages: 0,         // progress messages of the tune running or last run
     tuned: null,             // the tuned design of the last tune that found one
     comparison: null,        // the module's comparison of the design with the one compared
@@ -1154,7 +1155,10 @@ function startTune() {
     const designLine = `design: ${page.core.titleShown(design)} (${designSource()})\n`;
     let worker;
     try {
-        worker = new Worker(URL.createObjectURL(new Blob([tuneWorkerSource()], { type: 'text/javascript' })));
+        // The worker's script is made once and kept: the module's text is large.
+        if (!page.tuneWorkerUrl)
+            page.tuneWorkerUrl = URL.createObjectURL(new Blob([tuneWorkerSource()], { type: 'text/javascript' }));
+        worker = new Worker(page.tuneWorkerUrl);
     } catch (e) {
         $('tune-error').textContent = 'this browser cannot start a worker for the tune: ' + e;
         return;
