@@ -106,6 +106,27 @@ function openFileText(name, text) {
     if (read.designs.length) takeDesign(chosenDesign('file:0'));
 }
 
+// The unit of the design's lengths as the engine file names it ("in", "mm"), or none.
+function lengthUnit() {
+    return page.engine && page.engine.unit ? page.engine.unit : '';
+}
+
+// A place for the unit beside a length; showUnits fills every one.
+function unitSpan() {
+    const span = document.createElement('span');
+    span.className = 'unit';
+    span.textContent = lengthUnit();
+    return span;
+}
+
+function showUnits() {
+    for (const span of document.querySelectorAll('.unit')) span.textContent = lengthUnit();
+    if (page.good) {
+        showDerived(page.good.derived);
+        drawAll();
+    }
+}
+
 // The engine file, read strictly as --engine reads it; the page keeps it to save it again.
 function openEngineText(name, text) {
     const read = page.core.readEngine(text, name);
@@ -113,12 +134,14 @@ function openEngineText(name, text) {
         page.engine = null;
         $('engine-state').textContent = read.error;
         $('download-engine').disabled = true;
+        showUnits();
         return;
     }
-    page.engine = { name, text: read.text };
+    page.engine = { name, text: read.text, unit: read.unit };
     $('engine-state').textContent = `${name}: ${read.names} name${read.names === 1 ? '' : 's'} given, ` +
         (read.unit ? `lengths in ${read.unit}` : 'no unit (a drawing at 1:1 needs one)');
     $('download-engine').disabled = false;
+    showUnits();
 }
 
 function readFile(file) {
@@ -262,6 +285,7 @@ function buildFields() {
         input.dataset.field = field.name;
         input.setAttribute('aria-label', field.name + ': ' + field.meaning);
         cell.append(input);
+        if (field.name !== 'slide') cell.append(' ', unitSpan());
         const error = document.createElement('span');
         error.className = 'field-error';
         error.id = 'error-' + field.name;
@@ -500,7 +524,7 @@ function showDerived(derived) {
         if (failed) row.className = 'flagged';
     };
     add('approx mid gear slide angle', derived.wMidText.trim(), derived.wMidFault || 'degrees', !!derived.wMidFault);
-    add('lead', page.core.numberText(derived.lead, 6), 'af * mh / gh - lap');
+    add('lead', `${page.core.numberText(derived.lead, 6)}${lengthUnit() ? ' ' + lengthUnit() : ''}`, 'af * mh / gh - lap');
     for (const c of derived.checks)
         add(c.name, `${c.text} (limit ${c.limitText})`, c.passes ? `${c.measure}: pass` : c.warning, !c.passes);
 }
@@ -864,7 +888,7 @@ function drawOval() {
     const [mx, my] = box.map(along(result.pistrav, ab)(k), result.valtrav[k]);
     g.fillStyle = colours.marker;
     g.beginPath(); g.arc(mx, my, 4, 0, 2 * Math.PI); g.fill();
-    const axis = percent ? 'per cent of stroke' : 'piston position, design units';
+    const axis = percent ? 'per cent of stroke' : `piston position, ${lengthUnit() || 'design units'}`;
     g.fillText(axis, box.right - g.measureText(axis).width - 4, box.top + 10);
 }
 

@@ -417,6 +417,12 @@ def main():
                    float(solved.split()[3].rstrip(","))) <= 5e-7
         print(solved)
 
+        # An engine file that names the unit: the unit beside every length of the fields.
+        driver.find_element(By.ID, "engine-input").send_keys(os.path.join(source_dir, "examples", "lynton.engine"))
+        wait_for(driver, lambda d: "lengths in in" in d.find_element(By.ID, "engine-state").text, "the engine file")
+        units = driver.execute_script("return [...document.querySelectorAll('#fields .unit')].map(u => u.textContent)")
+        assert units == ["in"] * 15, units
+
         # Nothing fetched but the page's own files.
         urls = requests_made(driver)
         foreign = [u for u in urls
