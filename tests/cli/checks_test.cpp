@@ -154,7 +154,7 @@ TEST(PlainWords, NoAnswerOnAFailingDesignHoldsASolverNameOrADoubledBlank)
     const std::string designs = std::string(ZOVK_TEST_DATA) + "/analysis_designs";
     const std::vector<std::vector<std::string>> sources = {
         {"--file", designs, "--design", "FailsPast25"}, {"--file", designs, "--design", "Closes_not"},
-        {"--design", "default", "--set", "cb=1"},        {"--file", examples, "--design", "3", "--set", "gh=6"},
+        {"--design", "default", "--set", "cb=1"},       {"--file", examples, "--design", "3", "--set", "gh=6"},
         {"--design", "default", "--set", "pn=3"},
     };
     const std::vector<std::vector<std::string>> commands = {
@@ -184,7 +184,7 @@ TEST(PlainWords, NoAnswerOnAFailingDesignHoldsASolverNameOrADoubledBlank)
                 EXPECT_EQ(text.find("  "), std::string::npos) << args[0] << " " << source.back() << ": " << text;
             }
         }
-    EXPECT_GT(failing, 10);   // the designs do fail where the words are looked at
+    EXPECT_GT(failing, 10);  // the designs do fail where the words are looked at
     for (const auto& source : sources) {
         std::vector<std::string> args = {"report", "-o", "page.pdf"};
         args.insert(args.end(), source.begin(), source.end());
@@ -219,13 +219,12 @@ TEST(PlainWords, AReportThatMeetsAFailingGearSaysSoInOneLine)
 // gives them (null where a design has no over-travel).
 TEST(Compare, TheJsonDifferencesHoldTheTravelFiguresAsTheTextDoes)
 {
-    const ProgramRun run =
-        zovkcal({"compare", "--design", "default", "--with", "default", "--with-set", "cd=22", "--angles", "25,5",
-                 "--format", "json"},
-                "compare-json");
+    const ProgramRun run = zovkcal({"compare", "--design", "default", "--with", "default", "--with-set", "cd=22",
+                                    "--angles", "25,5", "--format", "json"},
+                                   "compare-json");
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json answer = nlohmann::json::parse(run.out);
-    const nlohmann::json& a = answer["A"]["events"], &b = answer["B"]["events"];
+    const nlohmann::json &a = answer["A"]["events"], &b = answer["B"]["events"];
     const nlohmann::json& d = answer["differences"]["events"];
     ASSERT_EQ(d.size(), 2u);
     for (std::size_t k = 0; k < d.size(); ++k)
@@ -282,8 +281,8 @@ TEST(Sensitivity, PerPercentIsThePerUnitChangeTimesAHundredthOfTheValue)
 // The indicator names the unit of its work per stroke and tractive effort.
 TEST(Indicator, TheWorkUnitIsNamed)
 {
-    const std::vector<std::string> args = {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure",
-                                           "17.7", "--cutoffs", "25"};
+    const std::vector<std::string> args = {"indicator",       "--bore", "11.5",      "--pressure", "174.7",
+                                           "--back-pressure", "17.7",   "--cutoffs", "25"};
     const ProgramRun text = zovkcal(args, "unit-text");
     EXPECT_EQ(text.out.rfind("pressures absolute; work per stroke in the pressure unit x the design unit cubed "
                              "(lbf\u00b7in for psi and inches)",
