@@ -63,14 +63,22 @@ std::vector<double> default_compare_angles(const Design& a, const Design& b)
     return angles;
 }
 
-// B - A of two printed figures, to the decimals A is printed with; empty unless both are numbers.
+// A figure with `decimals` decimals as printf gives it, or "---" for one that cannot be computed (a
+// check of a cut-off not reached, the lead of huge dimensions).
+std::string shown_figure(double value, int decimals)
+{
+    return std::isfinite(value) ? formatted("%.*f", decimals, value) : std::string("---");
+}
+
+// B - A of two printed figures, to the decimals A is printed with; empty unless both are numbers,
+// "---" when the difference of two huge ones is past every number.
 std::string printed_difference(const std::string& a, const std::string& b)
 {
     double x = 0, y = 0;
     if (!parse_number(a, x) || !parse_number(b, y)) return "";
     const std::size_t point = a.find('.');
     const int decimals = point == std::string::npos ? 0 : static_cast<int>(a.size() - point - 1);
-    return formatted("%.*f", decimals, y - x + 0.0);
+    return shown_figure(y - x + 0.0, decimals);
 }
 
 std::optional<double> json_difference(std::optional<double> a, std::optional<double> b)
@@ -126,9 +134,9 @@ struct Quantity {
 std::vector<Quantity> quantities(const Comparison& c)
 {
     return {{"w_mid", text_number(c.a.mid_gear, 6), text_number(c.b.mid_gear, 6)},
-            {"lead", formatted("%.6f", c.a.lead), formatted("%.6f", c.b.lead)},
-            {"75% slide angle", formatted("%.1f", c.a.cutoff_75_slide_angle),
-             formatted("%.1f", c.b.cutoff_75_slide_angle)}};
+            {"lead", shown_figure(c.a.lead, 6), shown_figure(c.b.lead, 6)},
+            {"75% slide angle", shown_figure(c.a.cutoff_75_slide_angle, 1),
+             shown_figure(c.b.cutoff_75_slide_angle, 1)}};
 }
 
 std::string check_result(const AngleCheck& check)
@@ -177,7 +185,7 @@ TextTable checks_table(const Comparison& c)
                      {"B", "result"}});
     for (std::size_t k = 0; k < c.a.checks.size() && k < c.b.checks.size(); ++k) {
         const AngleCheck &ca = c.a.checks[k], &cb = c.b.checks[k];
-        const std::string va = formatted("%.4f", ca.value), vb = formatted("%.4f", cb.value);
+        const std::string va = shown_figure(ca.value, 4), vb = shown_figure(cb.value, 4);
         table.add_row({ca.name, ca.measure, va, vb, printed_difference(va, vb), check_result(ca), check_result(cb)});
     }
     return table;

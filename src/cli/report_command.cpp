@@ -262,10 +262,22 @@ ReportContent design_report_content(const LoadedDesign& loaded, const std::vecto
 
 namespace {
 
+// A report's slide angles: each a row of its tables and a curve of its plots (some 100 KB of SVG
+// apiece), so a page of more than this many could neither be read nor kept small.
+constexpr std::size_t most_report_angles = 1000;
+
+void check_report_angle_count(const std::vector<double>& angles)
+{
+    if (angles.size() > most_report_angles)
+        throw CommandError(formatted("a report takes at most %zu slide angles, not %zu; ask for fewer", most_report_angles,
+                                     angles.size()));
+}
+
 int run_report(const ReportOptions& options)
 {
     check_page_target(options.output, options.png_dpi);
     check_slide_angles(options.angles);
+    check_report_angle_count(options.angles);
     const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
     check_cutoff_targets(targets);
     const LoadedDesign loaded = load_design(options.design);

@@ -86,6 +86,22 @@ std::pair<double, const char*> largest_held(const locodata& design, const std::v
     return largest;
 }
 
+// The tuner measures the sizes it may reach against a dimension it holds; with none held, or only
+// ones of 0, there is no such scale, and the whole gear could grow or shrink without a cut-off
+// changing, so the request is refused in words.
+void check_scale_held(const locodata& design, const std::vector<TuneVariable>& vary,
+                      const std::pair<double, const char*>& largest)
+{
+    if (largest.first > 0)
+        return;
+    if (vary.size() >= solver_dimensions(design).size())
+        throw CommandError("--vary names every dimension the tuner can move (" + solver_dimension_names(design) +
+                           "): the whole gear could then grow or shrink with no cut-off changing, and nothing is "
+                           "left to size it by; leave at least one out");
+    throw CommandError("--vary: every dimension left out of it is 0, so nothing is left to size the gear by; leave "
+                       "out one that is not 0");
+}
+
 // A value the tuner can work with: finite and at most a million times the largest dimension held.
 void check_magnitude(double value, const std::string& what, const std::pair<double, const char*>& largest)
 {
@@ -115,6 +131,7 @@ std::vector<TuneVariable> variables(const locodata& design, const TuneCommandOpt
             {field, value - default_bound_share * std::fabs(value), value + default_bound_share * std::fabs(value)});
     }
     const std::pair<double, const char*> largest = largest_held(design, vary);
+    check_scale_held(design, vary, largest);
     for (const TuneVariable& v : vary)
         check_magnitude(design.*v.field.member, formatted("--vary %s", v.field.name), largest);
     for (const std::string& bound : options.bounds) {
@@ -387,7 +404,7 @@ int run_tune(const TuneCommandOptions& options)
             locodata record = result.tuned.design;
             std::memset(record.name, 0, sizeof record.name);
             std::memcpy(record.name, options.save.data(), options.save.size());
-            const AppendOutcome outcome = append_record(file, record);
+            const AppendOutcome outcome = append_record_to_designs(file, record);
             if (outcome.saved)
                 saved = Saved{file, stored_title(record), outcome.number,
                               outcome.number ? compare_command(options.design, loaded, outcome.number) : ""};

@@ -321,7 +321,12 @@ bool ViewSession::try_design(const locodata& record, const std::string& what, bo
         say("kept the last good design: " + failure_text(figures), true);
         return false;
     }
-    if (push_undo) undo_.push_back(frame_.design);
+    if (push_undo) {
+        undo_.push_back(frame_.design);
+        // A key held down for an hour makes hundreds of thousands of changes: only the last ones are
+        // kept for undo, so that the history's memory stays small.
+        if (undo_.size() > view_undo_depth) undo_.pop_front();
+    }
     frame_.design = changed;
     figures_ = std::move(figures);
     balance_.reset();

@@ -6,6 +6,7 @@
 // is not made: the last good design stays, and the message says why.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ inline constexpr double view_frames_per_second = 60;
 // The slide angle moves by whole hundredths of a degree, so that 25 reached by notches is the same
 // number as 25 typed: notches of 0.5 degree, with Shift 0.05.
 inline constexpr int notch_hundredths = 50, fine_notch_hundredths = 5;
+
+// How many changes `u` can take back, the latest first.
+inline constexpr std::size_t view_undo_depth = 1000;
 
 struct ViewKeyRow;
 
@@ -107,7 +111,7 @@ private:
     ViewFigures figures_;
     std::optional<ViewFigures> ghost_figures_;
     std::optional<std::vector<std::string>> balance_;
-    std::vector<Design> undo_;
+    std::deque<Design> undo_;  // the last undo_depth designs, the oldest first
     int slide_hundredths_ = 0;
     double crank_position_ = 0;  // degrees turned from crank 0, fractions kept between frames
     int width_, height_;

@@ -872,16 +872,16 @@ TEST(CommandLine, AnAnswerThatCannotBeWrittenEndsWithStatus4)
         std::string shown;
         for (const auto& a : args)
             shown += a + " ";
-        for (const auto output : {StandardOutput::full, StandardOutput::broken_pipe}) {
-            const bool full = output == StandardOutput::full;
+        for (const auto output : {StandardOutput::full, StandardOutput::broken_pipe, StandardOutput::closed}) {
+            const char* reason = output == StandardOutput::full          ? "No space left on device"
+                                 : output == StandardOutput::broken_pipe ? "Broken pipe"
+                                                                         : "Bad file descriptor";
             RunningProgram run(args, "", dir, dir + "/out", output);
             EXPECT_EQ(run.wait(120), 4) << shown << run.err();
-            EXPECT_EQ(run.err(), std::string("zovkcal: standard output: ") +
-                                     (full ? "No space left on device" : "Broken pipe") + "\n")
-                << shown;
+            EXPECT_EQ(run.err(), std::string("zovkcal: standard output: ") + reason + "\n") << shown;
         }
     }
-    // Both runs of tune --save saved their design, in front of the torn tail.
+    // The three runs of tune --save saved their design, in front of the torn tail.
     const std::string saved = read_text_file(file);
     const std::size_t first = saved.find("\nTuned\n");
     ASSERT_NE(first, std::string::npos) << saved;

@@ -357,6 +357,27 @@ TEST(ViewSessionState, PerCentChangesAreOfTheValueThenAndAZeroCannotChange)
     EXPECT_TRUE(view.frame().message_is_error);
 }
 
+// The undo history keeps the last view_undo_depth changes: undo takes them back one by one, latest
+// first, and then there is nothing more to undo, however many changes came before.
+TEST(ViewSessionState, UndoKeepsOnlyTheLastChanges)
+{
+    ViewSession view(default_design(), "unused", 10, 800, 600);
+    select(view, "cd");
+    const std::size_t changes = view_undo_depth + 50;
+    std::vector<double> values{view.frame().design.record().cd};
+    for (std::size_t k = 0; k < changes; ++k) {
+        view.handle(key(k % 2 == 0 ? WindowKey::page_up : WindowKey::page_down));
+        values.push_back(view.frame().design.record().cd);
+    }
+    for (std::size_t k = 0; k < view_undo_depth; ++k) {
+        view.handle(typed('u'));
+        ASSERT_EQ(view.frame().design.record().cd, values[changes - 1 - k]) << k;
+    }
+    view.handle(typed('u'));
+    EXPECT_EQ(view.frame().message, "nothing to undo");
+    EXPECT_EQ(view.frame().design.record().cd, values[changes - view_undo_depth]);
+}
+
 TEST(ViewSessionState, ZeroComputesWhatTheDialogueComputesAskingWhatItAsks)
 {
     const LoadedDesign loaded = default_design();
