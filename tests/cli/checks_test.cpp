@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "kinematics/failure.h"
 #include "locodata/records.h"
 #include "support/program.h"
 
@@ -323,4 +325,20 @@ TEST(FullGear, TheDefaultRowsOfEveryExampleRunBetweenItsFullGears)
     // An angle asked for beyond full gear is marked.
     const ProgramRun asked = zovkcal({"events", "--angles", "25,14", "--format", "csv"}, "fg-asked");
     EXPECT_NE(asked.out.find(",beyond full gear\n14.000000,"), std::string::npos) << asked.out;
+}
+
+// The one table of failure reasons: every reason once, each plain wording free of the solver's
+// routine names and of doubled blanks; a reason in plain words already is its own wording.
+TEST(PlainWords, TheTableOfReasonsHoldsEachOnceInPlainWords)
+{
+    std::set<std::string> seen;
+    for (const FailureWording& row : failure_wordings) {
+        EXPECT_TRUE(seen.insert(row.program).second) << row.program;
+        const std::string plain = row.plain;
+        for (const char* name : {"SEEKER", "CIRCLINE", "RTSEC", "RTBIS", "  ", "any key"})
+            EXPECT_EQ(plain.find(name), std::string::npos) << plain;
+        EXPECT_EQ(plain_reason(row.program), plain);
+        EXPECT_EQ(plain_reason(plain), plain) << "plain words map to themselves";
+    }
+    EXPECT_EQ(plain_reason("a reason of its own"), "a reason of its own");
 }
