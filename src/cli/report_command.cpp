@@ -215,8 +215,10 @@ ReportContent design_report_content(const LoadedDesign& loaded, const std::vecto
     ReportContent content = report_head(loaded);
     content.dimensions = dimensions_of(design);
     content.checks = angle_checks(d, lever_lead(d));
-    for (const AngleCheck& check : measured_cutoff_checks(measured_cutoff_angles(design)))
+    const std::vector<CutoffRow> full_gears = measured_cutoff_angles(design);
+    for (const AngleCheck& check : measured_cutoff_checks(full_gears))
         content.checks.push_back(check);
+    content.checks.push_back(assembly_check(design, full_gears));
 
     const std::vector<double> angles = slide_angles.empty() ? default_event_angles(design) : slide_angles;
     std::vector<SlideAngleResult> results;
