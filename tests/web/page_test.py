@@ -425,6 +425,26 @@ def main():
         units = driver.execute_script("return [...document.querySelectorAll('#fields .unit')].map(u => u.textContent)")
         assert units == ["in"] * 15, units
 
+        # An engine file opened, said in the page's words, and downloaded as the program writes it;
+        # a bad one refused with the command line's line.
+        engine_file = os.path.join(source_dir, "examples", "lynton.engine")
+        driver.find_element(By.ID, "engine-input").send_keys(engine_file)
+        wait_for(driver, lambda d: "lynton.engine: " in d.find_element(By.ID, "engine-state").text and
+                 "lengths in in" in d.find_element(By.ID, "engine-state").text, "the engine file to be read")
+        driver.find_element(By.ID, "download-engine").click()
+        saved_engine = os.path.join(downloads, "lynton.engine")
+        wait_for(driver, lambda d: os.path.exists(saved_engine) and not os.path.exists(saved_engine + ".crdownload"),
+                 "the engine file's download")
+        with open(saved_engine, encoding="latin-1") as copy:
+            written = copy.read()
+        assert written.startswith("# zovkcal engine file") and "\nunit = in\n" in written, written
+        bad_engine = os.path.join(scratch, "bad.engine")
+        with open(bad_engine, "w") as bad:
+            bad.write("unit = in\nwheels = 3\n")
+        driver.find_element(By.ID, "engine-input").send_keys(bad_engine)
+        wait_for(driver, lambda d: d.find_element(By.ID, "engine-state").text == "bad.engine, line 2: unknown name 'wheels'",
+                 "the bad engine file to be refused")
+
         # Nothing fetched but the page's own files.
         urls = requests_made(driver)
         foreign = [u for u in urls
