@@ -15,6 +15,7 @@ const page = {
     good: null,              // the last design that analysed: {design, derived, angle}
     slideAngle: 0,
     exhaustLap: 0,           // design units, negative for exhaust clearance
+    valveOffset: 0,          // the valve's as-built offset, design units, + towards the crank
     crank: 0,                // index into the poses: degrees turned from crank 0
     playing: true,
     speed: 2,                // degrees turned per frame
@@ -81,6 +82,21 @@ function openFileText(name, text) {
     $('file-state').textContent = `${name}: ${read.designs.length} readable design${read.designs.length === 1 ? '' : 's'}${tail}`;
     fillChoices(read.designs.length ? 'file:0' : $('design-choice').value);
     if (read.designs.length) takeDesign(chosenDesign('file:0'));
+}
+
+// The engine file, read strictly as --engine reads it; the page keeps it to save it again.
+function openEngineText(name, text) {
+    const read = page.core.readEngine(text, name);
+    if (read.error !== undefined) {
+        page.engine = null;
+        $('engine-state').textContent = read.error;
+        $('download-engine').disabled = true;
+        return;
+    }
+    page.engine = { name, text: read.text };
+    $('engine-state').textContent = `${name}: ${read.names} name${read.names === 1 ? '' : 's'} given, ` +
+        (read.unit ? `lengths in ${read.unit}` : 'no unit (a drawing at 1:1 needs one)');
+    $('download-engine').disabled = false;
 }
 
 function readFile(file) {
@@ -250,7 +266,7 @@ function takeDesign(design) {
 function analyse(design, source) {
     const started = performance.now();
     const derived = page.core.derived(design);
-    const result = derived.refused === undefined ? page.core.slideAngle(design, page.slideAngle, page.exhaustLap) : null;
+    const result = derived.refused === undefined ? page.core.slideAngle(design, page.slideAngle, page.exhaustLap, page.valveOffset) : null;
     const failure = derived.refused !== undefined ? derived.refused
         : result.refused !== undefined ? result.refused
         : result.failure ? result.failure.text
@@ -282,7 +298,7 @@ function analyse(design, source) {
 
 // The second design at the slide angle of the one drawn.
 function compareResult(design) {
-    const result = page.core.slideAngle(design, page.good ? page.good.angle : page.slideAngle, page.exhaustLap);
+    const result = page.core.slideAngle(design, page.good ? page.good.angle : page.slideAngle, page.exhaustLap, page.valveOffset);
     return result.refused === undefined ? result : { failure: { text: result.refused } };
 }
 
@@ -376,7 +392,7 @@ function updateTables() {
     const notch = notchingAngles();
     $('notch-error').textContent = notch.error || '';
     if (notch.angles) {
-        page.notching = page.core.events(design, notch.angles, page.exhaustLap);
+        page.notching = page.core.events(design, notch.angles, page.exhaustLap, page.valveOffset);
         fillTable($('notching'), page.notching.table, eventMarks(page.notching));
     }
     const targets = cutoffTargets();
@@ -733,6 +749,14 @@ function wireControls() {
         if (e.dataTransfer.files.length) readFile(e.dataTransfer.files[0]);
     });
     $('save-design').addEventListener('click', saveDesign);
+    $('engine-input').addEventListener('change', e => {
+        if (!e.target.files.length) return;
+        const file = e.target.files[0];
+        const reader = new FileReader();
+        reader.onload = () => openEngineText(file.name, bytesToText(new Uint8Array(reader.result)));
+        reader.readAsArrayBuffer(file);
+    });
+    $('download-engine').addEventListener('click', () => { if (page.engine) download(page.engine.name, page.engine.text); });
     $('download-file').addEventListener('click', () => {
         const file = page.file || { name: 'zovkdat', text: '' };
         download(file.name, file.text);
@@ -771,6 +795,17 @@ function wireControls() {
         const before = page.exhaustLap;
         page.exhaustLap = value;
         if (!analyse(page.edited, null)) page.exhaustLap = before;
+    });
+    $('valve-offset').addEventListener('change', e => {
+        const value = parseDecimal(e.target.value);
+        if (value === null) {
+            $('valve-offset-error').textContent = 'not a number';
+            return;
+        }
+        $('valve-offset-error').textContent = '';
+        const before = page.valveOffset;
+        page.valveOffset = value;
+        if (!analyse(page.edited, null)) page.valveOffset = before;
     });
     for (const id of ['cutoff-targets', 'cutoff-limit']) $(id).addEventListener('change', updateTables);
     for (const id of ['notch-from', 'notch-to', 'notch-step']) $(id).addEventListener('change', updateTables);

@@ -72,7 +72,11 @@ std::vector<double> default_event_angles(const Design& design);
 // What a row's figures cannot say, in words, joined by "; ": "mid gear" on the mid-gear angle,
 // "beyond full gear" on a slide angle the reverser does not reach (full_gear_kept),
 // "front port never opens" and "back port never opens" for an end whose valve stays within the
-// lap (the end then has no cut-off, release or compression). Empty for a row with none.
+// lap (the end then has no cut-off, release or compression); for an event that comes only past a
+// dead centre, which has no figure: "front admits through the dead centre" (the port still open
+// at the far dead centre: no cut-off, release or compression), "back releases after the dead
+// centre" (no release or compression), "front exhausts through the dead centre" (no compression).
+// Empty for a row with none.
 std::string row_note(const SlideAngleResult& result, const Design& design);
 // The slide angles of the rows with `decimals` decimals, or more where two rows would read alike.
 std::vector<std::string> slide_angle_texts(const std::vector<SlideAngleResult>& results, int decimals);
@@ -118,13 +122,23 @@ std::optional<double> indicator_figure(const IndicatorEnd& end, int which);
 // note.
 TextTable indicator_table(const std::vector<IndicatorNotch>& notches, bool with_wheel);
 
-// The setting sheet's rows: gear, slide angle, direction, the valve at the front and the back dead
-// centre, both leads, both port openings, the valve travel, note.
+// The setting sheet's rows: gear, slide angle, direction, the valve from its mark at the front and
+// the back dead centre and at each end's admission and cut-off, both leads, both port openings,
+// the valve travel, note.
 TextTable setting_table(const SettingSheet& sheet);
-// The lead difference between the gears in words, with the strongest dimension on each end's
-// (`front_strongest`, `back_strongest` already in words), one sentence a line.
-std::string lead_difference_lines(const SettingSheet& sheet, const std::string& front_strongest,
-                                  const std::string& back_strongest);
+inline constexpr const char* setting_table_title =
+    "Valve setting: the valve from its mark at the dead centres (lap plus lead) and events, leads, port openings "
+    "and travel";
+// The trammel table: target, gear, slide angle, the crosshead from its front dead-centre mark at
+// each end's admission, cut-off, release and compression, note.
+TextTable trammel_table(const SettingSheet& sheet);
+inline constexpr const char* trammel_table_title =
+    "Trammel table: the crosshead from its front dead-centre mark at each event";
+// The sheet in words, one sentence a line: the marks, the as-built offset, the gear's own check with
+// the strongest dimension on each end's lead difference (`front_strongest`, `back_strongest`
+// already in words; left out where the difference is 0.000) and the steps in order.
+std::vector<std::string> setting_lines(const SettingSheet& sheet, const std::string& front_strongest,
+                                       const std::string& back_strongest);
 // The cut-off CSV's columns and one row's fields, for the cutoff subcommand and the comparison.
 std::vector<std::string> cutoff_csv_names();
 std::vector<std::string> cutoff_csv_fields(const CutoffRow& row);

@@ -31,6 +31,17 @@ struct GearToPage {
     double px(double gear_x) const { return left + (gear_x - min_x) * scale; }
     double py(double gear_y) const { return baseline - (gear_y - min_y) * scale; }
 };
+// The slide through j at slide angle w as it is drawn: an arc about its centre of curvature, or a
+// straight line when the slide is straight (or the arc has no span, as on the screen).
+struct DrawnSlide {
+    bool curved = false;
+    Point centre;              // curved: centre of curvature
+    double radius = 0;
+    double from = 0, to = 0;   // curved: degrees, counter-clockwise, gear frame
+    Point top, bottom;         // straight
+};
+DrawnSlide drawn_slide(const locodata& design, double w);
+
 // The extent of everything the drawing of a pose shows, in the gear frame.
 struct GearExtent {
     double min_x, max_x, min_y, max_y;
@@ -95,6 +106,10 @@ void draw_indicator(Canvas& canvas, const ReportContent& content, Box box);
 // The tolerance page's drawings: the ovals with their bands, the notching curve in its band and
 // the bar chart of the shares of the spread.
 void draw_tolerance(Canvas& canvas, const ReportContent& content, Box box);
+// The valve-setting sheet's sketches in `box`: the valve spindle at its gland with the mark and the
+// valve's places from it (drawn to an enlarged scale, the figures written at each), and the slide
+// bars with the crosshead's dead-centre marks and the trammel's distances from the front one.
+void draw_setting_sketch(Canvas& canvas, const SettingSketch& sketch, Box box);
 
 // Lines of text under a bold heading, each line in `colour`; returns the height used.
 double text_block_height(std::size_t lines, double size);

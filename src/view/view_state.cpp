@@ -48,9 +48,10 @@ double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
 
-ViewSession::ViewSession(const LoadedDesign& loaded, std::string data_file, double slide_angle, int width, int height)
-    : loaded_(loaded), data_file_(std::move(data_file)), start_(loaded.record), saved_(loaded.record), frame_(start_),
-      width_(width), height_(height)
+ViewSession::ViewSession(const LoadedDesign& loaded, std::string data_file, double slide_angle, int width, int height,
+                         double valve_offset)
+    : loaded_(loaded), data_file_(std::move(data_file)), valve_offset_(valve_offset), start_(built(loaded.record)),
+      saved_(loaded.record), frame_(start_), width_(width), height_(height)
 {
     slide_hundredths_ = static_cast<int>(std::lround(std::clamp(slide_angle, -89.0, 89.0) * 100));
     refigure();
@@ -315,8 +316,8 @@ bool ViewSession::try_design(const locodata& record, const std::string& what, bo
         return false;
     }
     const bool was_good = !fails(figures_);
-    Design changed(record);
-    ViewFigures figures = view_figures(changed, slide_hundredths_ / 100.0);
+    const Design changed = built(record);
+    ViewFigures figures = view_figures(changed, slide_hundredths_ / 100.0, engine_ ? &*engine_ : nullptr);
     if (was_good && fails(figures)) {
         say("kept the last good design: " + failure_text(figures), true);
         return false;
@@ -371,8 +372,14 @@ void ViewSession::refigure()
     const double w = slide_hundredths_ / 100.0;
     if (frame_.slide_angle != w) band_.reset();
     frame_.slide_angle = w;
-    figures_ = view_figures(frame_.design, w);
+    figures_ = view_figures(frame_.design, w, engine_ ? &*engine_ : nullptr);
     if (frame_.ghost) ghost_figures_ = view_figures(*frame_.ghost, w);
+}
+
+void ViewSession::use_engine(const EngineData& engine)
+{
+    engine_ = engine;
+    refigure();
 }
 
 void ViewSession::refresh_lines()

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/design_source.h"
+#include "engine/engine_file.h"
 #include "platform/view_window.h"
 #include "view/view_frame.h"
 
@@ -31,8 +32,10 @@ struct ViewKeyRow;
 class ViewSession {
 public:
     // The view of `loaded` (from `data_file`, where `s` appends) at slide angle `slide_angle`
-    // (rounded to 0.01 degree), in a window `width` x `height`.
-    ViewSession(const LoadedDesign& loaded, std::string data_file, double slide_angle, int width, int height);
+    // (rounded to 0.01 degree), in a window `width` x `height`, its valve built `valve_offset` from
+    // its design position (design units, + towards the crank) whatever the keys change.
+    ViewSession(const LoadedDesign& loaded, std::string data_file, double slide_angle, int width, int height,
+                double valve_offset = 0);
 
     // One event of the window or of a script.
     void handle(const WindowEvent& event);
@@ -59,6 +62,8 @@ public:
     // Both the balance and the band of the row are made.
     bool settled() const { return balance_ && band_; }
     const Design& start() const { return start_; }
+    // The engine the gear is drawn on from now on (its figures computed afresh).
+    void use_engine(const EngineData& engine);
     // The slide angle as a whole number of hundredths of a degree.
     int slide_hundredths() const { return slide_hundredths_; }
 
@@ -106,9 +111,13 @@ private:
     void run_anchor_solution(bool compute_at, double lead);
     void save_as(const std::string& title);
     void write_report(const std::string& path);
+    // The design of `record` as this view builds it: with the valve offset it was started with.
+    Design built(const locodata& record) const { return Design(record).with_valve_offset(valve_offset_); }
 
+    std::optional<EngineData> engine_;
     LoadedDesign loaded_;
     std::string data_file_;
+    double valve_offset_ = 0;
     Design start_;
     locodata saved_;  // the record last saved or started from, against which changes are unsaved
     ViewFrame frame_;

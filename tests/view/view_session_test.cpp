@@ -191,6 +191,20 @@ TEST(ViewSession, TheScriptedSessionsPictureIsTheGoldenOfItsFrame)
     }
 }
 
+// An anchor link 1 % longer than 23 reaches past dg's circle all round at the back dead centre:
+// a gear that cannot be assembled is refused as any failing change is.
+TEST(ViewSession, AChangeToAGearThatCannotBeAssembledIsKeptOut)
+{
+    const ViewRun r = view("cannot-assemble", {"--design", "default", "--set", "fg=23"}, "key Up 12\nkey PageUp\n");
+    ASSERT_EQ(r.run.status, 0) << r.run.err;
+    ASSERT_EQ(r.entries.size(), 4u);  // the start, two keys, the end with the balance
+    const Entry& refused = r.entries[2];
+    EXPECT_EQ(refused.field("message"),
+              "kept the last good design: link fg too long at crank 180 of the dead-centre pair");
+    EXPECT_EQ(refused.field("changes"), "none");   // the design as loaded, --set and all
+    EXPECT_EQ(refused.field("events"), events_row({"--design", "default", "--set", "fg=23", "--angles", "0"}, r.dir));
+}
+
 TEST(ViewSession, AChangeThatMakesTheGearFailIsKeptOutAndTheNextKeyWorksOnTheLastGoodDesign)
 {
     // fg = 20.6 works at slide angle 0; 1 % less, 20.394, is too short for the links from d and f.
@@ -603,3 +617,22 @@ TEST(ViewSessionState, ADragAgainstASignRuleIsRefusedAndASwingIsJudgedByItsSize)
 }
 
 }  // namespace
+
+// The view started with a valve offset keeps it through every change of the design: its leads are
+// those of events with --valve-offset, S more at the front and S less at the back.
+TEST(ViewSessionState, AValveOffsetStaysWithTheDesignThroughChanges)
+{
+    LoadedDesign loaded;
+    fill_defaults(loaded.record);
+    ViewSession plain(loaded, "unused", 10, 800, 600);
+    ViewSession built(loaded, "unused", 10, 800, 600, 0.012);
+    for (ViewSession* view : {&plain, &built}) {
+        select(*view, "at");
+        view->handle(key(WindowKey::page_up));
+    }
+    ASSERT_TRUE(plain.figures().row.ok() && built.figures().row.ok());
+    EXPECT_NE(built.frame().design.record().at, loaded.record.at);
+    EXPECT_EQ(built.frame().design.valve_offset(), 0.012);
+    EXPECT_NEAR(built.figures().row.front.steam.lead - plain.figures().row.front.steam.lead, 0.012, 1e-12);
+    EXPECT_NEAR(built.figures().row.back.steam.lead - plain.figures().row.back.steam.lead, -0.012, 1e-12);
+}

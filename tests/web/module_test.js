@@ -96,11 +96,12 @@ ZovkCore().then(core => {
             const base = ['--file', file, '--design', String(k + 1)];
             const notching = [];
             for (let i = 0; i <= 120; ++i) notching.push(-30 + i * 0.5);
-            for (const [label, angles, args] of [
-                ['events', core.defaultAngles(design), []],
-                ['notching', notching, ['--range', '-30:30:0.5']],
+            for (const [label, angles, args, offset] of [
+                ['events', core.defaultAngles(design), [], 0],
+                ['notching', notching, ['--range', '-30:30:0.5'], 0],
+                ['valve offset', notching, ['--range', '-30:30:0.5', '--valve-offset', '0.012'], 0.012],
             ]) {
-                const mine = core.events(design, angles, 0);
+                const mine = core.events(design, angles, 0, offset);
                 assert.ok(!mine.refused, `${what}: ${mine.refused}`);
                 compareCsv(`${what} ${label}`, mine.csv, native(['events', ...base, ...args, '--format', 'csv']),
                            exactEvents(native(['events', ...base, ...args, '--format', 'json'])));
@@ -141,16 +142,34 @@ ZovkCore().then(core => {
     // What the command line refuses, the module refuses with the same reason, and computes nothing.
     const builtIn = core.defaultDesign();
     for (const [what, answer, reason] of [
-        ['slide kind 2', core.events(Object.assign({}, builtIn, { slide: 2 }), [10], 0),
+        ['slide kind 2', core.events(Object.assign({}, builtIn, { slide: 2 }), [10], 0, 0),
          'the slide is 1 (straight) or -1 (curved), not 2'],
-        ['a dimension not a number', core.slideAngle(Object.assign({}, builtIn, { cd: NaN }), 10, 0), 'cd is not a finite number'],
-        ['a slide angle not a number', core.events(builtIn, [10, NaN], 0), 'slide angles must be finite numbers'],
+        ['a dimension not a number', core.slideAngle(Object.assign({}, builtIn, { cd: NaN }), 10, 0, 0), 'cd is not a finite number'],
+        ['a slide angle not a number', core.events(builtIn, [10, NaN], 0, 0), 'slide angles must be finite numbers'],
+        ['a valve offset not a number', core.events(builtIn, [10], 0, NaN), 'the valve offset must be a finite number'],
         ['a target of 0', core.cutoffs(builtIn, [25, 0], 30), 'a target cut-off is above 0 and at most 100 per cent, not 0'],
         ['a limit of 91', core.cutoffs(builtIn, [25], 91), 'the limit must be above 0 and at most 90 degrees'],
     ]) {
         assert.strictEqual(answer.refused, reason, what);
         assert.strictEqual(answer.csv, undefined, what);
     }
+
+    // An engine file reads as --engine reads it: the example whole, saved as the program writes it
+    // (which reads back the same), and a bad line refused with the command line's words.
+    const engineText = fs.readFileSync(path.join(sourceDir, 'examples', 'lynton.engine'), 'latin1');
+    const engine = core.readEngine(engineText, 'lynton.engine');
+    assert.strictEqual(engine.error, undefined, engine.error);
+    assert.strictEqual(engine.unit, 'in');
+    assert.strictEqual(core.readEngine(engine.text, 'again').text, engine.text);
+    const badEngine = path.join(scratch, 'bad.engine');
+    fs.writeFileSync(badEngine, 'unit = in\nflange_depth = -1\n', 'latin1');
+    let refusal = '';
+    try {
+        execFileSync(zovkcal, ['clearance', '--design', 'default', '--engine', badEngine], { encoding: 'latin1', stdio: ['ignore', 'pipe', 'pipe'] });
+    } catch (e) {
+        refusal = e.stderr;
+    }
+    assert.strictEqual('zovkcal: ' + core.readEngine('unit = in\nflange_depth = -1\n', badEngine).error + '\n', refusal);
 
     for (const line of boundary) console.log('on a rounding boundary: ' + line);
     console.log(`${compared} tables equal to the native program's, ${boundary.length} figures on a rounding boundary`);
