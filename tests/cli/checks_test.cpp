@@ -165,6 +165,8 @@ TEST(PlainWords, NoAnswerOnAFailingDesignHoldsASolverNameOrADoubledBlank)
         {"cutoff"},
         {"sensitivity"},
         {"sensitivity", "--angles", "-28,0,20"},
+        {"tolerance", "--samples", "40"},
+        {"tolerance", "--angles", "-28,0,20", "--samples", "40", "--pin-play", "0.01"},
         {"setting"},
         {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "17.7"},
         {"compare", "--with", "default", "--range", "-30:30:5"},
