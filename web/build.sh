@@ -30,7 +30,7 @@ sources="
     $src/kinematics/*.cpp $src/analysis/*.cpp
     $src/locodata/locodata.cpp $src/locodata/records.cpp
     $src/assistant/sensitivity.cpp $src/assistant/dimensions.cpp
-    $src/cli/analysis_tables.cpp $src/cli/figures_text.cpp
+    $src/cli/analysis_tables.cpp $src/cli/figures_text.cpp $src/cli/option_checks.cpp
     $src/platform/formatted.cpp $src/platform/shown_text.cpp $src/platform/check.cpp
     $root/web/module/core_module.cpp $root/web/module/endings.cpp"
 
