@@ -28,7 +28,7 @@ TEST(HostileNumbers, NoTextAnswerShowsNanOrInf)
 {
     const std::vector<std::vector<std::string>> commands = {
         {"events"}, {"design"}, {"setting"}, {"cutoff", "50"}, {"compare", "--with", "default"}, {"sensitivity"},
-        {"indicator"}};
+        {"indicator", "--bore", "10", "--pressure", "170", "--back-pressure", "17"}};
     std::vector<std::vector<std::string>> sets;
     for (const char* name : {"ab", "cb", "fg", "af", "lap", "aq", "pn", "at", "dg", "gh", "mh", "rs", "cd"})
         for (const char* value : {"1e200", "1e308", "-1e200"})

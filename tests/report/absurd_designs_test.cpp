@@ -1,10 +1,12 @@
 // Designs of absurd dimensions (1e308 and 1e-308, alone and in pairs), as a data file can carry
 // them, through every drawing: the live view, the report, the page of a comparison and the
 // indicator diagram. Each must end in bounded time (cairo once took for ever over an arc of radius
-// 9e200 pixels), with a status of its own, and no text placed at a coordinate that is no number.
+// 9e200 pixels), with a status of its own, no text placed at a coordinate that is no number, and
+// no "nan" or "inf" on a page.
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,13 @@ TEST(AbsurdDesigns, EveryDrawingEndsInBoundedTime)
         {"report", "-o", "r.pdf", "--angles", "-20,0,20"},
         {"compare", "--with", "default", "-o", "c.png"},
         {"indicator", "--bore", "10", "--pressure", "170", "--back-pressure", "17", "-o", "i.png"},
+        // The pages as SVG, whose texts can be read back.
+        {"report", "-o", "page.svg"},
+        {"compare", "--with", "default", "-o", "page.svg"},
+        {"indicator", "--bore", "10", "--pressure", "170", "--back-pressure", "17", "-o", "page.svg"},
     };
+    // "nan" or "inf" as a word of a text of the page (between an element's > and the next <).
+    const std::regex not_a_figure(">[^<]*(^|[^A-Za-z])(nan|inf)([^A-Za-z]|$)[^<]*<", std::regex::icase);
     std::vector<std::vector<std::string>> runs;
     for (const auto& command : commands)
         for (const auto& set : sets) {
@@ -53,11 +61,15 @@ TEST(AbsurdDesigns, EveryDrawingEndsInBoundedTime)
         RunningProgram program(runs[i], runs[i][0] == "view" ? script : "", dir + "/out", dir);
         const int status = program.wait(60);
         const std::string transcript = read_text_file(dir + "/out/t.txt");
+        const std::string page = read_text_file(dir + "/out/page.svg");
+        std::smatch found;
+        const bool shows = std::regex_search(page, found, not_a_figure);
         const std::lock_guard<std::mutex> lock(failures);
         EXPECT_NE(status, -1) << joined(runs[i]) << ": still drawing after 60 s";
         EXPECT_TRUE(status >= 0 && status <= 2) << joined(runs[i]) << ": status " << status << "\n" << program.err();
         for (const char* word : {"nan", "inf"})
             EXPECT_EQ(transcript.find(word), std::string::npos) << joined(runs[i]);
+        EXPECT_FALSE(shows) << joined(runs[i]) << ": " << (shows ? found.str() : "");
     });
 }
 
