@@ -44,6 +44,10 @@ void apply_change(locodata& record, const std::string& change, LoadedDesign& loa
         const DimensionField* field = dimension_field(name);
         if (field == nullptr)
             throw CommandError(option + ": unknown dimension '" + name + "' (one of " + settable_names() + ")");
+        // The sign rule, a step of its own after the number is read.
+        const std::string refusal = sign_rule_refusal(*field, value, text);
+        if (!refusal.empty())
+            throw CommandError(option + " " + refusal);
         record.*field->member = value;
     }
     loaded.changes.emplace_back(name, value);

@@ -80,7 +80,7 @@ IndicatorSection indicator_section(const std::vector<IndicatorNotch>& notches, c
     section.wheel = wheel;
     section.notches = notches;
     section.table = report_table("Indicator diagrams at each notch (pressures absolute; work per stroke in the "
-                                 "pressure unit x design unit cubed)",
+                                 "pressure unit x design unit cubed, lbf\u00b7in for psi and inches)",
                                  indicator_table(notches, wheel.has_value()));
     // A notch with an end left without a diagram: its note in red.
     const std::size_t note = section.table.lower.size() - 1;

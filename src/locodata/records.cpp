@@ -197,6 +197,32 @@ const DimensionField* dimension_field(const std::string& name)
     return nullptr;
 }
 
+const char* sign_rule_words(SignRule rule)
+{
+    switch (rule) {
+    case SignRule::above_zero: return "above 0";
+    case SignRule::not_negative: return "0 or more";
+    case SignRule::any: return "either sign";
+    }
+    return "either sign";
+}
+
+bool keeps_sign_rule(const DimensionField& field, double value)
+{
+    switch (field.sign) {
+    case SignRule::above_zero: return value > 0;
+    case SignRule::not_negative: return value >= 0;
+    case SignRule::any: return true;
+    }
+    return true;
+}
+
+std::string sign_rule_refusal(const DimensionField& field, double value, const std::string& written)
+{
+    if (keeps_sign_rule(field, value)) return "";
+    return std::string(field.name) + " must be " + sign_rule_words(field.sign) + ", not " + written;
+}
+
 std::string settable_names()
 {
     std::string names = "slide";

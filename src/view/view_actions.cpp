@@ -126,7 +126,7 @@ void ViewSession::run_anchor_solution(bool compute_at, double lead)
         FailuresAsValues failures;
         anchor_link_solution(changed, lead);
     } catch (const GearFailure& failure) {
-        say("kept the last good design: " + failure.reason(), true);
+        say("kept the last good design: " + plain_reason(failure.reason()), true);
         return;
     }
     try_design(changed,

@@ -31,6 +31,7 @@ command -v python3 >/dev/null || { echo "python3 is missing (scripts/setup.sh te
 "$zovkcal" events --format json >default.json
 "$zovkcal" events --format json --set af=11.9 >no-mid-gear.json || [ $? -eq 1 ]
 "$zovkcal" cutoff --format json --set af=11.9 25 >no-mid-gear-cutoff.json
+"$zovkcal" cutoff --format json --set af=11.9 75 >no-mid-gear-cutoff-75.json
 # The default slide angles of each example design (the third has its mid gear at -0.0000003) and of
 # the design without a mid gear, as a person reads them.
 examples="$here/../../examples/zovkdat"
@@ -50,10 +51,11 @@ assert rows[0] == ["slide_angle", "direction", "front_lead", "front_port", "fron
                    "back_overtravel", "failure", "note"], rows[0]
 assert len(rows) == 62, len(rows)
 for row in rows[1:]:
-    assert len(row) == 20 and row[19] == "", row
+    # Beyond its full gear a row says so in its note (every failing one is).
+    assert len(row) == 20 and row[19] in ("", "beyond full gear"), row
     angle = float(row[0])
     if angle <= -26:
-        assert row[18].startswith("set points too far apart in SEEKER at crank "), row
+        assert row[18].startswith("lever gh cannot reach the slide arc at crank ") and row[19], row
         assert row[2] == "" and row[4] == "" and row[13:18] == [""] * 5, row
     else:
         assert row[18] == "", row
@@ -112,7 +114,7 @@ for design, name in (("A", "events_a.csv"), ("B", "events_b.csv")):
     assert len(alone) == 3
     for row in alone:
         assert pivot[(design, row["slide_angle"])] == row, (design, row)
-assert pivot[("B", "-28.000000")]["failure"].startswith("set points too far apart")
+assert pivot[("B", "-28.000000")]["failure"].startswith("lever gh cannot reach the slide arc")
 # A port that never opens: no cut-off, release or compression for that end, and the note says so.
 with open("shut.csv", newline="") as f:
     header, row = list(csv.reader(f))
@@ -128,7 +130,10 @@ assert row["back"]["cutoff"] is not None and row["note"] == "front port never op
 default = json.load(open("default.json"))
 assert default["rows"][0]["note"] == "mid gear" and all(r["note"] == "" for r in default["rows"][1:]), default
 no_mid = json.load(open("no-mid-gear.json"))
-assert [r["slide_angle"] for r in no_mid["rows"]] == list(range(-25, 30, 5)), no_mid["rows"]
+# Full gear from slide angle 0: the 75 % mean cut-off angles, the multiples of 5 between.
+full = {r["gear"]: r["mean_angle"] for r in json.load(open("no-mid-gear-cutoff-75.json"))["rows"]}
+assert [r["slide_angle"] for r in no_mid["rows"]] == [full["backward"], -10, -5, 0, 5, 10, 15, full["forward"]], \
+    no_mid["rows"]
 assert all(r["note"] == "" for r in no_mid["rows"]), no_mid["rows"]
 no_mid_cutoff = json.load(open("no-mid-gear-cutoff.json"))
 assert no_mid_cutoff["w_mid"] is None, no_mid_cutoff["w_mid"]

@@ -4,7 +4,9 @@
 # row for row, holds the same text, except the differences those changes make, each listed with
 # its reason: an end whose port never opens (its port figure at most 0) has no cut-off, release or
 # compression and says so in the note; a negative zero reads as zero; a slide angle that printed
-# like another one has the decimals that tell it apart; the default list holds 0 only once.
+# like another one has the decimals that tell it apart; the default list holds 0 only once; the
+# default list runs from full backward to full forward gear, with both full-gear angles, in place
+# of -25 to 25; the failures are in plain words; a row beyond full gear says so in its note.
 # Columns added since are not compared.
 #
 #   events_reference.sh ZOVKCAL WORKDIR
@@ -30,7 +32,19 @@ python3 - "$reference" "$work" <<'PY'
 import csv, re, sys
 
 reference, work = sys.argv[1], sys.argv[2]
-cases = [line.split()[0] for line in open(f"{reference}/cases") if line.strip() and not line.startswith("#")]
+lines = [line.split() for line in open(f"{reference}/cases") if line.strip() and not line.startswith("#")]
+cases = [words[0] for words in lines]
+default_angles = {words[0] for words in lines if "--range" not in words and "--angles" not in words}
+plain_words = {"set points too far apart in SEEKER": "lever gh cannot reach the slide arc",
+               "link  fg too short": "link fg too short"}
+
+def in_plain_words(text):
+    for old, plain in plain_words.items():
+        text = text.replace(old, plain)
+    return text
+
+def without_full_gear_note(note):
+    return note.replace("; beyond full gear", "").replace("beyond full gear", "")
 negative_zero = re.compile(r"^-0\.0+$")
 ends = ("front", "back")
 unexplained, listed = [], []
@@ -54,6 +68,9 @@ for case in cases:
                       and abs(float(new["slide_angle"]) - float(old["slide_angle"])) <= 5e-7]
         exact = [j for j in candidates if new_rows[j]["slide_angle"] == old["slide_angle"]]
         if not (exact or candidates):
+            if case in default_angles:
+                listed.append(f"{case}: slide angle {old['slide_angle']}: row left out (not in the full-gear defaults)")
+                continue
             duplicate = any(o == old for o in old_rows[:k])
             (listed if duplicate else unexplained).append(
                 f"{case}: slide angle {old['slide_angle']}: row left out" + (" (0 given twice)" if duplicate else ""))
@@ -70,7 +87,11 @@ for case in cases:
             shut = (end in ends and column.split("_", 1)[1] in ("cutoff", "release", "compression")
                     and after == "" and new[f"{end}_port"] != "" and float(new[f"{end}_port"]) <= 0
                     and f"{end} port never opens" in new.get("note", ""))
-            if negative_zero.match(before) and after == before[1:]:
+            if column == "failure" and after == in_plain_words(before):
+                listed.append(where + " (the failure in plain words)")
+            elif column == "note" and without_full_gear_note(after) == before:
+                listed.append(where + " (beyond full gear)")
+            elif negative_zero.match(before) and after == before[1:]:
                 listed.append(where + " (negative zero)")
             elif column == "slide_angle" and negative_zero.match(before):
                 listed.append(where + " (told apart from 0)")
@@ -79,7 +100,9 @@ for case in cases:
             else:
                 unexplained.append(where)
     for j, new in enumerate(new_rows):
-        if j not in taken:
+        if j not in taken and case in default_angles:
+            listed.append(f"{case}: slide angle {new['slide_angle']}: a full-gear angle of the defaults")
+        elif j not in taken:
             unexplained.append(f"{case}: slide angle {new['slide_angle']}: a row the reference does not have")
 
 for line in listed:

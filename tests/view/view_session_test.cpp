@@ -202,7 +202,7 @@ TEST(ViewSession, AChangeThatMakesTheGearFailIsKeptOutAndTheNextKeyWorksOnTheLas
     const Entry& refused = r.entries[2];
     EXPECT_EQ(refused.lines.at(4).rfind("message! ", 0), 0u);
     EXPECT_EQ(refused.field("message"),
-              "kept the last good design: link  fg too short at crank 0 of the "
+              "kept the last good design: link fg too short at crank 0 of the "
               "dead-centre pair");
     EXPECT_EQ(refused.field("changes"), "none");
     EXPECT_EQ(refused.field("events"), events_row({"--design", "default", "--set", "fg=20.6", "--angles", "0"}, r.dir));
@@ -331,7 +331,7 @@ TEST(ViewSessionState, ANotchWhereTheGearFailsKeepsTheLastGoodSlideAngle)
     ViewSession view(default_design(), "unused", -41.5, 800, 600);
     const SlideAngleResult good = view.figures().row;
     view.handle(key(WindowKey::left));
-    EXPECT_EQ(view.frame().message, "kept the last good slide angle: set points too far apart in SEEKER at crank -226");
+    EXPECT_EQ(view.frame().message, "kept the last good slide angle: lever gh cannot reach the slide arc at crank -226");
     EXPECT_EQ(view.frame().slide_angle, -41.5);
     EXPECT_TRUE(view.figures().row.ok());
     EXPECT_EQ(view.figures().row.front.steam.cut, good.front.steam.cut);
@@ -567,6 +567,43 @@ TEST(ViewSessionState, TheReportIsWrittenWhereTheUserSays)
     view.handle(key(WindowKey::enter));
     EXPECT_EQ(view.frame().message, "report written to " + dir + "/page.svg");
     EXPECT_NE(read_text_file(dir + "/page.svg").find("<svg"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A drag that takes a dimension against its sign rule is refused beside that dimension, marked in
+// its line, and the last good design kept; a swing is judged by its size, so f dragged beyond the
+// crank pin fails the dg swing check.
+TEST(ViewSessionState, ADragAgainstASignRuleIsRefusedAndASwingIsJudgedByItsSize)
+{
+    ViewSession view(default_design(), "unused", 10, 1280, 800);
+    view.handle(typed(' '));
+    const locodata start = view.frame().design.record();
+    const ViewLayout layout = view_layout(view.frame(), view.figures(), view.width(), view.height());
+    ASSERT_TRUE(layout.j && layout.f);
+    const GearPose pose = view.figures().poses.poses.at(0);
+    const Point behind = layout.to_window({-1, pose.j.y});
+    view.handle(pointer(WindowEvent::Kind::button_down, *layout.j));
+    view.handle(pointer(WindowEvent::Kind::motion, behind));
+    view.handle(pointer(WindowEvent::Kind::button_up, behind));
+    EXPECT_EQ(view.frame().design.record().cd, start.cd);
+    EXPECT_EQ(view.frame().message.rfind("cd must be 0 or more, not -", 0), 0u) << view.frame().message;
+    EXPECT_NE(view.frame().message.find("; kept the last good design"), std::string::npos);
+    EXPECT_TRUE(view.frame().message_is_error);
+    EXPECT_EQ(view.frame().dimensions.at(static_cast<std::size_t>(view.frame().selected)).name, "cd");
+
+    const Point beyond = layout.to_window({start.cb - 11, 0});
+    view.handle(pointer(WindowEvent::Kind::button_down, *layout.f));
+    view.handle(pointer(WindowEvent::Kind::motion, beyond));
+    view.handle(pointer(WindowEvent::Kind::button_up, beyond));
+    const locodata& dragged = view.frame().design.record();
+    ASSERT_NEAR(dragged.af, 11, 1e-9);
+    EXPECT_LT(dg_swing(dragged), 0);
+    EXPECT_TRUE(dg_swing_too_large(dragged));
+    ASSERT_EQ(std::string(view.figures().checks.at(0).name), "dg swing");
+    EXPECT_FALSE(view.figures().checks.at(0).passes);
 }
 
 }  // namespace
