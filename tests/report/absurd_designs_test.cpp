@@ -5,11 +5,17 @@
 // no "nan" or "inf" on a page.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cmath>
+
+#include <cstdint>
 #include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "report/canvas.h"
 #include "support/program.h"
 
 namespace {
@@ -71,6 +77,48 @@ TEST(AbsurdDesigns, EveryDrawingEndsInBoundedTime)
             EXPECT_EQ(transcript.find(word), std::string::npos) << joined(runs[i]);
         EXPECT_FALSE(shows) << joined(runs[i]) << ": " << (shows ? found.str() : "");
     });
+}
+
+// The canvas itself, on a small picture: geometry that is no number or lies far outside is left out
+// or clipped before cairo sees it, so each call ends at once and the surface stays usable; a line
+// from far outside that crosses the picture is still drawn where it crosses.
+TEST(AbsurdGeometry, TheCanvasClipsOrLeavesOutWhatCairoCouldNotDrawInTime)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 100, 100);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    const ReportFonts fonts;
+    Canvas canvas(cr, fonts);
+    const double huge = 1e300, far = 1e12;
+    canvas.width(2);
+    canvas.line(-far, 50, far, 50);                 // across the middle
+    canvas.line(NAN, 10, 20, 10);
+    canvas.polyline({-far, 30, far}, {-far, 30, far}, true);
+    canvas.polyline({10, NAN, 30}, {10, 20, 30}, false);
+    canvas.circle(50, 50, huge);
+    canvas.circle(huge, huge, 5);
+    canvas.dot(50, 50, huge);
+    canvas.arc(50, 50, 9e200, 0, 90);
+    canvas.arc(50, 50, 20, 0, 1e300);
+    canvas.arc(50, 50, 20, NAN, 90);
+    canvas.rectangle(-far, -far, 2 * far, 2 * far);
+    canvas.fill_rectangle(-far, 90, 2 * far, far);  // the bottom band and beyond
+    canvas.text("far", huge, 50, 8);
+    canvas.text("none", NAN, 50, 8);
+    canvas.text("here", 10, 20, 8);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    auto pixel = [&](int x, int y) { return *reinterpret_cast<const std::uint32_t*>(pixels + y * stride + 4 * x) & 0xFFFFFF; };
+    EXPECT_EQ(pixel(5, 50), 0u);    // the long line, where it crosses
+    EXPECT_EQ(pixel(50, 95), 0u);   // the band filled
+    EXPECT_EQ(pixel(80, 20), 0xFFFFFFu);
+    ASSERT_EQ(canvas.texts().size(), 1u);
+    EXPECT_EQ(canvas.texts()[0].text, "here");
+    cairo_surface_destroy(surface);
 }
 
 }  // namespace
