@@ -10,9 +10,17 @@ std::string AnalysisFailure::text() const
 {
     if (!crank)
         return reason;
+    // A joint named in brackets at the end of the reason stays after the crank angle: "the gear
+    // changes its assembly at crank 40 (joint g)".
+    std::string said = reason, joint;
+    const std::size_t bracket = reason.rfind(" (");
+    if (!reason.empty() && reason.back() == ')' && bracket != std::string::npos) {
+        said = reason.substr(0, bracket);
+        joint = reason.substr(bracket);
+    }
     if (at_dead_centres)
-        return formatted("%s at crank %g of the dead-centre pair", reason.c_str(), *crank);
-    return formatted("%s at crank %g", reason.c_str(), *crank);
+        return formatted("%s at crank %g of the dead-centre pair%s", said.c_str(), *crank, joint.c_str());
+    return formatted("%s at crank %g%s", said.c_str(), *crank, joint.c_str());
 }
 
 std::optional<double> SlideAngleResult::mean_cutoff() const

@@ -168,8 +168,10 @@ DesignFigures design_figures(const Design& design, const std::vector<double>& an
     figures.cutoff_75_slide_angle = cutoff_slide_angle(d, figures.lead);
     figures.checks = angle_checks(d, figures.lead);
     // The slide angles of 75 % mean cut-off as the cut-off solve measures them, as design checks them.
-    const std::vector<AngleCheck> measured = measured_cutoff_checks(measured_cutoff_angles(design));
+    const std::vector<CutoffRow> full_gears = measured_cutoff_angles(design);
+    const std::vector<AngleCheck> measured = measured_cutoff_checks(full_gears);
     figures.checks.insert(figures.checks.end(), measured.begin(), measured.end());
+    figures.checks.push_back(assembly_check(design, full_gears));
     for (double w : angles)
         figures.events.push_back(analyse_slide_angle(design, w));
     figures.cutoffs = solve_cutoffs(design, targets, limit);

@@ -339,13 +339,23 @@ Search narrow(Revolutions& revolutions, Steps& steps, Which which, double target
             jump = std::fabs(outer_cut - *inner_cut) > 100 * slope * std::fabs(outer - inner);
         }
     }
+    // Whatever the bracket's ends, the angle is given only where its own cut-off is the target's:
+    // where the port opened within the last step no slope tells a jump, and a jump just past the
+    // opening is bisected onto as a crossing would be.
+    const double angle = (inner + outer) / 2;
+    if (!jump) {
+        const Sample& at_angle = revolutions.read(angle, which);
+        // (A failure there is met again when the angle's whole sweep is solved.)
+        const std::optional<double> cut = at_angle.cut(which);
+        if (!at_angle.failure && !(cut && std::fabs(*cut - target) <= cutoff_target_tolerance)) jump = true;
+    }
     if (jump) {
         const auto [from, to] = angles_apart(inner, outer);
         result.note = formatted("%s cut-off jumps past %g %% between slide angles %s and %s", which_name(which), target,
                                 from.c_str(), to.c_str());
         return result;
     }
-    result.angle = (inner + outer) / 2;
+    result.angle = angle;
     result.outer_step = k;
     result.angle_fails = revolutions.whole(*result.angle).failure.has_value();
     return result;
@@ -471,6 +481,22 @@ std::vector<AngleCheck> measured_cutoff_checks(const std::vector<CutoffRow>& ang
                           reached ? "This exceeds the recommended maximum of 20 degrees" : "not reached"});
     }
     return checks;
+}
+
+AngleCheck assembly_check(const Design& design, const std::vector<CutoffRow>& angles)
+{
+    std::vector<double> slide_angles = {design.w_mid()};
+    for (const CutoffRow& row : angles)
+        if (row.mean_angle) slide_angles.push_back(*row.mean_angle);
+    double turned = 360;
+    for (double w : slide_angles) {
+        const SlideAngleResult result = analyse_slide_angle(design, w);
+        if (!result.failure) continue;
+        const AnalysisFailure& failure = *result.failure;
+        turned = std::fmin(turned, failure.at_dead_centres || !failure.crank ? 0 : std::fabs(*failure.crank));
+    }
+    return {assembly_check_name, "share of a turn placed", turned / 360, 1, turned == 360,
+            "the gear cannot be placed through a whole turn"};
 }
 
 std::vector<CutoffRow> solve_cutoffs(const Design& design, const std::vector<double>& targets, double limit,

@@ -2,7 +2,7 @@
 // slide angle at which the front end, the back end and the mean of the two cut off at the target.
 // Steps of 0.25 degree outward from mid gear find the first angle that reaches the target, then
 // bisection between it and the step before narrows it to 1e-6 degree; the samples of one slide
-// angle serve all three searches.
+// angle serve all three searches. An angle is given only where its cut-off is the target's.
 #pragma once
 
 #include <array>
@@ -31,6 +31,11 @@ struct CutoffRow {
 
 inline constexpr double cutoff_step = 0.25;  // degrees
 inline constexpr double cutoff_tolerance = 1e-6;  // degrees
+// How near its target (per cent of the stroke) the cut-off at an angle the solve gives must be:
+// far more than the final bracket of 1e-6 degree moves a cut-off that passes through the target
+// (some 1e-5 % at the steepest of working gears), half the last decimal the tables print a cut-off
+// to. An angle whose cut-off misses by more lies on a jump past the target, not on a crossing.
+inline constexpr double cutoff_target_tolerance = 0.05;  // per cent of the stroke
 inline const std::vector<double> default_cutoff_targets = {10, 15, 20, 25, 30, 40, 50, 60, 70, 75};
 
 // Which angles a row is given: all three, or only the mean angle (and the figures at it), which is
@@ -68,3 +73,10 @@ std::vector<CutoffRow> measured_cutoff_angles(const Design& design);
 // Their checks beside the dialogue's three: each angle at most the recommended 20 degrees from the
 // vertical (exactly 20 passes); an angle that is not reached fails, with a value that is NaN.
 std::vector<AngleCheck> measured_cutoff_checks(const std::vector<CutoffRow>& angles);
+
+// The check that the gear assembles through a whole turn of the crank at mid gear (slide angle 0
+// without one) and at each full gear of `angles` that was found: its value the least share of a
+// turn, in the crank degrees turned to the position that fails over 360, of any of them (0 when
+// the gear fails in the dead-centre pair, 1 when every position is placed), its limit 1.
+inline constexpr const char* assembly_check_name = "assembles through a turn";
+AngleCheck assembly_check(const Design& design, const std::vector<CutoffRow>& angles);

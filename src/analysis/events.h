@@ -17,6 +17,8 @@ struct EndEvents {
         // could be interpolated to a finite share of the stroke
     bool never_opens = false;  // port_found with a port figure of at most 0: the valve's largest
         // travel stays within the lap, so the end has no cut-off
+    bool admits_through = false;  // the port opened and is still open at the far dead centre: its
+        // closing comes on the return stroke (or not at all), so the end has no cut-off
     int peak_index = -1;  // the sample of the largest opening, when port_found
     int cut_index = -1;  // the first sample at most the lap, when cut_found (the port closes
         // between it and the sample before)
@@ -65,9 +67,15 @@ EndEvents end_events_of(Pistrav&& pistrav, Valtrav&& valtrav, double os, double 
     }
 
     // Fall to the lap: the first sample at most the lap closes the port (equal counts as closed).
-    while (i <= last_index && std::fabs(valtrav(i)) > lap)
+    // A port still open at the far dead centre, half a turn on, admits through it: a closing point
+    // found past it would be a piston position on the return stroke, not a share of this stroke.
+    const int far_dead_centre = d + 180;
+    while (i <= far_dead_centre && std::fabs(valtrav(i)) > lap)
         ++i;
-    if (i > last_index) return events;  // the port never closes within the table (a lap of zero, for one)
+    if (i > far_dead_centre) {
+        events.admits_through = true;
+        return events;
+    }
 
     // The closing point between samples i - 1 and i, interpolated on the signed samples.
     const double divisor = std::fabs(valtrav(i - 1) - valtrav(i));

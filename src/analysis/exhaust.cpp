@@ -61,15 +61,30 @@ ExhaustEvents exhaust_events(const double* pistrav, const double* valtrav, doubl
         return from_front;
     };
 
+    // Degrees turned from the end's own dead centre to sample k of a walk that began at sample
+    // `start` and may have gone on past index 360 to index 1 (it never comes round to `start`
+    // again): the far dead centre lies 180 on, the end's own again 360 on.
+    const int dead_centre = static_cast<int>(end);
+    auto turned_to = [&](int k, int start) { return k >= start ? k - dead_centre : k + last_index - dead_centre; };
+
     const Step release = first_sample(steam.cut_index, [&](int k) { return exhaust_side(k) >= exhaust_lap; });
     if (release.at < 0)
         return events;
+    if (turned_to(release.at, steam.cut_index) > 180) {
+        events.releases_after = true;
+        return events;
+    }
     if (const auto share = crossing_share(release))
         events.release = end == CylinderEnd::front ? *share : 100 - *share;
 
     const Step compression = first_sample(release.at, [&](int k) { return exhaust_side(k) < exhaust_lap; });
     if (compression.at < 0)
         return events;
+    // (The release lies within the working stroke, so its walk from the cut-off did not pass 360.)
+    if (turned_to(compression.at, release.at) > 360) {
+        events.exhausts_through = true;
+        return events;
+    }
     // Compression comes on the return stroke, which runs from the other dead centre.
     if (const auto share = crossing_share(compression))
         events.compression = end == CylinderEnd::front ? 100 - *share : *share;

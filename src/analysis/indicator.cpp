@@ -51,6 +51,17 @@ IndicatorEnd indicator_end(const EndFigures& end, const char* name, const SteamC
         out.note = std::string(name) + " port never opens";
         return out;
     }
+    // An event past a dead centre is no share of its stroke: nothing to draw the diagram from.
+    const char* past_dead_centre = events.admits_through          ? " admits through the dead centre"
+                                   : end.exhaust.releases_after   ? " releases after the dead centre"
+                                   : end.exhaust.exhausts_through ? " exhausts through the dead centre"
+                                                                  : nullptr;
+    if (past_dead_centre) {
+        if (events.cut_found) out.cutoff = events.cut;
+        out.release = end.exhaust.release;
+        out.note = std::string(name) + past_dead_centre;
+        return out;
+    }
     if (events.cut_found) out.cutoff = events.cut;
     out.release = end.exhaust.release;
     out.compression = end.exhaust.compression;
@@ -70,6 +81,10 @@ IndicatorEnd indicator_end(const EndFigures& end, const char* name, const SteamC
     }
     out.diagram = d;
     out.work = d.mep * (pi * steam.bore * steam.bore / 4) * stroke;
+    // Steam compressed above the chest's pressure would lift a slide valve off its face: said, and
+    // the diagram still drawn as the events give it.
+    if (d.compression_pressure > steam.pressure)
+        out.note = std::string(name) + ": compression ends above the steam pressure";
     return out;
 }
 

@@ -43,15 +43,17 @@ struct PvPoint {
 std::vector<PvPoint> diagram_outline(double c, double r, double k, double e, double p1, double p0, int steps = 40);
 
 // One end's diagram at one slide angle: the events it is drawn from and its
-// figures, or, when the port never opens or an event is missing, no figures and the note why (and
-// no events at all for a port that never opens).
+// figures, or, when the port never opens, an event is missing or one comes only past a dead centre
+// (the port admitting through it, the exhaust opening after it or staying open through the next),
+// no figures and the note why (and no events at all for a port that never opens).
 struct IndicatorEnd {
     // Per cent, as the events give them: cut-off and release of the working stroke, compression of
     // the return stroke.
     std::optional<double> cutoff, release, compression;
     std::optional<IdealDiagram> diagram;
     std::optional<double> work;   // mep x piston area x stroke: pressure unit x design unit^3
-    std::string note;             // empty when the diagram is there
+    std::string note;             // why there is no diagram; with one, a compression that ends
+                                  // above the steam pressure; else empty
 };
 
 // Both ends at one slide angle, from the revolution of `result` (the events' own figures).

@@ -3,6 +3,7 @@
 #include "cli/analysis_tables.h"
 
 #include <string>
+#include <utility>
 
 #include "analysis/full_gear.h"
 #include "platform/formatted.h"
@@ -68,6 +69,19 @@ int end_column_index(bool back_end, const EndColumn& column)
 
 std::vector<double> default_event_angles(const Design& design) { return full_gear_angles(design); }
 
+// What an end's events cannot give as figures, in words: the front's, then the back's.
+const struct EndNotes {
+    const char* never_opens;
+    const char* admits_through;
+    const char* releases_after;
+    const char* exhausts_through;
+} end_notes[] = {
+    {"front port never opens", "front admits through the dead centre", "front releases after the dead centre",
+     "front exhausts through the dead centre"},
+    {"back port never opens", "back admits through the dead centre", "back releases after the dead centre",
+     "back exhausts through the dead centre"},
+};
+
 std::string row_note(const SlideAngleResult& result, const Design& design)
 {
     std::string note;
@@ -77,10 +91,12 @@ std::string row_note(const SlideAngleResult& result, const Design& design)
     if (full_gear_kept(design).beyond(result.slide_angle))
         add(beyond_full_gear);
     if (result.ok()) {
-        if (result.front.steam.never_opens)
-            add("front port never opens");
-        if (result.back.steam.never_opens)
-            add("back port never opens");
+        for (const auto& [end, words] : {std::pair{&result.front, end_notes[0]}, std::pair{&result.back, end_notes[1]}}) {
+            if (end->steam.never_opens) add(words.never_opens);
+            if (end->steam.admits_through) add(words.admits_through);
+            if (end->exhaust.releases_after) add(words.releases_after);
+            if (end->exhaust.exhausts_through) add(words.exhausts_through);
+        }
     }
     return note;
 }

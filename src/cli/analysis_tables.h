@@ -71,7 +71,11 @@ std::vector<double> default_event_angles(const Design& design);
 // What a row's figures cannot say, in words, joined by "; ": "mid gear" on the mid-gear angle,
 // "beyond full gear" on a slide angle the reverser does not reach (full_gear_kept),
 // "front port never opens" and "back port never opens" for an end whose valve stays within the
-// lap (the end then has no cut-off, release or compression). Empty for a row with none.
+// lap (the end then has no cut-off, release or compression); for an event that comes only past a
+// dead centre, which has no figure: "front admits through the dead centre" (the port still open
+// at the far dead centre: no cut-off, release or compression), "back releases after the dead
+// centre" (no release or compression), "front exhausts through the dead centre" (no compression).
+// Empty for a row with none.
 std::string row_note(const SlideAngleResult& result, const Design& design);
 // The slide angles of the rows with `decimals` decimals, or more where two rows would read alike.
 std::vector<std::string> slide_angle_texts(const std::vector<SlideAngleResult>& results, int decimals);

@@ -62,6 +62,7 @@ int run_design(const DesignCommandOptions& options)
     const std::vector<CutoffRow> measured = measured_cutoff_angles(design);
     for (const AngleCheck& check : measured_cutoff_checks(measured))
         checks.push_back(check);
+    checks.push_back(assembly_check(design, measured));
     // Mid gear as events takes it: w_mid, which is 0 without a mid gear.
     const SlideAngleResult at_mid = analyse_slide_angle(design, design.w_mid());
     const std::vector<std::string> table = table_lines(design);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "kinematics/gear.h"
 
@@ -63,9 +64,75 @@ const Direction& slide_direction(double w)
     return kept;
 }
 
+// The reasons a linkage cannot be placed that are the solver's own, in the program's words (with
+// the request for a key that the interactive program's ending shows; the analysis layer takes it
+// off and puts the crank angle in: "link fg too long at crank 139").
+constexpr const char* rod_of_no_length = "rod cb of zero length, any key to proceed";
+constexpr const char* crank_over_rod = "crank ab longer than rod cb, any key to proceed";
+constexpr const char* fg_too_short = "link  fg too short, any key to proceed";
+constexpr const char* dg_of_no_length = "link dg of zero length, any key to proceed";
+constexpr const char* d_and_f_together = "joints d and f at one place, any key to proceed";
+constexpr const char* fg_too_long = "link fg too long, any key to proceed";
+constexpr const char* dg_too_long = "link dg too long, any key to proceed";
+constexpr const char* lever_of_no_length = "lever gh of zero length, any key to proceed";
+constexpr const char* lever_short_of_straight_slide = "lever gh cannot reach the straight slide, any key to proceed";
+constexpr const char* g_at_arc_centre = "joint g at the centre of the slide arc, any key to proceed";
+constexpr const char* lever_short_of_arc = "lever gh cannot reach the slide arc, any key to proceed";
+constexpr const char* valve_rod_short = "valve rod pn too short for spindle line, any key to proceed";
+// A joint that leaves its branch; the joint's name stays after the crank angle the analysis layer
+// puts in ("the gear changes its assembly at crank 40 (joint g)").
+constexpr const char* assembly_changes_at_g = "the gear changes its assembly (joint g), any key to proceed";
+constexpr const char* assembly_changes_at_h = "the gear changes its assembly (joint h), any key to proceed";
+
+// How far the cosine of the angle at the first centre (seeker's ccosb) may lie beyond +-1 and the
+// meeting still be taken as the two circles touching: rounding alone puts it there, by a few units
+// of 1e-16 of the terms it is worked out from (c / l, l / c, r^2 / l c), which stay below 1e6 for
+// any gear whose links lie within a thousand-fold of each other. Within it seeker's nested-circle
+// rule gives the touching point (within rounding); beyond it one circle lies inside the other by
+// more than rounding can explain (a gap of more than about 1e-9 l c / r), and the joint cannot be
+// placed.
+constexpr double touching_tolerance = 1e-9;
+
+// Which circle lies inside the other, beyond the rounding of touching, at a meeting of the circle
+// about (xl, yl) of radius l and the one about (xr, yr) of radius r (distinct centres, l > 0) that
+// seeker's test of the reach passes: the cosine is seeker's, worked out in its order.
+enum class Nesting { none, first_inside, second_inside };
+Nesting nesting_of(double xl, double yl, double l, double xr, double yr, double r)
+{
+    if (surely_crossing(xl, yl, l, xr, yr, r)) return Nesting::none;
+    const double c = std::sqrt((xr - xl) * (xr - xl) + (yr - yl) * (yr - yl));
+    if (l + r < c) return Nesting::none;   // too far apart: seeker's own failure
+    const double ccosb = (c / l - r * r / l / c + l / c) / 2;
+    // Above 1 the first circle reaches past the second all round it; below -1 the second contains it.
+    if (ccosb > 1 + touching_tolerance) return Nesting::second_inside;
+    if (ccosb < -1 - touching_tolerance) return Nesting::first_inside;
+    return Nesting::none;
+}
+
+// Why the crank side cannot be placed, or that it was.
+enum class CrankSideStatus { placed, rod_of_no_length, crank_over_rod, fg_too_short, dg_of_no_length,
+                             d_and_f_together, fg_too_long, dg_too_long };
+
+const char* message_of(CrankSideStatus status)
+{
+    switch (status) {
+    case CrankSideStatus::placed: break;
+    case CrankSideStatus::rod_of_no_length: return rod_of_no_length;
+    case CrankSideStatus::crank_over_rod: return crank_over_rod;
+    case CrankSideStatus::fg_too_short: return fg_too_short;
+    case CrankSideStatus::dg_of_no_length: return dg_of_no_length;
+    case CrankSideStatus::d_and_f_together: return d_and_f_together;
+    case CrankSideStatus::fg_too_long: return fg_too_long;
+    case CrankSideStatus::dg_too_long: return dg_too_long;
+    }
+    return "";
+}
+
 // Crank pin b, anchor point f, point d of the connecting rod and joint g of `design` for the crank's
-// direction, into `joints` with the crosshead x. Shared by the full and the reduced solve.
-void place_crank_side(const locodata& design, const Direction& crank, GearJoints& joints)
+// direction, into `joints` with the crosshead x, or why they cannot be placed (the joints after
+// the one at fault left as they are). Shared by the full and the reduced solve, and by the check
+// of a neighbouring degree, which must not end the program.
+CrankSideStatus place_crank_side_of(const locodata& design, const Direction& crank, GearJoints& joints)
 {
     const double ab = design.ab, cb = design.cb, af = design.af, cd = design.cd, dg = design.dg, fg = design.fg;
     // b and f lie on one line from a: a + radius * (-cos, -sin) of the crank angle.
@@ -80,9 +147,9 @@ void place_crank_side(const locodata& design, const Direction& crank, GearJoints
     joints.yf = yf;
 
     // Crosshead c on the line of stroke, cb from the crank pin on the cylinder side.
-    if (cb == 0) fail_graphics("rod cb of zero length, any key to proceed");
+    if (cb == 0) return CrankSideStatus::rod_of_no_length;
     const double reach = cb * cb - yb * yb;
-    if (reach < 0) fail_graphics("crank ab longer than rod cb, any key to proceed");
+    if (reach < 0) return CrankSideStatus::crank_over_rod;
     const double xc = xb - std::sqrt(reach);
     joints.xc = xc;
 
@@ -92,15 +159,62 @@ void place_crank_side(const locodata& design, const Direction& crank, GearJoints
     joints.yd = yd;
 
     // The links dg and fg must span the distance from d to f; equality just closes.
-    if ((xd - xf) * (xd - xf) + (yd - yf) * (yd - yf) > (dg + fg) * (dg + fg))
-        fail_graphics("link  fg too short, any key to proceed");
-    if (dg == 0) fail_graphics("link dg of zero length, any key to proceed");
-    if (xd == xf && yd == yf) fail_graphics("joints d and f at one place, any key to proceed");
+    if ((xd - xf) * (xd - xf) + (yd - yf) * (yd - yf) > (dg + fg) * (dg + fg)) return CrankSideStatus::fg_too_short;
+    if (dg == 0) return CrankSideStatus::dg_of_no_length;
+    if (xd == xf && yd == yf) return CrankSideStatus::d_and_f_together;
+    // Nor may one link reach past the other's circle all round: d and f nearer than the links'
+    // difference.
+    switch (nesting_of(xd, yd, dg, xf, yf, fg)) {
+    case Nesting::none: break;
+    case Nesting::first_inside: return CrankSideStatus::fg_too_long;
+    case Nesting::second_inside: return CrankSideStatus::dg_too_long;
+    }
     // g below the line from d to f while d lies on the cylinder side of f.
     seeker(1, xd, yd, dg, xf, yf, fg, &joints.xg, &joints.yg);
+    return CrankSideStatus::placed;
 }
 
+void place_crank_side(const locodata& design, const Direction& crank, GearJoints& joints)
+{
+    const CrankSideStatus status = place_crank_side_of(design, crank, joints);
+    if (status != CrankSideStatus::placed) fail_graphics(message_of(status));
+}
+
+// The distance between two placings of a joint.
+double step_between(double x0, double y0, double x1, double y1)
+{
+    return std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+}
+
+// The farthest a joint of a gear that keeps its assembly may move from one whole crank degree to
+// the next (design units). In one degree (pi / 180 radians) the crank pin b moves ab pi / 180 and
+// the anchor point f |af| pi / 180; the crosshead at most ab (1 + ab / sqrt(cb^2 - ab^2)) pi / 180
+// (the crank pin's speed and the rod's swing), and the rod's point d, which divides c b in the
+// ratio cd / cb, at most |1 - cd / cb| of the crosshead's step and |cd / cb| of the crank pin's.
+// A joint placed by two links (g by dg and fg, h by the lever and the slide) moves faster than
+// the joints it hangs from by 1 / sin of the angle its two links make with each other there, which
+// grows without end only near a toggle (the two links in one line) or where the two links' far
+// ends pass close together (d by f, g by the slide arc's centre), where the joint swings round from
+// one of its two meetings to the other. The limit allows 1 / sin of 0.1 (the links about 5.7
+// degrees from a toggle): the largest step of the example gears and of thousands of variations on
+// them (each dimension up to 60 % off) is about a fifth of it, while a joint that swings from one
+// meeting to the other jumps by a good part of a link's length. A rod no longer than the crank has
+// no such limit (its gear fails at the quarter turn).
+constexpr double assembly_step_factor = 10;
+
 }  // namespace
+
+double assembly_step_limit(const locodata& design)
+{
+    const double ab = std::fabs(design.ab), cb = std::fabs(design.cb);
+    if (!(cb > ab)) return std::numeric_limits<double>::infinity();
+    const double degree = pi / 180;
+    const double crank_pin = ab * degree, anchor = std::fabs(design.af) * degree;
+    const double crosshead = crank_pin * (1 + ab / std::sqrt(cb * cb - ab * ab));
+    const double ratio = design.cd / cb;
+    const double rod_point = std::fabs(1 - ratio) * crosshead + std::fabs(ratio) * crank_pin;
+    return assembly_step_factor * (rod_point + anchor);
+}
 
 // The crank side of one design at every whole degree from -360 to 360, index crank + 360, and
 // which of them a successful solve has filled.
@@ -122,11 +236,33 @@ struct CrankSideTable {
         return sides[index];
     }
 
+    // g at the whole degree next to `crank` on the side of crank 0, as place_crank_side puts it, or
+    // nothing where it cannot be placed there (which never ends the program: the neighbour only
+    // serves the check of the step).
+    std::optional<std::array<double, 2>> g_next_towards_zero(const locodata& design, std::int16_t crank) const
+    {
+        const auto neighbour = static_cast<std::int16_t>(crank > 0 ? crank - 1 : crank + 1);
+        const std::size_t index = static_cast<std::size_t>(neighbour + 360);
+        if (known[index]) return std::array<double, 2>{sides[index].xg, sides[index].yg};
+        GearJoints joints;
+        if (place_crank_side_of(design, crank_direction(neighbour), joints) != CrankSideStatus::placed)
+            return std::nullopt;
+        return std::array<double, 2>{joints.xg, joints.yg};
+    }
+
     // Out of the solver's loop, so that the joints a sweep keeps in registers never go to memory.
+    // Beside the checks of the position itself, g may not have jumped from where it stands one
+    // degree nearer crank 0: the meeting of the links dg and fg taken there and here must be one
+    // assembly of the gear.
     [[gnu::noinline]] void fill(const locodata& design, std::int16_t crank)
     {
         GearJoints joints;
         place_crank_side(design, crank_direction(crank), joints);
+        if (crank != 0) {
+            const auto before = g_next_towards_zero(design, crank);
+            if (before && step_between((*before)[0], (*before)[1], joints.xg, joints.yg) > assembly_step_limit(design))
+                fail_graphics(assembly_changes_at_g);
+        }
         const std::size_t index = static_cast<std::size_t>(crank + 360);
         sides[index] = {joints.xb, joints.yb, joints.xf, joints.yf, joints.xc,
                         joints.xd, joints.yd, joints.xg, joints.yg};
@@ -230,11 +366,28 @@ inline bool GearSweep::place_die_surely(const SlideSide& slide, double xg, doubl
     return true;
 }
 
-void GearSweep::place_die_checked(const SlideSide& slide, double xg, double yg, GearJoints& joints)
+void GearSweep::place_die_checked(const SlideSide& slide, CrankSideTable& sides, const locodata& design,
+                                  std::int16_t crank, double xg, double yg, GearJoints& joints)
 {
-    if (!slide.curved) fail_graphics("lever gh cannot reach the straight slide, any key to proceed");
-    if (xg == slide.x13 && yg == slide.y13) fail_graphics("joint g at the centre of the slide arc, any key to proceed");
+    if (!slide.curved) fail_graphics(lever_short_of_straight_slide);
+    if (xg == slide.x13 && yg == slide.y13) fail_graphics(g_at_arc_centre);
+    // The lever's circle about g inside the slide's circle, or the slide's inside the lever's: the
+    // die block has no place on the arc.
+    if (nesting_of(xg, yg, slide.gh, slide.x13, slide.y13, slide.rs) != Nesting::none) fail_graphics(lever_short_of_arc);
     seeker(1, xg, yg, slide.gh, slide.x13, slide.y13, slide.rs, &joints.xh, &joints.yh);
+    // Here, where the circles of the lever and the slide do not surely cross, the meeting near j
+    // may have swung to the other one (g passing close to the arc's centre, or the circles through
+    // touching): h may not have jumped from where it stood one degree nearer crank 0.
+    if (crank == 0) return;
+    const auto g_before = sides.g_next_towards_zero(design, crank);
+    if (!g_before) return;
+    const double xg0 = (*g_before)[0], yg0 = (*g_before)[1];
+    const double c = step_between(xg0, yg0, slide.x13, slide.y13);
+    if (c == 0 || slide.gh + slide.rs < c || nesting_of(xg0, yg0, slide.gh, slide.x13, slide.y13, slide.rs) != Nesting::none)
+        return;
+    double xh0 = 0, yh0 = 0;
+    meeting_point(1, xg0, yg0, slide.gh, slide.x13, slide.y13, slide.rs, &xh0, &yh0);
+    if (step_between(xh0, yh0, joints.xh, joints.yh) > assembly_step_limit(design)) fail_graphics(assembly_changes_at_h);
 }
 
 inline void GearSweep::place_valve_side(const SlideSide& slide, double xg, double yg, GearJoints& joints)
@@ -250,7 +403,7 @@ inline void GearSweep::place_valve_side(const SlideSide& slide, double xg, doubl
 
     // Valve spindle joint p on the valve spindle line, pn from n on the cylinder side.
     const double drop = slide.pn * slide.pn - (yn - slide.yp) * (yn - slide.yp);
-    if (drop < 0) fail_graphics("valve rod pn too short for spindle line, any key to proceed");
+    if (drop < 0) fail_graphics(valve_rod_short);
     joints.xp = joints.xn - std::sqrt(drop);
     joints.yp = slide.yp;
 
@@ -273,8 +426,9 @@ inline void GearSweep::place(const SlideSide& slide, CrankSideTable& sides, cons
     joints.yd = side.yd;
     joints.xg = side.xg;
     joints.yg = side.yg;
-    if (slide.gh == 0) fail_graphics("lever gh of zero length, any key to proceed");
-    if (!place_die_surely(slide, side.xg, side.yg, joints)) place_die_checked(slide, side.xg, side.yg, joints);
+    if (slide.gh == 0) fail_graphics(lever_of_no_length);
+    if (!place_die_surely(slide, side.xg, side.yg, joints))
+        place_die_checked(slide, sides, design, crank, side.xg, side.yg, joints);
     place_valve_side(slide, side.xg, side.yg, joints);
 }
 

@@ -38,10 +38,16 @@ SlideFrame slide_frame_of(const locodata& design);
 // The solver on a design passed in: every joint of `design` for slide angle w (degrees from the
 // vertical, + forward) at crank angle `crank` (whole degrees, -360..360), about the design's slide
 // frame or about `frame`. Reads and writes no shared value of the program. A linkage that cannot
-// be placed at this crank angle ends the program with a message that names the link at fault (a
-// GearFailure while failures are values).
+// be placed at this crank angle (two links whose circles do not meet, or one inside the other by
+// more than rounding), or whose joint g or h has jumped from where it stands one degree nearer
+// crank 0 (the gear changing its assembly), ends the program with a message that names the link or
+// joint at fault (a GearFailure while failures are values).
 GearJoints solve_gear(const locodata& design, double w, std::int16_t crank);
 GearJoints solve_gear(const locodata& design, const SlideFrame& frame, double w, std::int16_t crank);
+
+// The farthest a joint placed by two links (g, h) may move from one whole crank degree to the next
+// while the gear keeps its assembly, in design units: beyond it the solver fails the position.
+double assembly_step_limit(const locodata& design);
 
 // The kept crank side of one design (defined with the solver).
 struct CrankSideTable;
@@ -94,8 +100,10 @@ private:
     // and h not placed, where the full form with its checks is needed.
     [[gnu::always_inline]] static inline bool place_die_surely(const SlideSide& slide, double xg, double yg,
                                                                GearJoints& joints);
-    // The die block h from g by the full form: the checks, their failures, the nested-circle rule.
-    static void place_die_checked(const SlideSide& slide, double xg, double yg, GearJoints& joints);
+    // The die block h from g by the full form: the checks, their failures, the nested-circle rule
+    // within the rounding of touching, and the check that h keeps its branch from the degree before.
+    static void place_die_checked(const SlideSide& slide, CrankSideTable& sides, const locodata& design,
+                                  std::int16_t crank, double xg, double yg, GearJoints& joints);
     // The lever end m, the valve-rod joint n, the valve spindle joint p with the valve rod's check,
     // and the die displacement, from g and h.
     [[gnu::always_inline]] static inline void place_valve_side(const SlideSide& slide, double xg, double yg,

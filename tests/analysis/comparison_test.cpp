@@ -82,11 +82,13 @@ TEST(Comparison, TheSummarySaysWhatTheFiguresShow)
          default_design(),
          default_design(),
          {"No differences: A and B have the same dimensions and the same figures."}},
-        {"a longer crosshead arm",
+        // (A crosshead arm of 40 would put d so near f that the anchor link reaches past dg's
+        // circle all round: that design cannot be assembled.)
+        {"a higher slide centre",
          default_design(),
-         changed({{&locodata::cd, 40}}),
-         {"B finds no slide angle for a mean cut-off of 10-25 % forward and changes the leads by up to ",
-          "B halves the cut-off imbalance at 40 % backward (3.4 -> 1.5 %)"}},
+         changed({{&locodata::at, 14}}),
+         {"B finds no slide angle for a mean cut-off of 10-40 % forward and changes the leads by up to ",
+          "B halves the cut-off imbalance at 40 % backward (3.4 -> 1.7 %)"}},
         {"a shorter lever",
          default_design(),
          changed({{&locodata::gh, 12}}),

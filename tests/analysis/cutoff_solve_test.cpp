@@ -90,32 +90,44 @@ TEST(CutoffSolve, ASteepRiseFromAnOpeningPortGivesTheAngle)
     EXPECT_EQ(rows[0].note.find("jumps"), std::string::npos) << rows[0].note;
 }
 
-// The built-in design with a long lap and n offset from m: in backward gear the back port's valve
-// travel dips inside the lap and rises again, and a small change of slide angle at about -7.651
-// moves its cut-off from under 6 % to over 83 %: a jump, named by two ends that print apart.
+// A straight-slide variation of the built-in design whose front port opens within one outward
+// step at about -2.88 degrees: just past the opening the front's valve travel dips inside the lap
+// and rises again, and a micro-degree moves its cut-off from about 1 % to about 43 %, past 25 %.
+// The bisection closes on that jump for the front and for the mean of the two ends (whose cut-off
+// at the bracket's middle is 33.5 %, not 25): neither is given an angle, each is a jump, named by
+// two ends that print apart.
 TEST(CutoffSolve, ARealJumpIsNamedByTwoEndsThatPrintApart)
 {
     locodata record = default_design();
-    record.lap = 0.733904, record.af = 5.185227, record.gh = 13.549659, record.fg = 23.006150;
-    record.aq = 11.815696, record.mn = -0.203862;
+    record.slide = 1;
+    record.ab = 9.506795, record.cb = 35.385506, record.fg = 9.049283, record.af = 5.001498;
+    record.lap = 0.422749, record.pw = 0.865569, record.aq = 14.578163, record.pn = 44.721059;
+    record.at = 15.208604, record.dg = 4.668837, record.gh = 12.436612, record.mh = 1.782931;
+    record.mn = 0, record.rs = 40.578419, record.cd = 26.419376;
     const Design design(record);
-    const std::vector<CutoffRow> rows = solve_cutoffs(design, {50}, 30, {Gear::backward});
+    const std::vector<CutoffRow> rows = solve_cutoffs(design, {25}, 30, {Gear::forward});
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_FALSE(rows[0].back_angle);
-    const std::string words = "back cut-off jumps past 50 % between slide angles ";
-    const std::size_t at = rows[0].note.find(words);
-    ASSERT_NE(at, std::string::npos) << rows[0].note;
-    char from[40] = "", to[40] = "";
-    ASSERT_EQ(std::sscanf(rows[0].note.c_str() + at + words.size(), "%39s and %39[-0-9.]", from, to), 2);
-    EXPECT_STRNE(from, to);
-    const double inner = std::strtod(from, nullptr), outer = std::strtod(to, nullptr);
-    EXPECT_LT(std::abs(inner - outer), 2e-6);
-    // A micro-degree either side, the two cut-offs far apart across the target.
-    const SlideAngleResult short_side = analyse_slide_angle(design, std::max(inner, outer) + 1e-6);
-    const SlideAngleResult long_side = analyse_slide_angle(design, std::min(inner, outer) - 1e-6);
-    ASSERT_TRUE(short_side.back.steam.cut_found && long_side.back.steam.cut_found);
-    EXPECT_LT(short_side.back.steam.cut, 10);
-    EXPECT_GT(long_side.back.steam.cut, 80);
+    EXPECT_FALSE(rows[0].front_angle);
+    EXPECT_FALSE(rows[0].mean_angle);
+    for (const char* which : {"front", "mean"}) {
+        SCOPED_TRACE(which);
+        const std::string words = std::string(which) + " cut-off jumps past 25 % between slide angles ";
+        const std::size_t at = rows[0].note.find(words);
+        ASSERT_NE(at, std::string::npos) << rows[0].note;
+        char from[40] = "", to[40] = "";
+        ASSERT_EQ(std::sscanf(rows[0].note.c_str() + at + words.size(), "%39s and %39[-0-9.]", from, to), 2);
+        EXPECT_STRNE(from, to);
+        const double inner = std::strtod(from, nullptr), outer = std::strtod(to, nullptr);
+        EXPECT_LT(std::abs(inner - outer), 2e-6);
+        // A micro-degree beyond either end, the two front cut-offs far apart across the target.
+        const SlideAngleResult short_side = analyse_slide_angle(design, std::max(inner, outer) + 1e-6);
+        const SlideAngleResult long_side = analyse_slide_angle(design, std::min(inner, outer) - 1e-6);
+        ASSERT_TRUE(short_side.front.steam.cut_found && long_side.front.steam.cut_found);
+        const double low = std::min(short_side.front.steam.cut, long_side.front.steam.cut);
+        const double high = std::max(short_side.front.steam.cut, long_side.front.steam.cut);
+        EXPECT_LT(low, 5);
+        EXPECT_GT(high, 40);
+    }
 }
 
 // Beyond reach, each clause that stops short says how far the search went, right after itself;
@@ -130,15 +142,17 @@ TEST(CutoffSolve, NotesSayHowFarEachShortSearchWentAndNameOnlyARealMidGear)
             EXPECT_EQ(row.note.find("-0.0"), std::string::npos) << row.note;
         }
     }
-    locodata record = default_design();
-    record.af = 11.9;   // no mid gear: w_mid stands at 0
-    const Design design(record);
+    // No mid gear: w_mid stands at 0. (A record whose mid-gear formula has no answer, af = 11.9 for
+    // one, puts f so far beyond the crank pin that its gear cannot be assembled at all; the design is
+    // held without its mid gear, as the interactive program holds one.)
+    const Design design = Design::as_held(default_design(), false, 0, Design(default_design()).lead());
     EXPECT_FALSE(design.mid_gear());
-    const std::vector<CutoffRow> rows = solve_cutoffs(design, {10, 99.9}, 30);
+    const std::vector<CutoffRow> rows = solve_cutoffs(design, {1, 99.9}, 30);
     for (const CutoffRow& row : rows)
         EXPECT_EQ(row.note.find("mid gear"), std::string::npos) << row.note;
-    EXPECT_NE(rows[0].note.find("front already cuts off at 28.7 % at slide angle 0"), std::string::npos)
+    EXPECT_NE(rows[0].note.find("front already cuts off at 2.9 % at slide angle 0"), std::string::npos)
         << rows[0].note;
+    EXPECT_NE(rows[1].note.find("within 30 degrees of slide angle 0"), std::string::npos) << rows[1].note;
     EXPECT_NE(rows[2].note.find("just below slide angle 0"), std::string::npos) << rows[2].note;
 }
 

@@ -24,6 +24,7 @@
 #include "cli/commands.h"
 #include "flow/datafile.h"
 #include "flow/shared_values.h"
+#include "platform/formatted.h"
 #include "platform/gcc12_restrict.h"
 #include "support/program.h"
 
@@ -377,6 +378,7 @@ TEST(Design, MeasuredCutoffAnglesAndMidGearLeadsAreThoseOfCutoffAndEvents)
         {"--design", "default", "--set", "lap=2"},     // backward gear never reaches 75 %
         {"--design", "default", "--set", "af=11.9"},   // no mid gear
         {"--design", "default", "--set", "fg=20"},     // fails at dead centre
+        {"--design", "default", "--set", "fg=23.5"},   // fg reaches past dg's circle from crank 139 to 221
     };
     for (const auto& design : designs) {
         const std::string what = design.back();
@@ -392,7 +394,11 @@ TEST(Design, MeasuredCutoffAnglesAndMidGearLeadsAreThoseOfCutoffAndEvents)
                                            : std::vector<std::string>{"events", "--format", "json"}),
             "events"));
         ASSERT_EQ(cutoff["rows"].size(), 2u) << what;
-        ASSERT_EQ(answer["checks"].size(), 5u) << what;
+        ASSERT_EQ(answer["checks"].size(), 6u) << what;
+        const nlohmann::json& mid = events["rows"][0];
+        // The gear assembles through a turn where events finds no failure at mid gear and at both
+        // full gears found.
+        bool assembles = mid["failure"].is_null();
         for (std::size_t i = 0; i < 2; ++i) {
             const nlohmann::json& mean = cutoff["rows"][i]["mean_angle"];
             const std::string gear = cutoff["rows"][i]["gear"];
@@ -400,8 +406,20 @@ TEST(Design, MeasuredCutoffAnglesAndMidGearLeadsAreThoseOfCutoffAndEvents)
             const nlohmann::json& check = answer["checks"][3 + i];
             EXPECT_EQ(check["value"], mean) << what << " " << gear;
             EXPECT_EQ(check["passes"], !mean.is_null() && std::fabs(mean.get<double>()) <= 20) << what << " " << gear;
+            if (!mean.is_null()) {
+                const nlohmann::json at_full_gear = json_of(
+                    zovkcal(with({"events", "--format", "json", "--angles", formatted("%.17g", mean.get<double>())}),
+                            "events-full-gear"));
+                assembles = assembles && at_full_gear["rows"][0]["failure"].is_null();
+            }
         }
-        const nlohmann::json& mid = events["rows"][0];
+        const nlohmann::json& turn = answer["checks"][5];
+        EXPECT_EQ(turn["check"], "assembles through a turn") << what;
+        EXPECT_EQ(turn["passes"], assembles) << what;
+        EXPECT_EQ(turn["value"] == 1, assembles) << what;
+        if (what == "fg=23.5") {
+            EXPECT_EQ(turn["value"], 0) << "it fails in the dead-centre pair, at crank 180";
+        }
         EXPECT_EQ(answer["mid_gear_lead"]["slide_angle"], mid["slide_angle"]) << what;
         EXPECT_EQ(answer["mid_gear_lead"]["front"], mid["front"]["lead"]) << what;
         EXPECT_EQ(answer["mid_gear_lead"]["back"], mid["back"]["lead"]) << what;

@@ -73,10 +73,10 @@ struct Pair {
 };
 
 const Pair pairs[] = {
-    {"longer crosshead arm",
+    {"higher slide centre",
      {"--file", fixture, "--design", "1"},
-     {"--file", fixture, "--design", "1", "--set", "cd=40"},
-     {"--with", "1", "--with-set", "cd=40"}},
+     {"--file", fixture, "--design", "1", "--set", "at=14"},
+     {"--with", "1", "--with-set", "at=14"}},
     {"another record",
      {"--file", fixture, "--design", "Quarter_scale"},
      {"--file", fixture, "--design", "4"},
@@ -228,7 +228,7 @@ TEST(Compare, ABThatCannotBePlacedAtDeadCentreIsSaidAndAIsStillShown)
     EXPECT_EQ(answer["summary"],
               "B cannot be swept at any slide angle: link fg too short at crank 0 of the "
               "dead-centre pair; B fails the 75% cut-off solved forward check; B fails the 75% cut-off "
-              "solved backward check.");
+              "solved backward check; B fails the assembles through a turn check.");
 }
 
 TEST(Compare, BadInputForEitherDesignIsRefusedInOneLine)

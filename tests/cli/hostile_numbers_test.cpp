@@ -81,7 +81,7 @@ TEST(HostileNumbers, SlideAnglesOf90DegreesOrMoreAreRefusedInOneLine)
 
 TEST(HostileNumbers, ASubnormalDimensionIsAFiniteNumberAndTaken)
 {
-    for (const char* set : {"mn=1e-310", "lap=4.9e-324", "cd=1e-320", "aq=1e-400"}) {
+    for (const char* set : {"mn=1e-310", "lap=4.9e-324", "cd=1e-320", "aq=-1e-320", "aq=1e-400"}) {
         const ProgramRun run = run_command({"events", "--angles", "10", "--set", set}, "", fresh_workdir("subnormal"));
         EXPECT_TRUE(run.status == 0 || run.status == 1) << set << ": " << run.err;
         EXPECT_EQ(run.err, "") << set;

@@ -292,7 +292,9 @@ TEST_F(Dialogue, SlideKindIsAskedUntilItIsOneOrMinusOne)
 
 TEST_F(Dialogue, AnchorLinkEnteredAsZeroIsComputed)
 {
-    x->cb = 10;
+    // (With cb - cd equal to ab - af, d would pass through f at crank 180 and the links dg and fg
+    // of one length would swing g round to their other meeting there.)
+    x->cb = 11;
     x->cd = 4;
     x->dg = 8;
     x->af = 2;   // ab - af = 6
@@ -301,7 +303,7 @@ TEST_F(Dialogue, AnchorLinkEnteredAsZeroIsComputed)
     pass.fg = "0\n";
     pass.warnings = "Y";   // (ab - af) / dg = 0.75
     const auto texts = run("Y" + pass.keys() + "NN");
-    EXPECT_EQ(x->fg, 8);
+    EXPECT_EQ(x->fg, std::sqrt(7.0 * 7.0 + 8.0 * 8.0 - 6.0 * 6.0));
     EXPECT_TRUE(shown(texts, 0, 15, "Swing of dg will exceed 45 degrees, is this OK Y/N"));
 }
 
@@ -485,11 +487,15 @@ TEST_F(Dialogue, LinkageThatCannotCloseIsRefusedAndWalkedAgainUntilItCloses)
         double locodata::*field;
         double mended;
     } cases[] = {
+        // A rod of 5 on a crank of 8 brings d so near f at dead centre that the anchor link reaches
+        // past dg's circle all round, before the quarter turn where the rod is too short.
         {"a rod cb shorter than the crank", 43, "Y" + with([](Pass& p) { p.cb = "5\n"; }).keys(),
-         "crank ab longer than rod cb", "cb      5.000", &locodata::cb, 43},
+         "link fg too long", "cb      5.000", &locodata::cb, 43},
         {"a link fg too short", 43, "Y" + with([](Pass& p) { p.fg = "5\n"; }).keys(), "link  fg too short",
          "fg      5.000", &locodata::fg, 21.9375},
-        {"loaded so, answered N", 5, "N", "crank ab longer than rod cb", "cb      5.000", &locodata::cb, 43},
+        {"a link fg too long", 43, "Y" + with([](Pass& p) { p.fg = "30\n"; }).keys(), "link fg too long",
+         "fg     30.000", &locodata::fg, 21.9375},
+        {"loaded so, answered N", 5, "N", "link fg too long", "cb      5.000", &locodata::cb, 43},
     };
     for (const auto& c : cases) {
         defaults();

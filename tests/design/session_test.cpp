@@ -71,7 +71,8 @@ TEST(DesignSession, DecimalsTypedWithALeadingPointAreTakenAsWritten)
     EXPECT_TRUE(drawn(run, "0 200 1 oval diagrams (O) or moving picture (M)"));
 }
 
-// A rod cb shorter than the crank cannot close the linkage: the solver's reason stands in the
+// A rod cb shorter than the crank cannot close the linkage (at dead centre already, where it brings
+// d so near f that the anchor link reaches past dg's circle all round): the solver's reason stands in the
 // dialogue area until a key, the fields come again from the first with the typed values as their
 // defaults, and once cb is mended the design reaches the diagrams.
 TEST(DesignSession, LinkageThatCannotCloseIsRefusedAndTheFieldsAreWalkedAgain)
@@ -81,7 +82,7 @@ TEST(DesignSession, LinkageThatCannotCloseIsRefusedAndTheFieldsAreWalkedAgain)
                                        fresh_workdir("design-session-no-close"));
     EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<std::string>& lines = run.transcript;
-    const auto refusal = std::find(lines.begin(), lines.end(), "0 325 1 crank ab longer than rod cb");
+    const auto refusal = std::find(lines.begin(), lines.end(), "0 325 1 link fg too long");
     ASSERT_NE(refusal, lines.end()) << transcript_of(run);
     ASSERT_NE(refusal + 1, lines.end());
     EXPECT_EQ(*(refusal + 1), "0 340 1 Any key to continue");
@@ -93,7 +94,7 @@ TEST(DesignSession, LinkageThatCannotCloseIsRefusedAndTheFieldsAreWalkedAgain)
     EXPECT_EQ(std::find(lines.begin(), refusal, "50 435 1 Any more changes?"), refusal);
     EXPECT_TRUE(drawn(run, "50 360 1 ab=   8.000  cb=  43.000  cd=  21.250  dg=   3.750  fg=  21.938"));
     EXPECT_TRUE(drawn(run, "0 200 1 oval diagrams (O) or moving picture (M)"));
-    EXPECT_EQ(run.err.find("crank ab longer than rod cb"), std::string::npos);
+    EXPECT_EQ(run.err.find("link fg too long"), std::string::npos);
 }
 
 }  // namespace

@@ -82,7 +82,9 @@ const FatalCase cases[] = {
      Screen::graphics, "link  fg too short, any key to proceed"},
     {"links cannot meet in the reduced solve", [] { x->fg = 20; short_calc(0); },
      Screen::graphics, "link  fg too short, any key to proceed"},
-    {"crank longer than the connecting rod", [] { x->cb = 7; solve_at(90); },
+    // Straight to the quarter turn: at dead centre the short rod already nests the link dg in fg's
+    // circle.
+    {"crank longer than the connecting rod", [] { x->cb = 7; double maxdie = 0; calculate(0, 90, &maxdie); },
      Screen::graphics, "crank ab longer than rod cb, any key to proceed"},
     {"crank longer than the rod in the reduced solve", [] { x->cb = 7; short_calc(-84.5); },
      Screen::graphics, "crank ab longer than rod cb, any key to proceed"},
@@ -110,6 +112,35 @@ const FatalCase cases[] = {
     // g lies 5.5 from the upright straight slide at dead centre, beyond a lever of 5.
     {"die block cannot reach the straight slide", [] { x->slide = 1; x->gh = 5; solve_at(0); },
      Screen::graphics, "lever gh cannot reach the straight slide, any key to proceed"},
+    // One link's circle inside the other's beyond rounding, at g and at the die block.
+    {"anchor link reaching past d's circle all round", [] { x->fg = 30; solve_at(0); },
+     Screen::graphics, "link fg too long, any key to proceed"},
+    {"link dg reaching past f's circle all round", [] { x->dg = 60; solve_at(0); },
+     Screen::graphics, "link dg too long, any key to proceed"},
+    {"lever circle holding the slide arc's circle", [] { x->gh = 100; solve_at(0); },
+     Screen::graphics, "lever gh cannot reach the slide arc, any key to proceed"},
+    // Links dg and fg of about one length whose ends d and f pass close by each other: g swings
+    // round to its other meeting between crank 179 and 180.
+    {"g changing its assembly",
+     [] {
+         x->cd = 40.85;
+         x->af = 5.8;
+         x->fg = 6.87;
+         x->dg = 6.92;
+         solve_at(180);
+     },
+     Screen::graphics, "the gear changes its assembly (joint g), any key to proceed"},
+    // A lever about as long as the slide radius with g passing by the arc's centre: h swings round
+    // the arc between crank 269 and 270.
+    {"h changing its assembly",
+     [] {
+         x->gh = 12.85;
+         x->rs = 12.89;
+         double maxdie = 0;
+         calculate(91.6, 0, &maxdie);
+         calculate(91.6, 270, &maxdie);
+     },
+     Screen::graphics, "the gear changes its assembly (joint h), any key to proceed"},
     {"crank angle beyond one revolution", [] { solve_at(361); },
      Screen::text, "crank angle beyond one revolution in calculate\n"},
     {"backward crank angle beyond one revolution", [] { solve_at(-361); },

@@ -280,7 +280,7 @@ TEST_F(Gear, SweepGivesTheSolversJointsAndFailuresAtEveryPosition)
     locodata curved = *x, straight = *x, other = *x, third = *x;
     straight.slide = 1;
     other.ab = 7.5;
-    third.cb = 41;
+    third.cb = 44;
     int designs = 0;
     for (const locodata* kind : {&curved, &straight}) {
         for (int step : {1, -1}) {

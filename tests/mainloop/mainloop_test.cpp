@@ -172,7 +172,7 @@ TEST_F(MainLoop, MovingPictureStopsAtAKeyAndTheLastStopKeyDoesNotAnswerTheQuit)
     // With the key hold of 1000 ms a scripted key is seen after 50 frames of 20 ms. Each animation
     // is stopped by its own key; the fifth's does not end the quit wait, the final q does.
     std::string keys = "M";
-    for (const char* angle : {"10", "-10", "95", "0", "25"})
+    for (const char* angle : {"10", "-10", "-25", "0", "25"})
         keys += std::string(angle) + "\rs";
     Headless screen(keys + "q");
     const std::vector<std::string> lines = run(screen);
@@ -182,7 +182,7 @@ TEST_F(MainLoop, MovingPictureStopsAtAKeyAndTheLastStopKeyDoesNotAnswerTheQuit)
     EXPECT_EQ(std::count(stops.begin(), stops.end(), "7 any key to stop"), 5);
     // The typed value is wiped with its "%f" text.
     const std::vector<std::string> value = at(lines, 500, 450);
-    EXPECT_NE(std::find(value.begin(), value.end(), "7 95.000000"), value.end());
+    EXPECT_NE(std::find(value.begin(), value.end(), "7 -25.000000"), value.end());
     EXPECT_EQ(at(lines, 50, 450).back(), "1 any key to quit");
 
     // Between frames and after the last one only the port face and the quit text are left.

@@ -25,13 +25,14 @@ command -v python3 >/dev/null || { echo "python3 is missing (scripts/setup.sh te
     >compare.csv || [ $? -eq 1 ]
 "$zovkcal" events --format csv --file "$designs" --design 1 --angles=-28,0,20 >events_a.csv
 "$zovkcal" events --format csv --file "$designs" --design FailsPast25 --angles=-28,0,20 >events_b.csv || [ $? -eq 1 ]
-# A crank of 2 leaves the front port shut at 10 degrees; af = 11.9 leaves the design without a mid gear.
+# A crank of 2 leaves the front port shut at 10 degrees; af = 11.9 leaves the design without a mid gear
+# (and its anchor link reaching past dg's circle at dead centre, so that every row fails).
 "$zovkcal" events --format csv --set ab=2 --angles 10 >shut.csv
 "$zovkcal" events --format json --set ab=2 --angles 10 >shut.json
 "$zovkcal" events --format json >default.json
 "$zovkcal" events --format json --set af=11.9 >no-mid-gear.json || [ $? -eq 1 ]
-"$zovkcal" cutoff --format json --set af=11.9 25 >no-mid-gear-cutoff.json
-"$zovkcal" cutoff --format json --set af=11.9 75 >no-mid-gear-cutoff-75.json
+"$zovkcal" cutoff --format json --set af=11.9 25 >no-mid-gear-cutoff.json || [ $? -eq 1 ]
+"$zovkcal" cutoff --format json --set af=11.9 75 >no-mid-gear-cutoff-75.json || [ $? -eq 1 ]
 # The default slide angles of each example design (the third has its mid gear at -0.0000003) and of
 # the design without a mid gear, as a person reads them.
 examples="$here/../../examples/zovkdat"
@@ -85,9 +86,11 @@ assert events["design"]["title"] == "Lynton & Barnstaple" and events["design"]["
 cutoff = json.load(open("cutoff.json"))
 assert len(cutoff["rows"]) == 2 and all(r["note"] == "" for r in cutoff["rows"]), cutoff["rows"]
 design = json.load(open("design.json"))
-assert [c["passes"] for c in design["checks"]] == [True] * 5, design["checks"]
+assert [c["passes"] for c in design["checks"]] == [True] * 6, design["checks"]
 solved = design["cutoff_75_solved"]
-assert [c["value"] for c in design["checks"][3:]] == [solved["forward"]["slide_angle"], solved["backward"]["slide_angle"]]
+assert [c["value"] for c in design["checks"][3:5]] == [solved["forward"]["slide_angle"], solved["backward"]["slide_angle"]]
+assert design["checks"][5] == {"check": "assembles through a turn", "measure": "share of a turn placed", "value": 1,
+                               "limit": 1, "passes": True}, design["checks"][5]
 assert design["table"][0] == "Lynton & Barnstaple"
 with open("sensitivity.csv", newline="") as f:
     rows = list(csv.reader(f))
@@ -130,10 +133,16 @@ assert row["back"]["cutoff"] is not None and row["note"] == "front port never op
 default = json.load(open("default.json"))
 assert default["rows"][0]["note"] == "mid gear" and all(r["note"] == "" for r in default["rows"][1:]), default
 no_mid = json.load(open("no-mid-gear.json"))
-# Full gear from slide angle 0: the 75 % mean cut-off angles, the multiples of 5 between.
+# Full gear from slide angle 0: the 75 % mean cut-off angles, the multiples of 5 between. This design
+# (af beyond the reach of its anchor link) cannot be assembled at all, so no full gear is found and
+# the list is slide angle 0 alone, with its failure.
 full = {r["gear"]: r["mean_angle"] for r in json.load(open("no-mid-gear-cutoff-75.json"))["rows"]}
-assert [r["slide_angle"] for r in no_mid["rows"]] == [full["backward"], -10, -5, 0, 5, 10, 15, full["forward"]], \
-    no_mid["rows"]
+if full["backward"] is not None and full["forward"] is not None:
+    expected = [full["backward"], -10, -5, 0, 5, 10, 15, full["forward"]]
+else:
+    expected = [0]
+    assert all(r["failure"]["reason"] == "link fg too long" for r in no_mid["rows"]), no_mid["rows"]
+assert [r["slide_angle"] for r in no_mid["rows"]] == expected, no_mid["rows"]
 assert all(r["note"] == "" for r in no_mid["rows"]), no_mid["rows"]
 no_mid_cutoff = json.load(open("no-mid-gear-cutoff.json"))
 assert no_mid_cutoff["w_mid"] is None, no_mid_cutoff["w_mid"]

@@ -6,7 +6,12 @@
 # compression and says so in the note; a negative zero reads as zero; a slide angle that printed
 # like another one has the decimals that tell it apart; the default list holds 0 only once; the
 # default list runs from full backward to full forward gear, with both full-gear angles, in place
-# of -25 to 25; the failures are in plain words; a row beyond full gear says so in its note.
+# of -25 to 25; the failures are in plain words; a row beyond full gear says so in its note; a
+# gear that cannot be assembled (two links whose circles lie one inside the other, or a joint that
+# changes its assembly from one crank degree to the next) fails with that reason, at the first
+# crank angle it meets, and has no figures; an event that comes only past a dead centre (the port
+# admitting through it, the exhaust opening after it or staying open through the next) has no
+# figure, nor have the events read after it, and the note says so.
 # Columns added since are not compared.
 #
 #   events_reference.sh ZOVKCAL WORKDIR
@@ -46,6 +51,8 @@ def in_plain_words(text):
 def without_full_gear_note(note):
     return note.replace("; beyond full gear", "").replace("beyond full gear", "")
 negative_zero = re.compile(r"^-0\.0+$")
+cannot_assemble = re.compile(r"^(link fg too long|link dg too long|lever gh cannot reach the slide arc"
+                             r"|the gear changes its assembly) at crank ")
 ends = ("front", "back")
 unexplained, listed = [], []
 
@@ -87,16 +94,32 @@ for case in cases:
             shut = (end in ends and column.split("_", 1)[1] in ("cutoff", "release", "compression")
                     and after == "" and new[f"{end}_port"] != "" and float(new[f"{end}_port"]) <= 0
                     and f"{end} port never opens" in new.get("note", ""))
+            # An event past a dead centre (and the ones read after it) lost its folded-back figure.
+            past = {"cutoff": "admits through the dead centre", "release": "releases after the dead centre",
+                    "compression": "exhausts through the dead centre"}
+            event = column.split("_", 1)[1] if end in ends else ""
+            said = [words for name, words in past.items() if f"{end} {words}" in new.get("note", "")
+                    and list(past).index(name) <= list(past).index(event)] if event in past else []
+            failed = cannot_assemble.match(new.get("failure", ""))
             if column == "failure" and after == in_plain_words(before):
                 listed.append(where + " (the failure in plain words)")
             elif column == "note" and without_full_gear_note(after) == before:
                 listed.append(where + " (beyond full gear)")
+            # (Its failure may come at an earlier crank angle than another one of the same row.)
+            elif failed and (column == "failure" or (after == "" and column != "note")):
+                listed.append(where + " (cannot be assembled)")
             elif negative_zero.match(before) and after == before[1:]:
                 listed.append(where + " (negative zero)")
             elif column == "slide_angle" and negative_zero.match(before):
                 listed.append(where + " (told apart from 0)")
             elif shut:
                 listed.append(where + f" ({end} port never opens)")
+            elif said and after == "":
+                listed.append(where + f" ({end} {said[0]})")
+            elif column == "note" and without_full_gear_note(after).startswith(before) and all(
+                    any(f"{e} {w}" == part for e in ends for w in past.values())
+                    for part in without_full_gear_note(after)[len(before):].split("; ") if part):
+                listed.append(where + " (says which event comes past a dead centre)")
             else:
                 unexplained.append(where)
     for j, new in enumerate(new_rows):

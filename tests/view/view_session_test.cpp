@@ -191,6 +191,20 @@ TEST(ViewSession, TheScriptedSessionsPictureIsTheGoldenOfItsFrame)
     }
 }
 
+// An anchor link 1 % longer than 23 reaches past dg's circle all round at the back dead centre:
+// a gear that cannot be assembled is refused as any failing change is.
+TEST(ViewSession, AChangeToAGearThatCannotBeAssembledIsKeptOut)
+{
+    const ViewRun r = view("cannot-assemble", {"--design", "default", "--set", "fg=23"}, "key Up 12\nkey PageUp\n");
+    ASSERT_EQ(r.run.status, 0) << r.run.err;
+    ASSERT_EQ(r.entries.size(), 4u);  // the start, two keys, the end with the balance
+    const Entry& refused = r.entries[2];
+    EXPECT_EQ(refused.field("message"),
+              "kept the last good design: link fg too long at crank 180 of the dead-centre pair");
+    EXPECT_EQ(refused.field("changes"), "none");   // the design as loaded, --set and all
+    EXPECT_EQ(refused.field("events"), events_row({"--design", "default", "--set", "fg=23", "--angles", "0"}, r.dir));
+}
+
 TEST(ViewSession, AChangeThatMakesTheGearFailIsKeptOutAndTheNextKeyWorksOnTheLastGoodDesign)
 {
     // fg = 20.6 works at slide angle 0; 1 % less, 20.394, is too short for the links from d and f.

@@ -108,6 +108,13 @@ def main():
         reason = driver.find_element(By.ID, "error-fg").get_attribute("textContent")
         assert reason.startswith("link fg too short at crank"), "fg 15: " + reason
         assert row_cells(driver, "events-row") == page_row, "the events row changed with a failing design"
+        # One so long that it reaches past dg's circle all round: a gear that cannot be assembled,
+        # refused the same way.
+        fg_field.clear()
+        fg_field.send_keys("45", Keys.TAB)
+        reason = driver.find_element(By.ID, "error-fg").get_attribute("textContent")
+        assert reason == "link fg too long at crank 180 of the dead-centre pair", "fg 45: " + reason
+        assert row_cells(driver, "events-row") == page_row, "the events row changed with a design that cannot be assembled"
         fg_field.clear()
         fg_field.send_keys(native_fg, Keys.TAB)
         assert driver.find_element(By.ID, "error-fg").text == ""
