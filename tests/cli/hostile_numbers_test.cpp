@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cctype>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,23 @@ std::string joined(const std::vector<std::string>& args)
     for (const std::string& a : args)
         text += a + " ";
     return text;
+}
+
+// "nan" or "inf" as a word of its own (no letter either side, as in "-nan" or "inf)"), in any case,
+// never a part of "information" or "finite"; the words around it in `found`.
+bool shows_not_a_figure(const std::string& text, std::string& found)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto letter = [&](std::size_t at) { return std::isalpha(static_cast<unsigned char>(lower[at])) != 0; };
+    for (const char* word : {"nan", "inf"})
+        for (std::size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1))
+            if ((at == 0 || !letter(at - 1)) && (at + 3 >= lower.size() || !letter(at + 3))) {
+                found = text.substr(at > 30 ? at - 30 : 0, 60);
+                return true;
+            }
+    return false;
 }
 
 // Every text answer, of every subcommand that prints figures, for designs with one dimension far too
@@ -42,18 +59,15 @@ TEST(HostileNumbers, NoTextAnswerShowsNanOrInf)
             args.insert(args.end(), set.begin(), set.end());
             runs.push_back(args);
         }
-    // A word of its own: "inf" or "nan" with no letter either side ("-nan", "inf)"), never a part of
-    // "information" or "finite".
-    const std::regex not_a_figure("(^|[^A-Za-z])(nan|inf)([^A-Za-z]|$)", std::regex::icase);
     const std::string base = fresh_workdir("no_nan");
     std::mutex failures;
     in_parallel(static_cast<int>(runs.size()), [&](int i) {
         const ProgramRun run = run_command(runs[i], "", base + "/" + std::to_string(i));
-        std::smatch found;
-        const bool shows = std::regex_search(run.out, found, not_a_figure);
+        std::string found;
+        const bool shows = shows_not_a_figure(run.out, found);
         const std::lock_guard<std::mutex> lock(failures);
         EXPECT_TRUE(run.status >= 0 && run.status <= 2) << joined(runs[i]) << run.status << "\n" << run.err;
-        EXPECT_FALSE(shows) << joined(runs[i]) << ": \"" << (shows ? found.str() : "") << "\"";
+        EXPECT_FALSE(shows) << joined(runs[i]) << ": \"" << found << "\"";
     });
 }
 

@@ -7,11 +7,11 @@
 
 #include <cairo.h>
 
+#include <cctype>
 #include <cmath>
 
 #include <cstdint>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,6 +26,36 @@ std::string joined(const std::vector<std::string>& args)
     for (const std::string& a : args)
         text += a + " ";
     return text;
+}
+
+// "nan" or "inf" as a word of its own (no letter either side, as in "-nan" or "inf)"), in any case,
+// never a part of "information" or "finite"; the words around it in `found`.
+bool shows_not_a_figure(const std::string& text, std::string& found)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto letter = [&](std::size_t at) { return std::isalpha(static_cast<unsigned char>(lower[at])) != 0; };
+    for (const char* word : {"nan", "inf"})
+        for (std::size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1))
+            if ((at == 0 || !letter(at - 1)) && (at + 3 >= lower.size() || !letter(at + 3))) {
+                found = text.substr(at > 30 ? at - 30 : 0, 60);
+                return true;
+            }
+    return false;
+}
+
+// The texts of an SVG page: what stands between an element's '>' and the next '<', a line each.
+std::string texts_of_svg(const std::string& svg)
+{
+    std::string texts;
+    for (std::size_t open = svg.find('>'); open != std::string::npos; open = svg.find('>', open + 1)) {
+        const std::size_t close = svg.find('<', open);
+        if (close == std::string::npos)
+            break;
+        texts += svg.substr(open + 1, close - open - 1) + "\n";
+    }
+    return texts;
 }
 
 TEST(AbsurdDesigns, EveryDrawingEndsInBoundedTime)
@@ -50,8 +80,7 @@ TEST(AbsurdDesigns, EveryDrawingEndsInBoundedTime)
         {"compare", "--with", "default", "-o", "page.svg"},
         {"indicator", "--bore", "10", "--pressure", "170", "--back-pressure", "17", "-o", "page.svg"},
     };
-    // "nan" or "inf" as a word of a text of the page (between an element's > and the next <).
-    const std::regex not_a_figure(">[^<]*(^|[^A-Za-z])(nan|inf)([^A-Za-z]|$)[^<]*<", std::regex::icase);
+
     std::vector<std::vector<std::string>> runs;
     for (const auto& command : commands)
         for (const auto& set : sets) {
@@ -68,14 +97,14 @@ TEST(AbsurdDesigns, EveryDrawingEndsInBoundedTime)
         const int status = program.wait(60);
         const std::string transcript = read_text_file(dir + "/out/t.txt");
         const std::string page = read_text_file(dir + "/out/page.svg");
-        std::smatch found;
-        const bool shows = std::regex_search(page, found, not_a_figure);
+        std::string found;
+        const bool shows = shows_not_a_figure(texts_of_svg(page), found);
         const std::lock_guard<std::mutex> lock(failures);
         EXPECT_NE(status, -1) << joined(runs[i]) << ": still drawing after 60 s";
         EXPECT_TRUE(status >= 0 && status <= 2) << joined(runs[i]) << ": status " << status << "\n" << program.err();
         for (const char* word : {"nan", "inf"})
             EXPECT_EQ(transcript.find(word), std::string::npos) << joined(runs[i]);
-        EXPECT_FALSE(shows) << joined(runs[i]) << ": " << (shows ? found.str() : "");
+        EXPECT_FALSE(shows) << joined(runs[i]) << ": " << found;
     });
 }
 
