@@ -7,7 +7,7 @@
 #                    checked by lintian and installed into a scratch root;
 #   build-clang/     the same sources with clang: the tests once.
 # A test that hangs fails after two minutes instead of stopping the run. Last, the fuzz targets (the data
-# file reader and store, the command line) are built with clang and run briefly each, so that they keep
+# file reader and store, the command line, the view's scripts) are built with clang and run briefly each, so that they keep
 # building and their checks keep holding.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)

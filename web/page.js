@@ -174,6 +174,10 @@ function saveDesign() {
     if (title) design.name = title;
     const file = page.file || { name: 'zovkdat', text: '' };
     const placed = page.core.saveIntoText(file.text, design);
+    if (placed.refused !== undefined) {
+        $('save-state').textContent = placed.refused;
+        return;
+    }
     openFileText(file.name, placed.text);
     fillChoices('file:' + (placed.number - 1));
     takeDesign(chosenDesign('file:' + (placed.number - 1)));

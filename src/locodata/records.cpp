@@ -281,3 +281,8 @@ PlacedRecord place_record(const std::string& text, const std::string& record_lin
     placed.text.append(unread);
     return placed;
 }
+
+std::size_t title_bytes_kept(const char* title, std::size_t length)
+{
+    return whole_characters(title, length, length < title_length ? length : title_length);
+}

@@ -15,6 +15,10 @@ constexpr std::size_t title_length = sizeof(locodata::name) - 1;
 // The title as a record stores it, as one word: blanks in it are written as underscores (the
 // default title "Lynton & Barnstaple" has two), and an empty title as a single underscore.
 std::string stored_title(const locodata& record);
+
+// How many of the `length` bytes of a title a record keeps: at most title_length, less the bytes of
+// a UTF-8 character that the cut would split (bytes that are not UTF-8 are cut where they stand).
+std::size_t title_bytes_kept(const char* title, std::size_t length);
 // One record in the writing form: the stored title, slide kind, then the dimensions, each on its own
 // line.
 std::string format_record(const locodata& record);

@@ -270,32 +270,56 @@ void Canvas::dot(double cx, double cy, double radius)
 void Canvas::arc(double cx, double cy, double radius, double from_degrees, double to_degrees)
 {
     // The page's y grows downwards, so a reader's counter-clockwise is cairo's negative direction.
-    if (!arc_in_reach(cx, cy + top_, radius)) {
-        // cairo_arc_negative's sweep: from the start angle down to the end, less one turn at most.
-        const double from = -from_degrees * pi / 180;
-        double to = -to_degrees * pi / 180;
-        if (std::isfinite(from) && std::isfinite(to)) {
-            while (to > from) to -= 2 * pi;
-            if (from - to > 2 * pi) to = from - 2 * pi;
-        }
-        large_arc(cx, cy + top_, radius, from, to);
+    const double from = -from_degrees * pi / 180;
+    const double to = -to_degrees * pi / 180;
+    if (!std::isfinite(from) || !std::isfinite(to)) return;
+    if (!arc_in_reach(cx, cy + top_, radius) || from - to > 2 * pi) {
+        // cairo_arc_negative's sweep, from the start angle down to the end (an end above the start
+        // taken a whole number of turns lower), and at most one turn: no arc of absurd angles or
+        // radius goes to cairo whole.
+        double end = to;
+        if (end > from) end -= std::ceil((end - from) / (2 * pi)) * 2 * pi;
+        if (from - end > 2 * pi) end = from - 2 * pi;
+        large_arc(cx, cy + top_, radius, from, end);
         cairo_stroke(cr_);
         return;
     }
     cairo_new_sub_path(cr_);
-    cairo_arc_negative(cr_, cx, cy + top_, radius, -from_degrees * pi / 180, -to_degrees * pi / 180);
+    cairo_arc_negative(cr_, cx, cy + top_, radius, from, to);
     cairo_stroke(cr_);
 }
 
 void Canvas::rectangle(double x, double y, double w, double h)
 {
-    cairo_rectangle(cr_, x, y + top_, w, h);
+    if (in_reach(x, y + top_) && in_reach(x + w, y + top_ + h)) {
+        cairo_rectangle(cr_, x, y + top_, w, h);
+    } else {
+        const std::vector<double> xs{x, x + w, x + w, x}, ys{y + top_, y + top_, y + top_ + h, y + top_ + h};
+        clipped_path(xs, ys, true);
+    }
     cairo_stroke(cr_);
 }
 
 void Canvas::fill_rectangle(double x, double y, double w, double h)
 {
-    cairo_rectangle(cr_, x, y + top_, w, h);
+    if (in_reach(x, y + top_) && in_reach(x + w, y + top_ + h)) {
+        cairo_rectangle(cr_, x, y + top_, w, h);
+        cairo_fill(cr_);
+        return;
+    }
+    // A filled area beyond reach is as much of it as lies within: the pages and windows are upright,
+    // so its corners clamp in device units.
+    double x0 = x, y0 = y + top_, x1 = x + w, y1 = y + top_ + h;
+    cairo_user_to_device(cr_, &x0, &y0);
+    cairo_user_to_device(cr_, &x1, &y1);
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+    x0 = std::clamp(x0, -reach, reach);
+    y0 = std::clamp(y0, -reach, reach);
+    x1 = std::clamp(x1, -reach, reach);
+    y1 = std::clamp(y1, -reach, reach);
+    cairo_device_to_user(cr_, &x0, &y0);
+    cairo_device_to_user(cr_, &x1, &y1);
+    cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
     cairo_fill(cr_);
 }
 

@@ -166,8 +166,10 @@ void draw_indicator(Canvas& canvas, const ReportContent& content, Box box)
     canvas.colour(black);
     canvas.text("Ideal indicator diagrams", box.x, y, title_size, Align::left, Weight::bold);
     const std::vector<std::string> lines = {
-        formatted("bore %g, stroke %g (design units); steam %g, back pressure %g (absolute)", steam.bore,
-                  2 * content.design.ab, steam.pressure, steam.back_pressure),
+        // The stroke of a crank too large to double reads "---", as a figure that cannot be computed.
+        formatted("bore %g, stroke %s (design units); steam %g, back pressure %g (absolute)", steam.bore,
+                  std::isfinite(2 * content.design.ab) ? formatted("%g", 2 * content.design.ab).c_str() : "---",
+                  steam.pressure, steam.back_pressure),
         formatted("clearance %g %% of the swept volume%s", steam.clearance * 100,
                   section.wheel ? formatted("; driving wheel %g", *section.wheel).c_str() : ""),
         "admission to cut-off, expansion with pV constant to release, exhaust, compression with pV",

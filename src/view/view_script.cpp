@@ -28,7 +28,8 @@ bool whole_number(const std::string& text, long low, long high, long& value)
     errno = 0;
     char* end = nullptr;
     value = std::strtol(text.c_str(), &end, 10);
-    return errno == 0 && *end == '\0' && value >= low && value <= high;
+    // The whole word: a zero byte inside it ends strtol's reading, not the word.
+    return errno == 0 && end == text.c_str() + text.size() && value >= low && value <= high;
 }
 
 bool real_number(const std::string& text, double& value)
@@ -37,7 +38,7 @@ bool real_number(const std::string& text, double& value)
     errno = 0;
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
-    return errno == 0 && *end == '\0' && value > -1e6 && value < 1e6;
+    return errno == 0 && end == text.c_str() + text.size() && value > -1e6 && value < 1e6;
 }
 
 WindowEvent key_event(const std::string& word)

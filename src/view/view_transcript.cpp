@@ -5,6 +5,7 @@
 #include "cli/figures_text.h"
 #include "locodata/records.h"
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ std::string view_transcript_entry(const ViewSession& view, const std::string& st
 {
     const ViewFrame& frame = view.frame();
     const ViewFigures& figures = view.figures();
-    std::string entry = "step " + step + "\n";
+    // The script's line as the transcript's reader sees it: a name of the script's may hold any byte.
+    std::string entry = "step " + shown_text(step) + "\n";
     entry += formatted("view slide_angle=%.2f crank_step=%d paused=%s speed_rpm=%g selected=%s ghost=%s unsaved=%s "
                        "help=%s zoom=%g size=%dx%d\n",
                        frame.slide_angle, frame.crank_step, yes_no(frame.paused), frame.speed_rpm,

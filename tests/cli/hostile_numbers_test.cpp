@@ -4,9 +4,8 @@
 // tune that varies every dimension says why it cannot be done.
 #include <gtest/gtest.h>
 
-#include <cctype>
-
 #include <fstream>
+#include <cctype>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,22 +13,6 @@
 #include "support/program.h"
 
 namespace {
-
-// "inf" or "nan" as a word of its own (no letter either side: "-nan", "inf)"), never a part of
-// "information" or "finite", in any case; the word found, or empty. (Written out rather than as a
-// regular expression, whose library GCC 12 warns about under the sanitizers.)
-std::string not_a_figure(const std::string& text)
-{
-    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
-    for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
-        std::string word = text.substr(i, 3);
-        for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (word != "nan" && word != "inf") continue;
-        if ((i > 0 && letter(text[i - 1])) || (i + 3 < text.size() && letter(text[i + 3]))) continue;
-        return text.substr(i, 3);
-    }
-    return "";
-}
 
 std::string joined(const std::vector<std::string>& args)
 {
@@ -39,13 +22,30 @@ std::string joined(const std::vector<std::string>& args)
     return text;
 }
 
+// "nan" or "inf" as a word of its own (no letter either side, as in "-nan" or "inf)"), in any case,
+// never a part of "information" or "finite"; the words around it in `found`.
+bool shows_not_a_figure(const std::string& text, std::string& found)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto letter = [&](std::size_t at) { return std::isalpha(static_cast<unsigned char>(lower[at])) != 0; };
+    for (const char* word : {"nan", "inf"})
+        for (std::size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1))
+            if ((at == 0 || !letter(at - 1)) && (at + 3 >= lower.size() || !letter(at + 3))) {
+                found = text.substr(at > 30 ? at - 30 : 0, 60);
+                return true;
+            }
+    return false;
+}
+
 // Every text answer, of every subcommand that prints figures, for designs with one dimension far too
 // large (or too large the other way) and for pairs of them.
 TEST(HostileNumbers, NoTextAnswerShowsNanOrInf)
 {
     const std::vector<std::vector<std::string>> commands = {
         {"events"}, {"design"}, {"setting"}, {"cutoff", "50"}, {"compare", "--with", "default"}, {"sensitivity"},
-        {"indicator"}};
+        {"indicator", "--bore", "10", "--pressure", "170", "--back-pressure", "17"}};
     std::vector<std::vector<std::string>> sets;
     for (const char* name : {"ab", "cb", "fg", "af", "lap", "aq", "pn", "at", "dg", "gh", "mh", "rs", "cd"})
         for (const char* value : {"1e200", "1e308", "-1e200"})
@@ -63,8 +63,8 @@ TEST(HostileNumbers, NoTextAnswerShowsNanOrInf)
     std::mutex failures;
     in_parallel(static_cast<int>(runs.size()), [&](int i) {
         const ProgramRun run = run_command(runs[i], "", base + "/" + std::to_string(i));
-        const std::string found = not_a_figure(run.out);
-        const bool shows = !found.empty();
+        std::string found;
+        const bool shows = shows_not_a_figure(run.out, found);
         const std::lock_guard<std::mutex> lock(failures);
         EXPECT_TRUE(run.status >= 0 && run.status <= 2) << joined(runs[i]) << run.status << "\n" << run.err;
         EXPECT_FALSE(shows) << joined(runs[i]) << ": \"" << found << "\"";

@@ -3,7 +3,8 @@
 # display library's close meets the X server's answers at a different moment in each run, and a
 # run whose close went wrong once ended in an X error and a crash. Each run: two blanks on the
 # terminal, then N, O, 15 RETURN, 99 RETURN and a last key in the window; the program must end by
-# itself with status 0, nothing of the X library's on its standard error. The machine is kept busy
+# itself with status 0, nothing of the X library's on its standard error (an X error met on the way
+# out, which comes in some runs, is the program's own one line). The machine is kept busy
 # by loops of this script's own, one a core it runs on.
 #
 #   window_ends.sh ZOVKCAL WORKDIR
@@ -75,6 +76,7 @@ send_key() {
 
 printf '  ' >"$work/text_keys"
 run=1
+x_errors=0
 while [ "$run" -le "$runs" ]; do
     (cd "$work/window" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
         exec "$zovkcal" <"$work/text_keys" >out.txt 2>err.txt) 2>/dev/null &
@@ -92,13 +94,19 @@ while [ "$run" -le "$runs" ]; do
     status=$?
     program_pid=""
     [ "$status" -eq 0 ] || fail "run $run: the program ended with status $status, not 0"
-    if grep -q "X Error\|X_SendEvent\|BadWindow" "$work/window/err.txt"; then
-        fail "run $run: the X library spoke on standard error"
+    # An X error met on the way out is the program's one line; anything else there (the X library's
+    # own report, a crash) is not.
+    if grep -v -q '^zovkcal: the X server refused a request of the window (.*); going on$' "$work/window/err.txt"; then
+        fail "run $run: more than the program's one line on standard error"
+    fi
+    if [ -s "$work/window/err.txt" ]; then
+        x_errors=$((x_errors + 1))
+        say "run $run: $(cat "$work/window/err.txt")"
     fi
     run=$((run + 1))
 done
 stop_load
-say "$runs runs ended with status 0 under a load of $loads loops${cores:+ on cores $cores}"
+say "$runs runs ended with status 0 under a load of $loads loops${cores:+ on cores $cores}; $x_errors met an X error on the way out and said it in one line"
 stop "$xvfb_pid"
 xvfb_pid=""
 say "passed"

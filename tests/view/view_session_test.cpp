@@ -253,6 +253,10 @@ TEST(ViewSession, ScriptsThatAreNotScriptsAreRefusedBeforeAnythingIsDone)
         EXPECT_EQ(read_text_file(r.dir + "/zovkdat"), read_text_file(examples)) << c.script;
         EXPECT_TRUE(r.entries.empty()) << c.script;
     }
+    // A number is its whole word: a zero byte in it is no end of the number.
+    const ViewRun zero_byte = view("refused", {"--design", "1"}, std::string("frames 3\0" "99\n", 12));
+    EXPECT_EQ(zero_byte.run.status, 2);
+    EXPECT_EQ(zero_byte.run.err, "zovkcal: view script line 1: needs frames N, N from 0 to 100000\n");
 }
 
 TEST(ViewSession, OptionsThatDoNotGoTogetherAreRefused)

@@ -272,10 +272,27 @@ ZovkCore().then(core => {
         ['a valve offset not a number', core.events(builtIn, [10], 0, NaN), 'the valve offset must be a finite number'],
         ['a target of 0', core.cutoffs(builtIn, [25, 0], 30), 'a target cut-off is above 0 and at most 100 per cent, not 0'],
         ['a limit of 91', core.cutoffs(builtIn, [25], 91), 'the limit must be above 0 and at most 90 degrees'],
+        ['a slide angle of 90', core.events(builtIn, [10, 90], 0, 0),
+         'a slide angle is less than 90 degrees from the vertical, not 90'],
+        ['a slide angle of 1e308 drawn', core.slideAngle(builtIn, 1e308, 0, 0),
+         'a slide angle is less than 90 degrees from the vertical, not 1e+308'],
+        ['more angles than the native cap', core.sensitivity(builtIn, new Array(1000001).fill(10)),
+         'the page asks for more than 1,000,000 slide angles and cut-offs in all; ask for fewer'],
+        ['more targets than the native cap', core.cutoffs(builtIn, new Array(1000001).fill(25), 30),
+         'the page asks for more than 1,000,000 slide angles and cut-offs in all; ask for fewer'],
+        ['a save of a dimension not a number', core.saveIntoText('', Object.assign({}, builtIn, { cd: Infinity })),
+         'design not saved: cd is not a finite number'],
+        ['a save into notes', core.saveIntoText('# notes\nsome text\n', builtIn),
+         'design not saved: not a designs file: it holds no design that can be read'],
     ]) {
         assert.strictEqual(answer.refused, reason, what);
         assert.strictEqual(answer.csv, undefined, what);
+        assert.strictEqual(answer.text, undefined, what);
     }
+    // No text of a design that is no design; a title cut at 19 bytes keeps whole UTF-8 characters.
+    assert.strictEqual(core.recordText(Object.assign({}, builtIn, { ab: NaN })), '');
+    const long = Object.assign({}, builtIn, { name: '\xc3\x84'.repeat(10) });
+    assert.ok(core.recordText(long).startsWith('\xc3\x84'.repeat(9) + '\n'), 'the title cut between characters');
 
     // An engine file reads as --engine reads it: the example whole, saved as the program writes it
     // (which reads back the same), and a bad line refused with the command line's words.

@@ -62,8 +62,9 @@ PageDesign design_of(const locodata& record)
 locodata record_of(const PageDesign& d)
 {
     locodata record{};
-    std::strncpy(record.name, d.name.c_str(), title_length);
-    record.name[title_length] = '\0';
+    // At most the record's 19 bytes, never a UTF-8 character cut in two, as the data file is read.
+    const std::size_t kept = title_bytes_kept(d.name.data(), strnlen(d.name.c_str(), d.name.size()));
+    std::memcpy(record.name, d.name.data(), kept);
     record.slide = static_cast<std::int16_t>(d.slide);
     record.ab = d.ab, record.cb = d.cb, record.fg = d.fg, record.af = d.af, record.lap = d.lap, record.pw = d.pw;
     record.aq = d.aq, record.pn = d.pn, record.at = d.at, record.dg = d.dg, record.gh = d.gh, record.mh = d.mh;
@@ -130,6 +131,24 @@ std::vector<double> doubles_of(const val& list)
     return values;
 }
 
+// The most slide angles and cut-offs one answer may ask for, as the command line's lists.
+constexpr std::size_t most_listed = 1000000;
+
+// The command line's own checks of option values (cli/option_checks), and its cap on how many
+// figures are listed: the refusal in the native program's words, or empty.
+template <typename Check>
+std::string native_refusal(Check check, std::size_t listed)
+{
+    if (listed > most_listed)
+        return "the page asks for more than 1,000,000 slide angles and cut-offs in all; ask for fewer";
+    try {
+        check();
+    } catch (const CommandError& error) {
+        return error.what();
+    }
+    return {};
+}
+
 // Why the design or its slide angles cannot be analysed, as the command line refuses them; empty
 // when they can.
 std::string angles_refusal(const PageDesign& d, const std::vector<double>& angles)
@@ -137,10 +156,7 @@ std::string angles_refusal(const PageDesign& d, const std::vector<double>& angle
     const std::string why = refusal(d);
     if (!why.empty())
         return why;
-    for (double w : angles)
-        if (!std::isfinite(w))
-            return "slide angles must be finite numbers";
-    return {};
+    return native_refusal([&] { check_slide_angles(angles); }, angles.size());
 }
 
 val failure_value(const std::optional<AnalysisFailure>& failure)
@@ -203,12 +219,19 @@ val read_data_text(const std::string& text)
     return out;
 }
 
-std::string text_of_record(const PageDesign& d) { return format_record(record_of(d)); }
+// A design's text in the data file; empty for one the command line would refuse.
+std::string text_of_record(const PageDesign& d) { return refusal(d).empty() ? format_record(record_of(d)) : std::string(); }
 
-// The data file's text with the design saved into it as the program saves it.
+// The data file's text with the design saved into it as the program's subcommands save it: never a
+// design the command line would refuse (a dimension that is no number would be written as "nan"),
+// nor into a text that holds no readable design and is not empty (notes opened by mistake).
 val save_into_text(const std::string& text, const PageDesign& d)
 {
+    if (const std::string why = refusal(d); !why.empty())
+        return refused("design not saved: " + why);
     const PlacedRecord placed = place_record(text, format_record(record_of(d)));
+    if (placed.number == 1 && text.find_first_not_of(" \t\r\n\f\v") != std::string::npos)
+        return refused("design not saved: not a designs file: it holds no design that can be read");
     val out = val::object();
     out.set("text", placed.text);
     out.set("number", static_cast<double>(placed.number));
@@ -414,9 +437,9 @@ val cutoffs(const PageDesign& d, const val& targets, double limit)
     if (!why.empty())
         return refused(why);
     const std::vector<double> cutoff_targets = doubles_of(targets);
-    for (double target : cutoff_targets)
-        if (!std::isfinite(target) || target <= 0 || target > 100)
-            return refused(formatted("a target cut-off is above 0 and at most 100 per cent, not %g", target));
+    if (const std::string why_not = native_refusal([&] { check_cutoff_targets(cutoff_targets); }, cutoff_targets.size());
+        !why_not.empty())
+        return refused(why_not);
     if (!std::isfinite(limit) || limit <= 0 || limit > 90)
         return refused("the limit must be above 0 and at most 90 degrees");
     const std::vector<CutoffRow> rows = solve_cutoffs(Design(record_of(d)), cutoff_targets, limit);
@@ -474,6 +497,8 @@ val slide_angle(const PageDesign& d, double w, double exhaust_lap, double valve_
         return refused(why);
     if (!std::isfinite(w) || !std::isfinite(exhaust_lap))
         return refused("the slide angle and the exhaust lap must be finite numbers");
+    if (const std::string why_not = native_refusal([&] { check_slide_angles({w}); }, 1); !why_not.empty())
+        return refused(why_not);
     if (!std::isfinite(valve_offset))
         return refused("the valve offset must be a finite number");
     const Design design = Design(record_of(d)).with_valve_offset(valve_offset);
