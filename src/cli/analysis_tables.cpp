@@ -14,7 +14,7 @@ const char* const indicator_figure_names[indicator_figure_count] = {
 
 namespace {
 
-constexpr int columns_before_ends = 2;  // slide angle, direction
+constexpr int columns_before_ends = 2;   // slide angle, direction
 
 const int indicator_decimals[indicator_figure_count] = {1, 1, 1, 3, 3, 3, 3, 1};
 
@@ -22,7 +22,8 @@ const int indicator_decimals[indicator_figure_count] = {1, 1, 1, 3, 3, 3, 3, 1};
 std::string change_text(std::optional<double> change)
 {
     std::string text = text_number(change, 4);
-    if (text == "-0.0000") text.erase(0, 1);
+    if (text == "-0.0000")
+        text.erase(0, 1);
     return text;
 }
 
@@ -64,7 +65,7 @@ std::string events_csv_header() { return csv_line(events_csv_names()); }
 int end_column_index(bool back_end, const EndColumn& column)
 {
     return columns_before_ends + (back_end ? static_cast<int>(std::size(end_columns)) : 0) +
-        static_cast<int>(&column - end_columns);
+           static_cast<int>(&column - end_columns);
 }
 
 std::vector<double> default_event_angles(const Design& design) { return full_gear_angles(design); }
@@ -86,11 +87,12 @@ std::string row_note(const SlideAngleResult& result, const Design& design)
 {
     std::string note;
     auto add = [&note](const char* words) { note += (note.empty() ? "" : "; ") + std::string(words); };
-    if (design.mid_gear() && result.slide_angle == *design.mid_gear()) add("mid gear");
-    if (full_gear_kept(design).beyond(result.slide_angle)) add(beyond_full_gear);
+    if (design.mid_gear() && result.slide_angle == *design.mid_gear())
+        add("mid gear");
+    if (full_gear_kept(design).beyond(result.slide_angle))
+        add(beyond_full_gear);
     if (result.ok()) {
-        for (const auto& [end, words] :
-             {std::pair{&result.front, end_notes[0]}, std::pair{&result.back, end_notes[1]}}) {
+        for (const auto& [end, words] : {std::pair{&result.front, end_notes[0]}, std::pair{&result.back, end_notes[1]}}) {
             if (end->steam.never_opens) add(words.never_opens);
             if (end->steam.admits_through) add(words.admits_through);
             if (end->exhaust.releases_after) add(words.releases_after);
@@ -114,7 +116,7 @@ TextTable events_table_heading(bool travel)
     for (const char* end : {"front", "back"})
         for (const EndColumn& column : end_columns)
             table.add_column(end, column.name);
-    const std::size_t shown = travel ? std::size(travel_columns) : 1;  // max die alone without travel
+    const std::size_t shown = travel ? std::size(travel_columns) : 1;   // max die alone without travel
     for (std::size_t k = 0; k < shown; ++k)
         table.add_column(travel_columns[k].upper, travel_columns[k].lower);
     table.add_column("", "failure", true);
@@ -170,15 +172,8 @@ std::string events_csv(const std::vector<SlideAngleResult>& results, const Desig
 
 TextTable travel_table(const std::vector<SlideAngleResult>& results)
 {
-    TextTable table({{"slide", "angle"},
-                     {"", "direction"},
-                     {"max", "die"},
-                     {"die", "up"},
-                     {"die", "down"},
-                     {"die", "balance"},
-                     {"valve", "travel"},
-                     {"front", "overtravel"},
-                     {"back", "overtravel"}});
+    TextTable table({{"slide", "angle"}, {"", "direction"}, {"max", "die"}, {"die", "up"}, {"die", "down"},
+                     {"die", "balance"}, {"valve", "travel"}, {"front", "overtravel"}, {"back", "overtravel"}});
     const std::vector<std::string> angles = slide_angle_texts(results, 3);
     for (std::size_t k = 0; k < results.size(); ++k) {
         const SlideAngleResult& r = results[k];
@@ -195,17 +190,9 @@ TextTable travel_table(const std::vector<SlideAngleResult>& results)
 
 TextTable cutoff_table(const std::vector<CutoffRow>& rows)
 {
-    TextTable table({{"target", "%"},
-                     {"", "gear"},
-                     {"slide angle", "front"},
-                     {"slide angle", "back"},
-                     {"slide angle", "mean"},
-                     {"cut-off", "front"},
-                     {"cut-off", "back"},
-                     {"lead", "front"},
-                     {"lead", "back"},
-                     {"", "imbalance"},
-                     {"", "note"}});
+    TextTable table({{"target", "%"}, {"", "gear"}, {"slide angle", "front"}, {"slide angle", "back"},
+                     {"slide angle", "mean"}, {"cut-off", "front"}, {"cut-off", "back"}, {"lead", "front"},
+                     {"lead", "back"}, {"", "imbalance"}, {"", "note"}});
     for (const CutoffRow& row : rows)
         table.add_row({formatted("%g", row.target), gear_name(row.gear), text_number(row.front_angle, 3),
                        text_number(row.back_angle, 3), text_number(row.mean_angle, 3), text_number(row.front_cutoff, 2),
@@ -296,8 +283,8 @@ std::optional<double> indicator_figure(const IndicatorEnd& end, int which)
 TextTable indicator_table(const std::vector<IndicatorNotch>& notches, bool with_wheel)
 {
     TextTable table({{"target", "%"}, {"", "gear"}, {"slide", "angle"}});
-    const char* lower[indicator_figure_count] = {"cutoff",    "release",      "compression", "expansion",
-                                                 "p release", "p compressed", "mep",         "work"};
+    const char* lower[indicator_figure_count] = {"cutoff", "release", "compression", "expansion",
+                                                 "p release", "p compressed", "mep", "work"};
     for (const char* end : {"front", "back"})
         for (const char* figure : lower)
             table.add_column(end, figure);
@@ -305,11 +292,9 @@ TextTable indicator_table(const std::vector<IndicatorNotch>& notches, bool with_
     if (with_wheel) table.add_column("tractive", "effort");
     table.add_column("", "note");
     for (const IndicatorNotch& notch : notches) {
-        std::vector<std::string> cells{
-            notch.target ? formatted("%g", *notch.target) : "", gear_name(notch.gear),
-            text_number(notch.row ? std::optional(notch.row->slide_angle) : std::nullopt, 3)};
-        for (const IndicatorEnd* end :
-             {notch.row ? &notch.row->front : nullptr, notch.row ? &notch.row->back : nullptr})
+        std::vector<std::string> cells{notch.target ? formatted("%g", *notch.target) : "", gear_name(notch.gear),
+                                       text_number(notch.row ? std::optional(notch.row->slide_angle) : std::nullopt, 3)};
+        for (const IndicatorEnd* end : {notch.row ? &notch.row->front : nullptr, notch.row ? &notch.row->back : nullptr})
             for (int f = 0; f < indicator_figure_count; ++f)
                 cells.push_back(text_number(end ? indicator_figure(*end, f) : std::nullopt, indicator_decimals[f]));
         cells.push_back(text_number(notch.row ? notch.row->mean_mep : std::nullopt, 3));
@@ -322,18 +307,9 @@ TextTable indicator_table(const std::vector<IndicatorNotch>& notches, bool with_
 
 TextTable setting_table(const SettingSheet& sheet)
 {
-    TextTable table({{"", "gear"},
-                     {"slide", "angle"},
-                     {"", "direction"},
-                     {"valve at", "front dc"},
-                     {"valve at", "back dc"},
-                     {"valve at front", "adm, cut-off"},
-                     {"valve at back", "adm, cut-off"},
-                     {"front", "lead"},
-                     {"back", "lead"},
-                     {"front", "port"},
-                     {"back", "port"},
-                     {"valve", "travel"},
+    TextTable table({{"", "gear"}, {"slide", "angle"}, {"", "direction"}, {"valve at", "front dc"},
+                     {"valve at", "back dc"}, {"valve at front", "adm, cut-off"}, {"valve at back", "adm, cut-off"},
+                     {"front", "lead"}, {"back", "lead"}, {"front", "port"}, {"back", "port"}, {"valve", "travel"},
                      {"", "note"}});
     const auto at = [](SettingEvent e) { return static_cast<std::size_t>(e); };
     for (const SettingRow& row : sheet.rows)
@@ -380,9 +356,8 @@ std::vector<std::string> setting_lines(const SettingSheet& sheet, const std::str
 {
     std::vector<std::string> lines;
     lines.push_back("valve mid position: " +
-                    (sheet.mid_position && std::isfinite(*sheet.mid_position)
-                         ? formatted("x = %.3f", *sheet.mid_position)
-                         : std::string("---")) +
+                    (sheet.mid_position && std::isfinite(*sheet.mid_position) ? formatted("x = %.3f", *sheet.mid_position)
+                                                                                : std::string("---")) +
                     " (the mean of its positions at the two dead centres of slide angle 0): the mark on the "
                     "valve spindle, where the valve covers both ports equally");
     lines.push_back("the valve's positions are from that mark, the crosshead's from its front dead-centre mark on "
@@ -411,9 +386,9 @@ std::vector<std::string> setting_lines(const SettingSheet& sheet, const std::str
                         text_number(sheet.back_lead_difference, 3) +
                         "; a movement beyond it is an error of the erection, not of the design");
         const bool front_nil = text_number(*sheet.front_lead_difference, 3) == text_number(0.0, 3) ||
-            text_number(*sheet.front_lead_difference, 3) == text_number(-0.0, 3);
+                               text_number(*sheet.front_lead_difference, 3) == text_number(-0.0, 3);
         const bool back_nil = text_number(*sheet.back_lead_difference, 3) == text_number(0.0, 3) ||
-            text_number(*sheet.back_lead_difference, 3) == text_number(-0.0, 3);
+                              text_number(*sheet.back_lead_difference, 3) == text_number(-0.0, 3);
         if (!front_nil || !back_nil) {
             lines.push_back("no setting of the valve removes it: the valve's mid position is fixed by the dead "
                             "centres of slide angle 0, where the two leads are equal");
@@ -432,12 +407,12 @@ std::vector<std::string> setting_lines(const SettingSheet& sheet, const std::str
     lines.push_back("2. mark the valve spindle at the gland with the valve covering both ports equally");
     lines.push_back("3. in full forward gear, with the crank on each dead centre, measure the valve from its mark" +
                     (forward.front_lead ? " (front " + text_number(forward.valve_front, 3) + ", back " +
-                             text_number(forward.valve_back, 3) + ")"
+                                              text_number(forward.valve_back, 3) + ")"
                                         : std::string()) +
                     "; set the valve on its spindle until the two leads are equal" +
-                    (forward.front_lead
-                         ? " (" + text_number(forward.front_lead, 3) + " and " + text_number(forward.back_lead, 3) + ")"
-                         : std::string()));
+                    (forward.front_lead ? " (" + text_number(forward.front_lead, 3) + " and " +
+                                              text_number(forward.back_lead, 3) + ")"
+                                        : std::string()));
     lines.push_back("4. check the other gear: in full backward gear at each dead centre the valve may move only "
                     "by the gear's own check above");
     lines.push_back("5. check the notches: at each notch the crosshead should stand at the trammel table's "
