@@ -6,7 +6,8 @@
 
 namespace {
 
-std::uint64_t positions_solved = 0;
+// Counted for the thread that solves them, as each sampling thread solves its own designs.
+thread_local std::uint64_t positions_solved = 0;
 
 }  // namespace
 

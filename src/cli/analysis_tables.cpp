@@ -419,3 +419,294 @@ std::vector<std::string> setting_lines(const SettingSheet& sheet, const std::str
                     "distances from its front mark when each port opens and closes");
     return lines;
 }
+
+int tolerance_decimals(std::size_t figure)
+{
+    if (figure >= first_angle_figure) return 3;
+    const std::size_t at_end = figure % 5;
+    return figure != imbalance_figure && at_end <= 1 ? 4 : 2;
+}
+
+std::string largest_shares(const ToleranceResult& result, const ToleranceBand& band)
+{
+    std::string text;
+    for (std::size_t i = 0; i < band.contributions.size() && i < 3; ++i)
+        text += (i == 0 ? "" : "; ") + result.sources[band.contributions[i].source].words() +
+                formatted(" %.1f %%", band.contributions[i].share);
+    return text;
+}
+
+namespace {
+
+std::string target_text(const Notch& notch) { return notch.target ? formatted("%g", *notch.target) : ""; }
+
+}  // namespace
+
+std::string samples_line(const ToleranceResult& result)
+{
+    if (result.samples_failed == 0)
+        return "none of the " + grouped(result.samples) + " samples fails to assemble";
+    return grouped(result.samples_failed) + " of " + grouped(result.samples) + " samples cannot be assembled (" +
+           (result.samples_failed == 1 ? "it: " : "the first: ") + result.first_failure + ")";
+}
+
+TextTable tolerance_table(const ToleranceResult& result)
+{
+    TextTable table({{"target", "%"}, {"", "gear"}, {"slide", "angle"}, {"", "event", true}, {"", "nominal"},
+                     {"linear", "low"}, {"linear", "high"}, {"solved", "low"}, {"solved", "high"}, {"worst", "low"},
+                     {"worst", "high"}, {"", "2.5 %"}, {"", "97.5 %"}, {"largest shares of", "the spread", true},
+                     {"", "note"}});
+    for (const ToleranceBand& band : result.bands) {
+        const Notch& notch = result.notches[band.notch];
+        const int d = tolerance_decimals(band.figure);
+        table.add_row({target_text(notch), gear_name(notch.gear), formatted("%.3f", notch.slide_angle),
+                       tolerance_figure_names[band.figure], text_number(band.nominal, d),
+                       text_number(band.linear_low, d), text_number(band.linear_high, d),
+                       text_number(band.solved_low, d), text_number(band.solved_high, d),
+                       text_number(band.worst_low, d), text_number(band.worst_high, d), text_number(band.p2_5, d),
+                       text_number(band.p97_5, d), largest_shares(result, band), band.note});
+    }
+    return table;
+}
+
+std::vector<std::string> tolerance_csv_names()
+{
+    return {"target",     "gear",      "slide_angle", "event",    "nominal",  "linear_low",
+            "linear_high", "solved_low", "solved_high", "worst_low", "worst_high", "p2_5",
+            "p97_5",      "samples_found", "largest", "note"};
+}
+
+std::string tolerance_csv(const ToleranceResult& result)
+{
+    std::string out = csv_line(tolerance_csv_names());
+    for (const ToleranceBand& band : result.bands) {
+        const Notch& notch = result.notches[band.notch];
+        out += csv_line({target_text(notch), gear_name(notch.gear), csv_number(notch.slide_angle),
+                         tolerance_figure_names[band.figure], csv_number(band.nominal), csv_number(band.linear_low),
+                         csv_number(band.linear_high), csv_number(band.solved_low), csv_number(band.solved_high),
+                         csv_number(band.worst_low), csv_number(band.worst_high), csv_number(band.p2_5),
+                         csv_number(band.p97_5), std::to_string(band.samples_found), largest_shares(result, band),
+                         band.note});
+    }
+    return out;
+}
+const char* road_speed_unit(const std::string& unit) { return unit == "in" ? "mph" : "km/h"; }
+
+double rpm_at(double speed, double wheel, const std::string& unit)
+{
+    // A mile is 63360 inches, a kilometre 1e6 millimetres: design units an hour over the wheel's
+    // circumference, by the minute.
+    const double per_hour = unit == "in" ? speed * 63360 : speed * 1e6;
+    return per_hour / 60 / (3.141592653589793 * wheel);
+}
+
+double road_speed(double rpm, double wheel, const std::string& unit)
+{
+    const double per_hour = rpm * 60 * 3.141592653589793 * wheel;
+    return unit == "in" ? per_hour / 63360 : per_hour / 1e6;
+}
+
+double steam_mass(double kilograms, const std::string& unit)
+{
+    return unit == "in" ? kilograms / 0.45359237 : kilograms;
+}
+const char* steam_mass_unit(const std::string& unit) { return unit == "in" ? "lb" : "kg"; }
+
+double power_figure(double watts, const std::string& unit)
+{
+    // 550 ft lbf/s = 550 x 0.3048 m x 4.4482216152605 N a second.
+    return unit == "in" ? watts / (550 * 0.3048 * 4.4482216152605) : watts / 1000;
+}
+const char* power_unit(const std::string& unit) { return unit == "in" ? "hp" : "kW"; }
+
+namespace {
+
+std::vector<std::string> notch_cells(const IndicatorNotch& notch)
+{
+    return {notch.target ? formatted("%g", *notch.target) : "", gear_name(notch.gear),
+            text_number(notch.row ? std::optional(notch.row->slide_angle) : std::nullopt, 3)};
+}
+
+std::vector<std::string> notch_fields(const IndicatorNotch& notch)
+{
+    return {csv_number(notch.target), gear_name(notch.gear),
+            csv_number(notch.row ? std::optional(notch.row->slide_angle) : std::nullopt)};
+}
+
+std::string torque_note(const TorqueNotch& t)
+{
+    if (t.notch.row && !t.notch.row->note.empty()) return t.notch.row->note;
+    if (!t.notch.row) return t.notch.note;
+    return t.note;
+}
+
+// The figures of a torque row after the notch's own, in the order of the table and the CSV.
+std::vector<std::optional<double>> torque_figures(const TorqueNotch& t)
+{
+    const TorqueTurn* turn = t.turn ? &*t.turn : nullptr;
+    const auto of = [&](double TorqueTurn::*member) { return turn ? std::optional(turn->*member) : std::nullopt; };
+    return {t.rpm,
+            t.turn ? t.mean_mep : std::nullopt,
+            of(&TorqueTurn::mean),
+            of(&TorqueTurn::min),
+            turn ? std::optional<double>(turn->min_crank) : std::nullopt,
+            of(&TorqueTurn::max),
+            turn ? std::optional<double>(turn->max_crank) : std::nullopt,
+            turn ? turn->ratio : std::nullopt,
+            turn ? turn->mean_tractive_effort : std::nullopt,
+            turn ? turn->min_tractive_effort : std::nullopt};
+}
+
+}  // namespace
+
+TextTable torque_table(const std::vector<TorqueNotch>& notches, bool with_wheel)
+{
+    TextTable table({{"target", "%"}, {"", "gear"}, {"slide", "angle"}, {"", "rpm"}, {"mean", "mep"},
+                     {"mean", "torque"}, {"least", "torque"}, {"at", "crank"}, {"greatest", "torque"}, {"at", "crank"},
+                     {"least/", "mean"}});
+    if (with_wheel) {
+        table.add_column("mean tractive", "effort");
+        table.add_column("least tractive", "effort");
+    }
+    table.add_column("", "note");
+    const int decimals[] = {1, 3, 0, 0, 0, 0, 0, 3, 0, 0};
+    for (const TorqueNotch& t : notches) {
+        std::vector<std::string> cells = notch_cells(t.notch);
+        const std::vector<std::optional<double>> figures = torque_figures(t);
+        for (std::size_t f = 0; f < figures.size(); ++f) {
+            if (f >= 8 && !with_wheel) break;
+            cells.push_back(text_number(figures[f], decimals[f]));
+        }
+        cells.push_back(torque_note(t));
+        table.add_row(cells);
+    }
+    return table;
+}
+
+std::vector<std::string> torque_csv_names()
+{
+    return {"target",    "gear",      "slide_angle", "rpm",   "mean_mep",
+            "mean_torque", "min_torque", "min_crank", "max_torque", "max_crank",
+            "ratio",     "mean_tractive_effort", "min_tractive_effort", "note"};
+}
+
+std::vector<std::string> torque_csv_fields(const TorqueNotch& notch)
+{
+    std::vector<std::string> fields = notch_fields(notch.notch);
+    for (const std::optional<double>& figure : torque_figures(notch)) fields.push_back(csv_number(figure));
+    fields.push_back(torque_note(notch));
+    return fields;
+}
+
+std::vector<std::string> turn_csv_names(int cylinders)
+{
+    std::vector<std::string> names{"crank", "rod_angle"};
+    for (int i = 1; i <= cylinders; ++i) names.push_back(formatted("cylinder_%d", i));
+    names.push_back("engine");
+    names.push_back("tractive_effort");
+    return names;
+}
+
+std::vector<std::vector<std::string>> turn_csv_rows(const TorqueTurn& turn, std::optional<double> wheel)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int k = 0; k < 360; ++k) {
+        std::vector<std::string> row{formatted("%d", k), csv_number(turn.rod_angle[k])};
+        for (const auto& cylinder : turn.cylinder) row.push_back(csv_number(cylinder[k]));
+        row.push_back(csv_number(turn.engine[k]));
+        row.push_back(csv_number(wheel ? std::optional(turn.engine[k] / (*wheel / 2)) : std::nullopt));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TextTable turn_table(const TorqueTurn& turn, std::optional<double> wheel)
+{
+    TextTable table({{"", "crank"}, {"rod", "angle"}});
+    for (int i = 1; i <= turn.layout.count; ++i) table.add_column(formatted("cylinder %d", i), "torque");
+    table.add_column("engine", "torque");
+    if (wheel) table.add_column("tractive", "effort");
+    for (int k = 0; k < 360; ++k) {
+        std::vector<std::string> cells{formatted("%d", k), text_number(turn.rod_angle[k], 3)};
+        for (const auto& cylinder : turn.cylinder) cells.push_back(text_number(cylinder[k], 0));
+        cells.push_back(text_number(turn.engine[k], 0));
+        if (wheel) cells.push_back(text_number(turn.engine[k] / (*wheel / 2), 1));
+        table.add_row(cells);
+    }
+    return table;
+}
+
+std::vector<std::optional<double>> speed_figures(const IndicatorNotch& notch, const CardAtSpeed* card, double rpm,
+                                                 const SpeedUnits& units)
+{
+    const std::optional<double> ideal = notch.row ? notch.row->mean_mep : std::nullopt;
+    const auto of = [&](auto value) { return card ? std::optional<double>(value(*card)) : std::nullopt; };
+    return {rpm,
+            units.wheel ? std::optional(road_speed(rpm, *units.wheel, units.unit)) : std::nullopt,
+            ideal,
+            of([](const CardAtSpeed& c) { return c.mean_mep; }),
+            of([](const CardAtSpeed& c) { return c.front.mep; }),
+            of([](const CardAtSpeed& c) { return c.back.mep; }),
+            card && ideal && *ideal != 0 ? std::optional(100 * card->mean_mep / *ideal) : std::nullopt,
+            of([&](const CardAtSpeed& c) { return power_figure(c.power, units.unit); }),
+            of([&](const CardAtSpeed& c) { return steam_mass(c.steam_per_stroke, units.unit); }),
+            of([&](const CardAtSpeed& c) { return steam_mass(c.steam_per_hour, units.unit); })};
+}
+
+std::string speed_note(const IndicatorNotch& notch, const NotchAtSpeeds& at)
+{
+    if (notch.row && !notch.row->note.empty()) return notch.row->note;
+    return at.cards.empty() ? at.note : "";
+}
+
+TextTable speed_table(const std::vector<IndicatorNotch>& notches, const std::vector<NotchAtSpeeds>& speeds,
+                      const std::vector<double>& rpms, const SpeedUnits& units)
+{
+    TextTable table({{"target", "%"}, {"", "gear"}, {"slide", "angle"}, {"", "rpm"}});
+    if (units.wheel) table.add_column("speed", road_speed_unit(units.unit));
+    table.add_column("ideal", "mep");
+    table.add_column("at speed", "mep");
+    table.add_column("front", "mep");
+    table.add_column("back", "mep");
+    table.add_column("of ideal", "%");
+    table.add_column("power", power_unit(units.unit));
+    table.add_column(std::string("steam ") + steam_mass_unit(units.unit), "a stroke");
+    table.add_column(std::string("steam ") + steam_mass_unit(units.unit), "an hour");
+    table.add_column("", "note");
+    const int decimals[] = {1, 1, 3, 3, 3, 3, 1, 1, 4, 0};
+    for (std::size_t k = 0; k < notches.size(); ++k) {
+        for (std::size_t s = 0; s < rpms.size(); ++s) {
+            const CardAtSpeed* card = speeds[k].cards.empty() ? nullptr : &speeds[k].cards[s];
+            std::vector<std::string> cells = notch_cells(notches[k]);
+            const std::vector<std::optional<double>> figures = speed_figures(notches[k], card, rpms[s], units);
+            for (std::size_t f = 0; f < figures.size(); ++f) {
+                if (f == 1 && !units.wheel) continue;
+                cells.push_back(text_number(figures[f], decimals[f]));
+            }
+            cells.push_back(speed_note(notches[k], speeds[k]));
+            table.add_row(cells);
+        }
+    }
+    return table;
+}
+
+std::vector<std::string> speed_csv_names()
+{
+    return {"target",    "gear",     "slide_angle", "rpm",   "speed",           "ideal_mep",      "mep",
+            "front_mep", "back_mep", "of_ideal",    "power", "steam_per_stroke", "steam_per_hour", "note"};
+}
+
+std::vector<std::vector<std::string>> speed_csv_rows(const IndicatorNotch& notch, const NotchAtSpeeds& at,
+                                                     const std::vector<double>& rpms, const SpeedUnits& units)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t s = 0; s < rpms.size(); ++s) {
+        std::vector<std::string> fields = notch_fields(notch);
+        for (const std::optional<double>& figure :
+             speed_figures(notch, at.cards.empty() ? nullptr : &at.cards[s], rpms[s], units))
+            fields.push_back(csv_number(figure));
+        fields.push_back(speed_note(notch, at));
+        rows.push_back(fields);
+    }
+    return rows;
+}

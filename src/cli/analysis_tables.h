@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/card_at_speed.h"
 #include "analysis/cutoff_solve.h"
 #include "analysis/indicator.h"
 #include "analysis/setting.h"
+#include "analysis/torque.h"
 #include "assistant/sensitivity.h"
+#include "assistant/tolerance.h"
 #include "cli/figures_text.h"
 
 // The figures of one cylinder end in the events table, in their column order: the one list the text
@@ -151,3 +154,61 @@ inline constexpr EventFigure sensitivity_figures[] = {
 // dimension (four decimals), note.
 TextTable sensitivity_table(const std::vector<SensitivityRow>& rows);
 std::string sensitivity_csv(const std::vector<SensitivityRow>& rows);
+
+// The tolerance bands, one row per figure of each notch: target, gear, slide angle, event, nominal,
+// the linear and the solved worst case, the worst case given, the 2.5 and 97.5 percentiles, the
+// three largest shares of the spread, note. Leads and ports with four decimals, per cent with two,
+// slide angles with three.
+int tolerance_decimals(std::size_t figure);
+TextTable tolerance_table(const ToleranceResult& result);
+// The same rows under the fixed header: target, gear, slide_angle, event, nominal, linear_low,
+// linear_high, solved_low, solved_high, worst_low, worst_high, p2_5, p97_5, samples_found, largest,
+// note; `largest` as "dg 45.2 %; gh 26.0 %; lap 10.1 %".
+std::vector<std::string> tolerance_csv_names();
+std::string tolerance_csv(const ToleranceResult& result);
+// "dg 45.2 %; gh 26.0 %; the play at gh 10.1 %": the three largest shares of a band.
+std::string largest_shares(const ToleranceResult& result, const ToleranceBand& band);
+// "12 of 2,000 samples cannot be assembled (reason)", or "none of the 2,000 samples fails".
+std::string samples_line(const ToleranceResult& result);
+
+// The units of the card at speed's figures by the design's unit ("in" or "mm"): road speed in mph
+// or km/h, steam in pounds or kilograms, power in horsepower (550 ft lbf/s) or kilowatts.
+const char* road_speed_unit(const std::string& unit);
+// Revolutions per minute of a wheel of `wheel` design units at road speed `speed`, and back.
+double rpm_at(double speed, double wheel, const std::string& unit);
+double road_speed(double rpm, double wheel, const std::string& unit);
+double steam_mass(double kilograms, const std::string& unit);
+const char* steam_mass_unit(const std::string& unit);
+double power_figure(double watts, const std::string& unit);
+const char* power_unit(const std::string& unit);
+
+// The torque table: target, gear, slide angle, the card's speed and mean effective pressure, the
+// engine's mean torque, its least and greatest with the crank angles where they fall, least over
+// mean, with a wheel the mean and least tractive effort, and the note. The CSV has the same columns
+// by these names.
+TextTable torque_table(const std::vector<TorqueNotch>& notches, bool with_wheel);
+std::vector<std::string> torque_csv_names();
+std::vector<std::string> torque_csv_fields(const TorqueNotch& notch);
+// One notch's turn at every whole crank degree: the first crank's angle, the rod's angle, each
+// cylinder's torque, the engine's, and with a wheel the tractive effort. Columns by name for the CSV:
+// crank, rod_angle, cylinder_1 ..., engine, tractive_effort.
+std::vector<std::string> turn_csv_names(int cylinders);
+std::vector<std::vector<std::string>> turn_csv_rows(const TorqueTurn& turn, std::optional<double> wheel);
+TextTable turn_table(const TorqueTurn& turn, std::optional<double> wheel);
+
+// The card at speed against the ideal card: a row for each notch and speed.
+struct SpeedUnits {
+    std::string unit;                    // "in" or "mm"
+    std::optional<double> wheel;         // for the road speed
+};
+TextTable speed_table(const std::vector<IndicatorNotch>& notches, const std::vector<NotchAtSpeeds>& speeds,
+                      const std::vector<double>& rpms, const SpeedUnits& units);
+std::vector<std::string> speed_csv_names();
+// The figures of one card at speed (none for a notch without cards) after the notch's own, in the
+// order of the CSV: rpm, road speed, ideal mep, mep, front, back, per cent of ideal, power, steam
+// per stroke and an hour; and the row's note.
+std::vector<std::optional<double>> speed_figures(const IndicatorNotch& notch, const CardAtSpeed* card, double rpm,
+                                                 const SpeedUnits& units);
+std::string speed_note(const IndicatorNotch& notch, const NotchAtSpeeds& at);
+std::vector<std::vector<std::string>> speed_csv_rows(const IndicatorNotch& notch, const NotchAtSpeeds& at,
+                                                     const std::vector<double>& rpms, const SpeedUnits& units);

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "analysis/gear_pose.h"
+#include "analysis/card_at_speed.h"
 #include "analysis/indicator.h"
+#include "analysis/torque.h"
 #include "analysis/revolution.h"
 #include "analysis/quantities.h"
 #include "locodata/locodata.h"
@@ -71,7 +73,55 @@ struct SettingSketch {
     std::string crosshead_caption;        // which notch the crosshead's marks are of
 };
 
+// The torque round the turn of the notches and their table.
+struct TorqueSection {
+    std::vector<TorqueNotch> notches;
+    std::optional<double> wheel;   // with it the curves are the tractive effort
+    std::string conditions, units; // the lines under the plots' title
+    ReportTable table;
+};
+
+// The cards at speed of the notches: each drawn over its ideal card at the first speed, and the
+// mean effective pressure and power against speed.
+struct SpeedSection {
+    std::vector<double> rpms;
+    std::vector<NotchAtSpeeds> cards;   // one per notch of the indicator section
+    std::string power_unit;             // "hp" or "kW"
+    double power_factor = 1;            // watts to the power unit
+    ReportTable table;
+};
+
 struct EngineScene;   // report/engine_drawing.h
+// The tolerance bands drawn: the nominal ovals of a few notches with each end's cut-off and lead as
+// a band, the notching curve (each end's cut-off against the slide angle, both gears) with its band,
+// and each source's share of the spread of the cut-off imbalance as a bar.
+struct ToleranceMark {
+    double nominal = 0;
+    std::optional<double> low, high;             // the 2.5 and 97.5 percentiles
+    std::optional<double> worst_low, worst_high;  // the worst case given
+};
+struct ToleranceOval {
+    ReportCurve curve;
+    // Each end's (front, back) cut-off as piston positions from mid-stroke, on the lap line of the
+    // sign `cut_side`; the lead as the valve's displacement at the end's dead centre.
+    std::optional<ToleranceMark> cut[2], lead[2];
+    double cut_side[2] = {1, 1}, lead_side[2] = {1, -1};
+};
+struct ToleranceNotching {
+    std::string label;         // "front, forward"
+    std::size_t colour = 0;    // of the curve palette
+    bool dashed = false;       // the back end's
+    std::vector<double> slide_angles;
+    std::vector<ToleranceMark> cutoffs;   // per cent
+};
+struct ToleranceSection {
+    std::vector<ToleranceOval> ovals;
+    std::vector<ToleranceNotching> notching;
+    std::vector<std::pair<std::string, double>> shares;   // per cent, largest first
+    std::string shares_caption;
+    std::vector<std::string> lines;   // the tolerances, the samples and the largest shares in words
+    ReportTable table;
+};
 
 struct ReportContent {
     std::string title;                  // the design's title
@@ -92,10 +142,13 @@ struct ReportContent {
     // False: only the pages asked for below, without the gear, diagrams and tables of the design.
     bool design_pages = true;
     std::optional<IndicatorSection> indicator;   // a page of indicator diagrams, then its table
+    std::optional<SpeedSection> speed;           // with the indicator: the cards at speed, a page and its table
+    std::optional<TorqueSection> torque;         // a page of the torque round the turn, then its table
     std::optional<ReportTable> setting;          // the valve-setting sheet, on a page with the next
     std::optional<ReportTable> setting_trammel;  // its trammel table
     std::optional<SettingSketch> setting_sketch; // the marks drawn beside the tables
     std::vector<std::string> setting_lines;      // the marks, the gear's own check and the steps in words
+    std::optional<ToleranceSection> tolerance;   // a page of the tolerance bands, then their table
 
     // The line at the top right and the heading of the lines in words under the tables.
     std::string kind = "Outside Joy valve gear: design report";

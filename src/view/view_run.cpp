@@ -195,7 +195,7 @@ int run_view_window(const LoadedDesign& loaded, const std::string& data_file, co
                 0,
                 static_cast<int>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(last_frame + frame_period - now).count()));
-        else if (!view.balance())
+        else if (!view.settled())
             timeout = std::max(
                 0,
                 quiet_ms -

@@ -331,6 +331,7 @@ bool ViewSession::try_design(const locodata& record, const std::string& what, bo
     frame_.design = changed;
     figures_ = std::move(figures);
     balance_.reset();
+    band_.reset();
     frame_.unsaved = !same_record(record, saved_);
     refresh_lines();
     say(what);
@@ -346,6 +347,7 @@ void ViewSession::undo()
     frame_.design = undo_.back();
     undo_.pop_back();
     balance_.reset();
+    band_.reset();
     frame_.unsaved = !same_record(frame_.design.record(), saved_);
     refigure();
     refresh_lines();
@@ -368,6 +370,7 @@ void ViewSession::toggle_ghost()
 void ViewSession::refigure()
 {
     const double w = slide_hundredths_ / 100.0;
+    if (frame_.slide_angle != w) band_.reset();
     frame_.slide_angle = w;
     figures_ = view_figures(frame_.design, w, engine_ ? &*engine_ : nullptr);
     if (frame_.ghost) ghost_figures_ = view_figures(*frame_.ghost, w);
@@ -389,14 +392,15 @@ void ViewSession::refresh_lines()
 
 bool ViewSession::settle()
 {
-    if (balance_) return false;
-    balance_ = view_balance(frame_.design);
+    if (settled()) return false;
+    if (!balance_) balance_ = view_balance(frame_.design);
+    if (!band_) band_ = view_band(frame_.design, frame_.slide_angle);
     return true;
 }
 
 std::vector<PlacedText> ViewSession::draw(cairo_t* cr) const
 {
-    return draw_view(cr, width_, height_, frame_, figures_, ghost_figures(), balance_);
+    return draw_view(cr, width_, height_, frame_, figures_, ghost_figures(), balance_, band_);
 }
 
 // --- the mouse ----------------------------------------------------------------------------------

@@ -44,7 +44,8 @@ public:
 
     // The animation turns the crank on by `count` frames (none while paused).
     void advance(int count);
-    // The keys have gone quiet: the balance sentences of the current design are made when missing.
+    // The keys have gone quiet: the balance sentences of the current design and the band of its
+    // row are made when missing.
     // True when that changed what the frame shows.
     bool settle();
 
@@ -57,6 +58,9 @@ public:
     const ViewFigures& figures() const { return figures_; }
     const ViewFigures* ghost_figures() const { return ghost_figures_ ? &*ghost_figures_ : nullptr; }
     const std::optional<std::vector<std::string>>& balance() const { return balance_; }
+    const std::optional<ViewBand>& band() const { return band_; }
+    // Both the balance and the band of the row are made.
+    bool settled() const { return balance_ && band_; }
     const Design& start() const { return start_; }
     // The engine the gear is drawn on from now on (its figures computed afresh).
     void use_engine(const EngineData& engine);
@@ -120,6 +124,7 @@ private:
     ViewFigures figures_;
     std::optional<ViewFigures> ghost_figures_;
     std::optional<std::vector<std::string>> balance_;
+    std::optional<ViewBand> band_;   // of the current design at the current slide angle
     std::deque<Design> undo_;  // the last undo_depth designs, the oldest first
     int slide_hundredths_ = 0;
     double crank_position_ = 0;  // degrees turned from crank 0, fractions kept between frames
