@@ -253,18 +253,26 @@ double box_distance(const Piece& piece, double x0, double x1, double y0, double 
     return best;
 }
 
+void part_pieces_into(GearPart part, const GearPose& pose, std::vector<Piece>& pieces)
+{
+    pieces.clear();
+    switch (part) {
+    case GearPart::cb: pieces.push_back({pose.c, pose.b}); break;
+    case GearPart::dg: pieces.push_back({pose.d, pose.g}); break;
+    case GearPart::fg: pieces.push_back({pose.f, pose.g}); break;
+    case GearPart::lever:
+        pieces.push_back({pose.g, pose.m});
+        if (pose.m.x != pose.n.x || pose.m.y != pose.n.y) pieces.push_back({pose.m, pose.n});
+        break;
+    case GearPart::pn: pieces.push_back({pose.n, pose.p}); break;
+    }
+}
+
 std::vector<Piece> part_pieces(GearPart part, const GearPose& pose)
 {
-    switch (part) {
-    case GearPart::cb: return {{pose.c, pose.b}};
-    case GearPart::dg: return {{pose.d, pose.g}};
-    case GearPart::fg: return {{pose.f, pose.g}};
-    case GearPart::lever:
-        if (pose.m.x == pose.n.x && pose.m.y == pose.n.y) return {{pose.g, pose.m}};
-        return {{pose.g, pose.m}, {pose.m, pose.n}};
-    case GearPart::pn: return {{pose.n, pose.p}};
-    }
-    return {};
+    std::vector<Piece> pieces;
+    part_pieces_into(part, pose, pieces);
+    return pieces;
 }
 
 std::string engine_layout_fault(const EngineData& e)
@@ -370,7 +378,7 @@ Clearances clearances(const Design& design, const EngineLayout& layout, const st
     std::vector<Piece> pieces[std::size(gear_parts)];
     result.failures = for_each_pose(design, slide_angles, [&](const GearPose& pose) {
         for (std::size_t k = 0; k < std::size(gear_parts); ++k)
-            pieces[k] = part_pieces(gear_parts[k].part, pose);
+            part_pieces_into(gear_parts[k].part, pose, pieces[k]);
         for (std::size_t k = 0; k < pairs.size(); ++k) {
             const Pair& pair = pairs[k];
             const std::vector<Piece>& own = pieces[static_cast<std::size_t>(pair.part)];

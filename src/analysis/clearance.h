@@ -37,6 +37,8 @@ struct Piece {
 // The straight pieces of `part` at `pose`: one for each link; the lever is g to m through h, and
 // m to n where n is offset from m.
 std::vector<Piece> part_pieces(GearPart part, const GearPose& pose);
+// The same into `pieces`, whose room is kept from one pose to the next.
+void part_pieces_into(GearPart part, const GearPose& pose, std::vector<Piece>& pieces);
 
 // The engine in the gear frame.
 struct EngineWheel {

@@ -710,3 +710,110 @@ std::vector<std::vector<std::string>> speed_csv_rows(const IndicatorNotch& notch
     }
     return rows;
 }
+
+std::string strongest_words(const char* end, const std::optional<StrongestDimension>& strongest)
+{
+    if (!strongest) return formatted("%s: no dimension found", end);
+    return formatted("%s %s (%.4f per unit of %s)", end, strongest->dimension.c_str(), strongest->rate,
+                     strongest->dimension.c_str());
+}
+
+namespace {
+
+std::string indicator_csv_header()
+{
+    std::string header = "target,gear,slide_angle";
+    for (const char* end : {"front", "back"})
+        for (const char* figure : indicator_figure_names)
+            header += formatted(",%s_%s", end, figure);
+    return header + ",mean_mep,tractive_effort,note\n";
+}
+
+}  // namespace
+
+std::string indicator_csv(const std::vector<IndicatorNotch>& notches)
+{
+    std::string out = indicator_csv_header();
+    for (const IndicatorNotch& notch : notches) {
+        const IndicatorRow* row = notch.row ? &*notch.row : nullptr;
+        std::vector<std::string> fields{csv_number(notch.target), gear_name(notch.gear),
+                                        csv_number(row ? std::optional(row->slide_angle) : std::nullopt)};
+        for (const IndicatorEnd* end : {row ? &row->front : nullptr, row ? &row->back : nullptr})
+            for (int f = 0; f < indicator_figure_count; ++f)
+                fields.push_back(csv_number(end ? indicator_figure(*end, f) : std::nullopt));
+        fields.push_back(csv_number(row ? row->mean_mep : std::nullopt));
+        fields.push_back(csv_number(row ? row->tractive_effort : std::nullopt));
+        fields.push_back(row ? row->note : notch.note);
+        out += csv_line(fields);
+    }
+    return out;
+}
+
+std::string setting_csv_row(const char* table, const std::string& gear, std::optional<double> target,
+                            std::optional<double> angle, const std::string& end, const std::string& what,
+                            std::optional<double> value, const std::string& note)
+{
+    return csv_line({table, gear, csv_number(target), csv_number(angle), end, what, csv_number(value), note});
+}
+
+std::string setting_text(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest)
+{
+    std::string out;
+    for (const std::string& line :
+         setting_lines(sheet, strongest_words("front", strongest.front), strongest_words("back", strongest.back)))
+        out += line + "\n";
+    out += std::string("\n") + setting_table_title + "\n";
+    out += setting_table(sheet).render();
+    out += std::string("\n") + trammel_table_title + "\n";
+    out += trammel_table(sheet).render();
+    return out;
+}
+
+std::string setting_csv(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest)
+{
+    std::string out = setting_csv_header;
+    const auto row_of = setting_csv_row;
+    out += row_of("marks", "", std::nullopt, std::nullopt, "", "valve_mid_position", sheet.mid_position, "");
+    out += row_of("marks", "", std::nullopt, std::nullopt, "", "valve_offset", sheet.valve_offset, "");
+    out += row_of("marks", "", std::nullopt, std::nullopt, "", "stroke", sheet.stroke, "");
+    for (const SettingRow& row : sheet.rows) {
+        const std::string gear = setting_gear_name(row.gear);
+        const auto add = [&](const char* end, const std::string& what, std::optional<double> value) {
+            out += row_of("valve", gear, std::nullopt, row.slide_angle, end, what, value, row.note);
+        };
+        add("front", "dead_centre", row.valve_front);
+        add("back", "dead_centre", row.valve_back);
+        for (int e = 0; e < setting_event_count; ++e) {
+            add("front", setting_event_name(static_cast<SettingEvent>(e)), row.front_valve[e]);
+            add("back", setting_event_name(static_cast<SettingEvent>(e)), row.back_valve[e]);
+        }
+        add("front", "lead", row.front_lead);
+        add("back", "lead", row.back_lead);
+        add("front", "port", row.front_port);
+        add("back", "port", row.back_port);
+        add("", "travel", row.travel);
+        for (int e = 0; e < setting_event_count; ++e) {
+            out += row_of("crosshead", gear, std::nullopt, row.slide_angle, "front",
+                          setting_event_name(static_cast<SettingEvent>(e)), row.front_crosshead[e], row.note);
+            out += row_of("crosshead", gear, std::nullopt, row.slide_angle, "back",
+                          setting_event_name(static_cast<SettingEvent>(e)), row.back_crosshead[e], row.note);
+        }
+    }
+    for (const TrammelRow& row : sheet.trammel)
+        for (int e = 0; e < setting_event_count; ++e) {
+            out += row_of("trammel", gear_name(row.gear), row.target, row.slide_angle, "front",
+                          setting_event_name(static_cast<SettingEvent>(e)), row.front[e], row.note);
+            out += row_of("trammel", gear_name(row.gear), row.target, row.slide_angle, "back",
+                          setting_event_name(static_cast<SettingEvent>(e)), row.back[e], row.note);
+        }
+    const std::string strongest_note = sheet.front_lead_difference
+        ? "strongest: " + strongest_words("front", strongest.front) + ", " + strongest_words("back", strongest.back)
+        : "no lead difference without both full gears";
+    out += row_of("check", "", std::nullopt, std::nullopt, "front", "movement", sheet.front_check.movement, "");
+    out += row_of("check", "", std::nullopt, std::nullopt, "back", "movement", sheet.back_check.movement, "");
+    out += row_of("check", "", std::nullopt, std::nullopt, "front", "lead_difference", sheet.front_lead_difference,
+                  strongest_note);
+    out += row_of("check", "", std::nullopt, std::nullopt, "back", "lead_difference", sheet.back_lead_difference,
+                  strongest_note);
+    return out;
+}

@@ -13,6 +13,7 @@
 #include "analysis/indicator.h"
 #include "analysis/setting.h"
 #include "analysis/torque.h"
+#include "assistant/lead_difference.h"
 #include "assistant/sensitivity.h"
 #include "assistant/tolerance.h"
 #include "cli/figures_text.h"
@@ -212,3 +213,26 @@ std::vector<std::optional<double>> speed_figures(const IndicatorNotch& notch, co
 std::string speed_note(const IndicatorNotch& notch, const NotchAtSpeeds& at);
 std::vector<std::vector<std::string>> speed_csv_rows(const IndicatorNotch& notch, const NotchAtSpeeds& at,
                                                      const std::vector<double>& rpms, const SpeedUnits& units);
+
+// The line above the indicator table in text: the units of its figures that are not pressures or
+// shares, in whatever units the pressures and the design are given.
+inline constexpr const char* indicator_units_line =
+    "pressures absolute; work per stroke in the pressure unit x the design unit cubed (lbf\u00b7in for psi and "
+    "inches); tractive effort in the pressure unit x the design unit squared (lbf for psi and inches)";
+
+// The indicator table as CSV: target, gear, slide angle, both ends' eight figures, the mean of the
+// mean effective pressures, the tractive effort, note.
+std::string indicator_csv(const std::vector<IndicatorNotch>& notches);
+
+// The strongest dimension on one end's lead difference in words: "front dg (0.5451 per unit of dg)".
+std::string strongest_words(const char* end, const std::optional<StrongestDimension>& strongest);
+// The answer of `zovkcal setting` after its line naming the design: the marks, the gear's own check
+// and the steps in words, the sheet at full gear and the trammel table.
+std::string setting_text(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest);
+// The setting sheet as CSV, one figure a row under setting_csv_header: the marks, the valve and the
+// crosshead at each full gear, the trammel table, the gear's own check.
+inline constexpr const char* setting_csv_header = "table,gear,target,slide_angle,end,what,value,note\n";
+std::string setting_csv(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest);
+std::string setting_csv_row(const char* table, const std::string& gear, std::optional<double> target,
+                            std::optional<double> angle, const std::string& end, const std::string& what,
+                            std::optional<double> value, const std::string& note);

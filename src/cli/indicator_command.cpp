@@ -30,9 +30,6 @@ namespace {
 // pressure times an area, in whatever units the pressures and the design are given.
 constexpr const char* indicator_work_unit = "pressure unit x design unit cubed";
 constexpr const char* indicator_effort_unit = "pressure unit x design unit squared";
-constexpr const char* indicator_units_line =
-    "pressures absolute; work per stroke in the pressure unit x the design unit cubed (lbf\u00b7in for psi and "
-    "inches); tractive effort in the pressure unit x the design unit squared (lbf for psi and inches)";
 
 struct IndicatorOptions {
     DesignOptions design;
@@ -48,32 +45,7 @@ struct IndicatorOptions {
     double png_dpi = 150;
 };
 
-std::string csv_header()
-{
-    std::string header = "target,gear,slide_angle";
-    for (const char* end : {"front", "back"})
-        for (const char* figure : indicator_figure_names)
-            header += formatted(",%s_%s", end, figure);
-    return header + ",mean_mep,tractive_effort,note\n";
-}
-
-void print_csv(const std::vector<IndicatorNotch>& notches)
-{
-    std::string out = csv_header();
-    for (const IndicatorNotch& notch : notches) {
-        const IndicatorRow* row = notch.row ? &*notch.row : nullptr;
-        std::vector<std::string> fields{csv_number(notch.target), gear_name(notch.gear),
-                                        csv_number(row ? std::optional(row->slide_angle) : std::nullopt)};
-        for (const IndicatorEnd* end : {row ? &row->front : nullptr, row ? &row->back : nullptr})
-            for (int f = 0; f < indicator_figure_count; ++f)
-                fields.push_back(csv_number(end ? indicator_figure(*end, f) : std::nullopt));
-        fields.push_back(csv_number(row ? row->mean_mep : std::nullopt));
-        fields.push_back(csv_number(row ? row->tractive_effort : std::nullopt));
-        fields.push_back(row ? row->note : notch.note);
-        out += csv_line(fields);
-    }
-    print_answer(out);
-}
+void print_csv(const std::vector<IndicatorNotch>& notches) { print_answer(indicator_csv(notches)); }
 
 // With the cards at speed the CSV is theirs: a row for each notch and speed.
 void print_speed_csv(const std::vector<IndicatorNotch>& notches, const std::vector<NotchAtSpeeds>& cards,

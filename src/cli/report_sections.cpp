@@ -120,13 +120,6 @@ SpeedSection speed_section(const std::vector<IndicatorNotch>& notches, const std
     return section;
 }
 
-std::string strongest_words(const char* end, const std::optional<StrongestDimension>& strongest)
-{
-    if (!strongest) return formatted("%s: no dimension found", end);
-    return formatted("%s %s (%.4f per unit of %s)", end, strongest->dimension.c_str(), strongest->rate,
-                     strongest->dimension.c_str());
-}
-
 void add_setting(ReportContent& content, const SettingSheet& sheet, const LeadDifferenceDimensions& strongest)
 {
     content.setting = report_table(setting_table_title, setting_table(sheet));

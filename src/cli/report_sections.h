@@ -49,5 +49,3 @@ SpeedSection speed_section(const std::vector<IndicatorNotch>& notches, const std
 // The setting sheet's table and its lines on the lead difference, into `content`.
 void add_setting(ReportContent& content, const SettingSheet& sheet, const LeadDifferenceDimensions& strongest);
 
-// The strongest dimension on one end's lead difference in words: "front dg (0.5451 per unit of dg)".
-std::string strongest_words(const char* end, const std::optional<StrongestDimension>& strongest);

@@ -32,6 +32,7 @@ struct TorqueOptions {
     SteamOptions steam;
     SpeedOptions speed;
     std::string engine;
+    std::optional<double> valve_offset;
     int cylinders = 2;
     std::optional<double> phase;
     bool degrees = false;
@@ -190,7 +191,8 @@ int run_torque(const TorqueOptions& options)
     }
 
     const CylinderLayout layout{options.cylinders, options.phase ? *options.phase : default_phase(options.cylinders)};
-    const Design design(loaded.record);
+    // The gear as built, as `indicator` takes it: the valve offset given, or the engine file's.
+    const Design design = design_as_built(loaded.record, options.valve_offset, engine);
     const locodata& record = loaded.record;
     const std::vector<IndicatorNotch> notches = options.angles.empty()
         ? indicator_at_cutoffs(design, targets, gears, steam, wheel, options.exhaust_lap)
@@ -258,6 +260,7 @@ Command add_torque_command(CLI::App& app)
                      "degrees each crank stands behind the one before (default 90 for 2 cylinders, 120 for 3)")
         ->type_name("DEG");
     add_engine_option(*command, options->engine);
+    add_valve_offset_option(*command, options->valve_offset);
     add_speed_options(*command, options->speed, true);
     command->add_flag("--degrees", options->degrees,
                       "also the torque at every crank degree: each cylinder's, the engine's and the tractive effort");

@@ -61,6 +61,14 @@ inline constexpr FailureWording failure_wordings[] = {
     {"joint g at the centre of the slide arc", "joint g at the centre of the slide arc"},
     {"valve rod pn too short for spindle line", "valve rod pn too short for the valve spindle line"},
     {"lever gh of zero length", "lever gh of zero length"},
+    // Links that cannot meet because one circle lies inside the other, and a joint that jumps to
+    // the other assembly between two crank degrees: said in plain words by the solver itself. The
+    // analysis puts the crank angle before a joint named in brackets ("... at crank 40 (joint g)").
+    {"link fg too long", "link fg too long"},
+    {"link dg too long", "link dg too long"},
+    {"lever gh cannot reach the slide arc", "lever gh cannot reach the slide arc"},
+    {"the gear changes its assembly (joint g)", "the gear changes its assembly (joint g)"},
+    {"the gear changes its assembly (joint h)", "the gear changes its assembly (joint h)"},
     // The circle meetings: in the gear the lever gh and the slide arc are the one pair whose meeting
     // is not tested before it is sought, so theirs is the meeting that fails.
     {"set points too far apart in SEEKER", "lever gh cannot reach the slide arc"},

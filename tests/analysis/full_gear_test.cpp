@@ -50,7 +50,7 @@ TEST(FullGear, IsTheSolvedSeventyFivePerCentAngleOfEachGear)
 TEST(FullGear, WhereSeventyFivePerCentIsNotReachedIsTheLastAngleTheGearWorks)
 {
     locodata wide = fixture_design("FailsPast25");
-    wide.lap = 1.5;   // backward gear never reaches 75 % before the lever loses the slide arc
+    wide.lap = 1.5;  // backward gear never reaches 75 % before the lever loses the slide arc
     const Design design(wide);
     const FullGear gear = full_gear(design);
     EXPECT_FALSE(gear.backward_reached);
@@ -59,7 +59,7 @@ TEST(FullGear, WhereSeventyFivePerCentIsNotReachedIsTheLastAngleTheGearWorks)
     EXPECT_GT(gear.backward, design.w_mid() - measured_cutoff_limit);
 
     locodata short_crank = fixture_design("Lynton_&_Barnstaple");
-    short_crank.ab = 2;   // the ports hardly open: no 75 % anywhere, and the gear works throughout
+    short_crank.ab = 2;  // the ports hardly open: no 75 % anywhere, and the gear works throughout
     const Design shut(short_crank);
     const FullGear limit = full_gear(shut);
     EXPECT_FALSE(limit.forward_reached || limit.backward_reached);

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "kinematics/failure.h"
 #include "locodata/records.h"
 #include "support/program.h"
 
@@ -154,7 +156,7 @@ TEST(PlainWords, NoAnswerOnAFailingDesignHoldsASolverNameOrADoubledBlank)
     const std::string designs = std::string(ZOVK_TEST_DATA) + "/analysis_designs";
     const std::vector<std::vector<std::string>> sources = {
         {"--file", designs, "--design", "FailsPast25"}, {"--file", designs, "--design", "Closes_not"},
-        {"--design", "default", "--set", "cb=1"},        {"--file", examples, "--design", "3", "--set", "gh=6"},
+        {"--design", "default", "--set", "cb=1"},       {"--file", examples, "--design", "3", "--set", "gh=6"},
         {"--design", "default", "--set", "pn=3"},
     };
     const std::vector<std::vector<std::string>> commands = {
@@ -163,6 +165,8 @@ TEST(PlainWords, NoAnswerOnAFailingDesignHoldsASolverNameOrADoubledBlank)
         {"cutoff"},
         {"sensitivity"},
         {"sensitivity", "--angles", "-28,0,20"},
+        {"tolerance", "--samples", "40"},
+        {"tolerance", "--angles", "-28,0,20", "--samples", "40", "--pin-play", "0.01"},
         {"setting"},
         {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure", "17.7"},
         {"compare", "--with", "default", "--range", "-30:30:5"},
@@ -184,7 +188,7 @@ TEST(PlainWords, NoAnswerOnAFailingDesignHoldsASolverNameOrADoubledBlank)
                 EXPECT_EQ(text.find("  "), std::string::npos) << args[0] << " " << source.back() << ": " << text;
             }
         }
-    EXPECT_GT(failing, 10);   // the designs do fail where the words are looked at
+    EXPECT_GT(failing, 10);  // the designs do fail where the words are looked at
     for (const auto& source : sources) {
         std::vector<std::string> args = {"report", "-o", "page.pdf"};
         args.insert(args.end(), source.begin(), source.end());
@@ -221,13 +225,12 @@ TEST(PlainWords, AReportThatMeetsAFailingGearSaysSoInOneLine)
 // gives them (null where a design has no over-travel).
 TEST(Compare, TheJsonDifferencesHoldTheTravelFiguresAsTheTextDoes)
 {
-    const ProgramRun run =
-        zovkcal({"compare", "--design", "default", "--with", "default", "--with-set", "cd=22", "--angles", "25,5",
-                 "--format", "json"},
-                "compare-json");
+    const ProgramRun run = zovkcal({"compare", "--design", "default", "--with", "default", "--with-set", "cd=22",
+                                    "--angles", "25,5", "--format", "json"},
+                                   "compare-json");
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json answer = nlohmann::json::parse(run.out);
-    const nlohmann::json& a = answer["A"]["events"], &b = answer["B"]["events"];
+    const nlohmann::json &a = answer["A"]["events"], &b = answer["B"]["events"];
     const nlohmann::json& d = answer["differences"]["events"];
     ASSERT_EQ(d.size(), 2u);
     for (std::size_t k = 0; k < d.size(); ++k)
@@ -284,8 +287,8 @@ TEST(Sensitivity, PerPercentIsThePerUnitChangeTimesAHundredthOfTheValue)
 // The indicator names the unit of its work per stroke and tractive effort.
 TEST(Indicator, TheWorkUnitIsNamed)
 {
-    const std::vector<std::string> args = {"indicator", "--bore", "11.5", "--pressure", "174.7", "--back-pressure",
-                                           "17.7", "--cutoffs", "25"};
+    const std::vector<std::string> args = {"indicator",       "--bore", "11.5",      "--pressure", "174.7",
+                                           "--back-pressure", "17.7",   "--cutoffs", "25"};
     const ProgramRun text = zovkcal(args, "unit-text");
     EXPECT_EQ(text.out.rfind("pressures absolute; work per stroke in the pressure unit x the design unit cubed "
                              "(lbf\u00b7in for psi and inches)",
@@ -326,4 +329,20 @@ TEST(FullGear, TheDefaultRowsOfEveryExampleRunBetweenItsFullGears)
     // An angle asked for beyond full gear is marked.
     const ProgramRun asked = zovkcal({"events", "--angles", "25,14", "--format", "csv"}, "fg-asked");
     EXPECT_NE(asked.out.find(",beyond full gear\n14.000000,"), std::string::npos) << asked.out;
+}
+
+// The one table of failure reasons: every reason once, each plain wording free of the solver's
+// routine names and of doubled blanks; a reason in plain words already is its own wording.
+TEST(PlainWords, TheTableOfReasonsHoldsEachOnceInPlainWords)
+{
+    std::set<std::string> seen;
+    for (const FailureWording& row : failure_wordings) {
+        EXPECT_TRUE(seen.insert(row.program).second) << row.program;
+        const std::string plain = row.plain;
+        for (const char* name : {"SEEKER", "CIRCLINE", "RTSEC", "RTBIS", "  ", "any key"})
+            EXPECT_EQ(plain.find(name), std::string::npos) << plain;
+        EXPECT_EQ(plain_reason(row.program), plain);
+        EXPECT_EQ(plain_reason(plain), plain) << "plain words map to themselves";
+    }
+    EXPECT_EQ(plain_reason("a reason of its own"), "a reason of its own");
 }

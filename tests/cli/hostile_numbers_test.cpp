@@ -4,15 +4,32 @@
 // tune that varies every dimension says why it cannot be done.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <fstream>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "support/program.h"
 
 namespace {
+
+// "inf" or "nan" as a word of its own (no letter either side: "-nan", "inf)"), never a part of
+// "information" or "finite", in any case; the word found, or empty. (Written out rather than as a
+// regular expression, whose library GCC 12 warns about under the sanitizers.)
+std::string not_a_figure(const std::string& text)
+{
+    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+        std::string word = text.substr(i, 3);
+        for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (word != "nan" && word != "inf") continue;
+        if ((i > 0 && letter(text[i - 1])) || (i + 3 < text.size() && letter(text[i + 3]))) continue;
+        return text.substr(i, 3);
+    }
+    return "";
+}
 
 std::string joined(const std::vector<std::string>& args)
 {
@@ -42,18 +59,15 @@ TEST(HostileNumbers, NoTextAnswerShowsNanOrInf)
             args.insert(args.end(), set.begin(), set.end());
             runs.push_back(args);
         }
-    // A word of its own: "inf" or "nan" with no letter either side ("-nan", "inf)"), never a part of
-    // "information" or "finite".
-    const std::regex not_a_figure("(^|[^A-Za-z])(nan|inf)([^A-Za-z]|$)", std::regex::icase);
     const std::string base = fresh_workdir("no_nan");
     std::mutex failures;
     in_parallel(static_cast<int>(runs.size()), [&](int i) {
         const ProgramRun run = run_command(runs[i], "", base + "/" + std::to_string(i));
-        std::smatch found;
-        const bool shows = std::regex_search(run.out, found, not_a_figure);
+        const std::string found = not_a_figure(run.out);
+        const bool shows = !found.empty();
         const std::lock_guard<std::mutex> lock(failures);
         EXPECT_TRUE(run.status >= 0 && run.status <= 2) << joined(runs[i]) << run.status << "\n" << run.err;
-        EXPECT_FALSE(shows) << joined(runs[i]) << ": \"" << (shows ? found.str() : "") << "\"";
+        EXPECT_FALSE(shows) << joined(runs[i]) << ": \"" << found << "\"";
     });
 }
 

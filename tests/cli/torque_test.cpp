@@ -91,6 +91,23 @@ TEST(Torque, TheMeanTractiveEffortOfTwoCylindersIsTheIndicatorsAndTheLeastIsTheT
     }
 }
 
+TEST(Torque, TheValveAsBuiltIsTheIndicatorsToo)
+{
+    // A valve set 0.05 off on its spindle: torque takes the same cards as indicator.
+    const std::vector<std::string> offset = {"--valve-offset", "0.05", "--format", "json"};
+    const ProgramRun indicator = zovkcal(with(with({"indicator"}, steam), offset), "offset-indicator");
+    const ProgramRun torque = zovkcal(with(with({"torque"}, steam), offset), "offset-torque");
+    const ProgramRun plain = zovkcal(with({"torque", "--format", "json"}, steam), "offset-plain");
+    ASSERT_EQ(indicator.status, 0) << indicator.err;
+    ASSERT_EQ(torque.status, 0) << torque.err;
+    const nlohmann::json a = nlohmann::json::parse(indicator.out), b = nlohmann::json::parse(torque.out),
+                         c = nlohmann::json::parse(plain.out);
+    for (std::size_t k = 0; k < a["rows"].size(); ++k) {
+        EXPECT_EQ(a["rows"][k]["mean_mep"], b["rows"][k]["mean_mep"]);
+        EXPECT_NE(b["rows"][k]["mean_mep"], c["rows"][k]["mean_mep"]);
+    }
+}
+
 TEST(Torque, TheCardAtSpeedGivesATableForEveryNotchAndSpeedAndAPage)
 {
     const std::string engine = written("ports.engine", "unit = in\nport_length = 9\n");
