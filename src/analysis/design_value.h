@@ -32,8 +32,8 @@ public:
     bool runs_forwards(double w) const { return !(w < w_mid_); }
 
     // The as-built valve offset: how far the valve stands along its spindle from the position the
-    // design gives it, design units, + towards the crank. A valve rod S too long and a valve set S
-    // off-centre on its spindle are the same offset S. Every valve displacement of the analysis is
+    // design gives it, design units, + towards the crank. A valve rod of the wrong length and a
+    // valve set off-centre on its spindle are both such an offset. Every valve displacement of the analysis is
     // taken from the design's mid position less it, so the valve moves by S at every crank angle:
     // equal and opposite on the two leads. 0 unless given.
     double valve_offset() const { return valve_offset_; }

@@ -368,8 +368,9 @@ std::vector<std::string> setting_lines(const SettingSheet& sheet, const std::str
                         " from its design position (a valve rod that much too long or short, or the valve set that "
                         "much off on its spindle: they read alike); the figures are of the gear as built");
     else
-        lines.push_back("a valve rod S too long moves the valve as setting it S towards the crank on its spindle "
-                        "does: both change the two leads by S, equally and oppositely (--valve-offset S)");
+        lines.push_back("a valve rod too long or too short moves the valve along its spindle as setting the valve off "
+                        "on its spindle does: either is a valve offset S, which changes the two leads by S, equally "
+                        "and oppositely (--valve-offset S)");
     lines.push_back("at admission and cut-off the valve stands the lap, " + text_number(sheet.lap, 3) +
                     ", from the mark on the side that opens that port; at release and compression it stands on the "
                     "mark");

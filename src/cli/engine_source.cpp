@@ -32,8 +32,8 @@ void add_valve_offset_option(CLI::App& command, std::optional<double>& offset)
     command
         .add_option("--valve-offset", offset,
                     "the valve's as-built offset S along its spindle from its design position, + towards the crank "
-                    "(a valve rod S too long, or the valve set S off on its spindle; default: the engine file's "
-                    "valve_offset, else 0)")
+                    "(a valve rod too long or short, or the valve set off on its spindle, moving it S; default: the "
+                    "engine file's valve_offset, else 0)")
         ->type_name("S");
 }
 

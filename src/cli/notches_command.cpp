@@ -11,6 +11,7 @@
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
+#include "cli/engine_drawings.h"
 #include "cli/engine_source.h"
 #include "cli/option_checks.h"
 #include "cli/output.h"
@@ -19,6 +20,7 @@
 #include "platform/formatted.h"
 #include "locodata/records.h"
 #include "platform/shown_text.h"
+#include "report/full_size.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ struct NotchesOptions {
     std::vector<double> cutoffs;
     std::string output;
     double png_dpi = 150;
+    std::string paper = "A4";
     Format format = Format::text;
 };
 
@@ -110,6 +113,7 @@ int run_notches(const NotchesOptions& options)
     check_cutoff_targets(targets);
     const std::optional<EngineData> engine = load_engine(options.engine);
     const ReverserGeometry geometry = reverser_of(engine);
+    check_paper(options.paper);
     if (!options.output.empty()) {
         check_page_target(options.output, options.png_dpi);
         check_not_designs_file(options.output, loaded);
@@ -193,7 +197,8 @@ int run_notches(const NotchesOptions& options)
                 drawing.marks.push_back({name + "  " + text_number(row.turns, 2) + " turns", *row.travel});
         }
         try {
-            write_reverser_template(drawing, options.output, *report_format_of(options.output), options.png_dpi);
+            write_reverser_template(drawing, options.output, *report_format_of(options.output), options.png_dpi,
+                                    *paper_named(options.paper));
         } catch (const ReportError& error) {
             throw CommandError(error.what());
         }
@@ -228,5 +233,6 @@ Command add_notches_command(CLI::App& app)
                      "into FILE.pdf, FILE.svg or FILE.png")
         ->type_name("FILE");
     command->add_option("--png-dpi", options->png_dpi, "resolution of a PNG drawing in dots per inch (default 150)");
+    add_paper_option(*command, options->paper);
     return {command, [options] { return run_notches(*options); }};
 }

@@ -192,9 +192,12 @@ struct ReverserTemplate {
     std::vector<TemplateMark> marks;
     std::string version;
 };
-// Writes it to `path` in `format` (PNG at `png_dpi`); throws ReportError as write_report does.
+// Writes it to `path` in `format` (PNG at `png_dpi`): a PDF tiled at 1:1 over pages of `paper`
+// (report/full_size.h), an SVG or a PNG as one sheet of the drawing's size. Throws ReportError as
+// write_report does.
+enum class Paper;
 void write_reverser_template(const ReverserTemplate& drawing, const std::string& path, ReportFormat format,
-                             double png_dpi);
+                             double png_dpi, Paper paper);
 
 // Draws the report and writes it to `path`: first to a new file beside it, which then replaces the
 // target, so a run that fails leaves no half-written report. `png_dpi` sets a PNG's resolution.

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <memory>
 
-#include <cairo-pdf.h>
 #include <cairo-svg.h>
 
 #include "platform/formatted.h"
 #include "platform/png_rgb.h"
 #include "report/drawings.h"
+#include "report/full_size.h"
 #include "report/output_file.h"
 
 namespace {
@@ -206,9 +206,33 @@ void draw_sheet(Canvas& c, const ReverserTemplate& t, const Extent& e, double wi
 
 }  // namespace
 
-void write_reverser_template(const ReverserTemplate& t, const std::string& path, ReportFormat format, double png_dpi)
+void write_reverser_template(const ReverserTemplate& t, const std::string& path, ReportFormat format, double png_dpi,
+                             Paper paper)
 {
     const Extent e = extent_of(t);
+    if (format == ReportFormat::pdf) {
+        // Tiled at 1:1 over the paper, the tiling's caption and scale bar on every page.
+        FullSizeDrawing drawing;
+        drawing.min_x = e.min_x;
+        drawing.max_x = e.max_x;
+        drawing.min_y = e.min_y;
+        drawing.max_y = e.max_y;
+        drawing.mm_per_unit = t.unit == "mm" ? 1 : 25.4;
+        drawing.unit = t.unit;
+        drawing.creator = "zovkcal " + t.version;
+        drawing.caption =
+            t.title + (t.lever ? ": the quadrant at full size" : ": the screw's indicator scale at full size");
+        drawing.draw = [&t](Canvas& canvas, const GearToPage& at) {
+            const Place place{at.left - at.min_x * at.scale, at.baseline + at.min_y * at.scale, at.scale};
+            if (t.lever)
+                draw_lever(canvas, t, place);
+            else
+                draw_screw(canvas, t, place);
+        };
+        const ReportFonts fonts;
+        write_file_replacing(path, full_size_pdf(drawing, paper, fonts));
+        return;
+    }
     const double width = std::max((e.max_x - e.min_x) * t.points_per_unit + 2 * margin, 4 * 72 + 2 * margin + 40);
     const double height = (e.max_y - e.min_y) * t.points_per_unit + 2 * margin + title_room + scale_room;
     constexpr double largest = 14400;  // points: the largest page a PDF reader takes, 200 in
@@ -218,17 +242,7 @@ void write_reverser_template(const ReverserTemplate& t, const std::string& path,
     const ReportFonts fonts;
     std::string bytes;
     switch (format) {
-    case ReportFormat::pdf: {
-        Surface surface(cairo_pdf_surface_create_for_stream(append_bytes, &bytes, width, height));
-        Context cr(cairo_create(surface.get()));
-        Canvas canvas(cr.get(), fonts);
-        draw_sheet(canvas, t, e, width, height);
-        cairo_show_page(cr.get());
-        cr.reset();
-        cairo_surface_finish(surface.get());
-        check(cairo_surface_status(surface.get()));
-        break;
-    }
+    case ReportFormat::pdf: break;  // tiled above
     case ReportFormat::svg: {
         std::string svg;
         std::vector<PlacedText> texts;

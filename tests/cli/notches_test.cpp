@@ -183,3 +183,18 @@ TEST(Notches, TheQuadrantIsDrawnAtFullSize)
         EXPECT_NEAR(angle, mid + row["lever_angle"].get<double>(), 1e-3) << label;
     }
 }
+
+// As a PDF the 30 inch quadrant is tiled over A4 pages at 1:1.
+TEST(Notches, TheQuadrantsPdfIsTiledOverThePaper)
+{
+    const std::string dir = fresh_workdir("notches-pdf");
+    const std::string engine = write_engine(dir, "lever.engine", lever_engine);
+    const ProgramRun run = run_command({"notches", "--engine", engine, "-o", dir + "/q.pdf", "--paper", "A3"}, "", dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string pdf = read_text_file(dir + "/q.pdf");
+    std::size_t pages = 0;
+    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+        pages += pdf.compare(at, 12, "/Type /Pages") != 0;
+    EXPECT_GT(pages, 1u);
+    expect_refused_in_one_line({"notches", "--engine", engine, "-o", dir + "/q.pdf", "--paper", "A5"});
+}
