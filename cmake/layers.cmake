@@ -33,7 +33,7 @@ endfunction()
 # The two lowest layers, which the fuzz targets build too.
 macro(zovk_model_layers)
   zovk_layer(zovk_platform FOLDERS platform LINKS PNG::PNG m)
-  zovk_layer(zovk_model FOLDERS kinematics locodata LINKS zovk_platform)
+  zovk_layer(zovk_model FOLDERS kinematics locodata engine LINKS zovk_platform)
   # Keeps the C library's Bessel function yn() out of the way of the joint coordinate yn.
   target_compile_options(zovk_platform PUBLIC -include ${ZOVK_SOURCE_DIR}/src/locodata/joint_names.h)
 endmacro()
@@ -43,6 +43,16 @@ endmacro()
 macro(zovk_command_line_layers)
   zovk_layer(zovk_analysis FOLDERS analysis LINKS zovk_model)
   zovk_layer(zovk_assistant FOLDERS assistant LINKS zovk_analysis)
-  zovk_layer(zovk_report FOLDERS report LINKS zovk_analysis PkgConfig::CAIRO)
+  # The report compiles against cairo's and fontconfig's headers but does not link the libraries:
+  # it opens them when something is first drawn (src/report/drawing_library.cpp), so the answers
+  # that draw nothing never load them nor the libraries they pull in.
+  if(NOT TARGET zovk_cairo_headers)
+    add_library(zovk_cairo_headers INTERFACE)
+    target_include_directories(zovk_cairo_headers INTERFACE
+                               $<TARGET_PROPERTY:PkgConfig::CAIRO,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_options(zovk_cairo_headers INTERFACE $<TARGET_PROPERTY:PkgConfig::CAIRO,INTERFACE_COMPILE_OPTIONS>)
+    target_link_libraries(zovk_cairo_headers INTERFACE ${CMAKE_DL_LIBS})
+  endif()
+  zovk_layer(zovk_report FOLDERS report LINKS zovk_analysis zovk_cairo_headers)
   zovk_layer(zovk_cli FOLDERS cli LINKS zovk_assistant zovk_report CLI11::CLI11 nlohmann_json::nlohmann_json)
 endmacro()

@@ -31,9 +31,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What dpkg-shlibdeps cannot find: the report sets its text in DejaVu Sans, and the window opens
-# SDL2 at run time (the program is not linked against it; 2.0.18 brought the calls it makes).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsdl2-2.0-0 (>= 2.0.18)")
+# What dpkg-shlibdeps cannot find: the report sets its text in DejaVu Sans; the window opens SDL2
+# at run time (the program is not linked against it; 2.0.18 brought the calls it makes), and the
+# drawings open cairo and fontconfig at run time (1.16 brought the PDF metadata and SVG unit calls).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsdl2-2.0-0 (>= 2.0.18), libcairo2 (>= 1.16), libfontconfig1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Debian keeps manual pages and changelogs compressed; cmake --install leaves the page as it is

@@ -28,7 +28,7 @@ src=$root/src
 # The whole of the kinematics and analysis folders, so that what they gain the module gains.
 sources="
     $src/kinematics/*.cpp $src/analysis/*.cpp
-    $src/locodata/locodata.cpp $src/locodata/records.cpp
+    $src/locodata/locodata.cpp $src/locodata/records.cpp $src/engine/*.cpp
     $src/assistant/sensitivity.cpp $src/assistant/dimensions.cpp
     $src/cli/analysis_tables.cpp $src/cli/figures_text.cpp
     $src/platform/formatted.cpp $src/platform/shown_text.cpp $src/platform/check.cpp

@@ -179,6 +179,16 @@ function fieldChanged(name, finished) {
         error.textContent = 'not a number';
         return;
     }
+    // The sign rule of the dimension, a step after the number is read; 0 keeps its meaning
+    // "compute" for the fields that have it.
+    const computes = name === 'fg' || name === 'rs' || name === 'lap';
+    if (name !== 'slide' && !(value === 0 && computes)) {
+        const refusal = page.core.signRefusal(name, value, input.value.trim());
+        if (refusal !== '') {
+            error.textContent = refusal;
+            return;
+        }
+    }
     const candidate = Object.assign({}, page.edited, { [name]: value });
     if (name === 'lap') $('lap-wanted').hidden = value !== 0;
     if (value === 0 && (name === 'fg' || name === 'rs')) {

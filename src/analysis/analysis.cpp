@@ -44,7 +44,7 @@ SlideAngleResult analyse_slide_angle(const Design& design, double w, double exha
     try {
         result.revolution = revolve_about(design, w, mean_valve.mean);
     } catch (const GearFailure& failure) {
-        result.failure = AnalysisFailure{failure.reason(), failure.crank(), false};
+        result.failure = AnalysisFailure{plain_reason(failure.reason()), failure.crank(), false};
         return result;
     }
 

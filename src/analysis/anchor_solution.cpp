@@ -28,21 +28,6 @@ double die_block_height(const locodata& design, double af, double crank, GearJoi
     return last.yh;
 }
 
-// The design and lead of the search under way: the root finder takes a plain function of af.
-struct Search {
-    locodata* design;
-    double lead;
-    GearJoints last;
-};
-thread_local Search* search = nullptr;
-
-double residual_of(double af)
-{
-    const AnchorTrial trial = anchor_trial(*search->design, search->lead, af);
-    search->last = trial.last;
-    return trial.residual;
-}
-
 }  // namespace
 
 AnchorTrial anchor_trial(locodata& design, double lead_wanted, double af)
@@ -91,17 +76,16 @@ AnchorTrial anchor_trial(locodata& design, double lead_wanted, double af)
 
 GearJoints anchor_link_solution(locodata& design, double lead_wanted)
 {
-    Search current{&design, lead_wanted, {}};
-    Search* const outer = search;
-    search = &current;
-    // The search is put back however the solution ends (a failure thrown as a value).
-    struct Restore {
-        Search* outer;
-        ~Restore() { search = outer; }
-    } restore{outer};
-
-    // The secant search ends with a call at the root, so fg and gh already belong to it.
-    const double af = rtsec(residual_of, design.ab - 0.99 * design.dg, design.ab, 0.0001);
+    // The secant search ends with a call at the root, so fg and gh already belong to it; the joints
+    // of that last trial are what the solution hands back.
+    GearJoints last{};
+    const double af = rtsec(
+        [&design, lead_wanted, &last](double trial_af) {
+            const AnchorTrial trial = anchor_trial(design, lead_wanted, trial_af);
+            last = trial.last;
+            return trial.residual;
+        },
+        design.ab - 0.99 * design.dg, design.ab, 0.0001);
     design.af = af;
 
     // g in the reference position at dead centre.
@@ -126,5 +110,5 @@ GearJoints anchor_link_solution(locodata& design, double lead_wanted)
     if (design.gh * design.gh < af * af)
         out_of_range(formatted("The lever found, gh=%.3f, is shorter than af=%.3f", design.gh, af));
     if (design.mh + design.gh == 0) out_of_range("The lever found has mh + gh = 0");
-    return current.last;
+    return last;
 }

@@ -40,7 +40,7 @@ PoseResult pose_at_dead_centre(const Design& design, double w)
     try {
         joints = solve_gear(design.record(), w, 0);
     } catch (const GearFailure& failure) {
-        result.failure = AnalysisFailure{failure.reason(), 0.0, false};
+        result.failure = AnalysisFailure{plain_reason(failure.reason()), 0.0, false};
         return result;
     }
     result.pose = pose_of(design, w, 0, joints);
@@ -57,7 +57,7 @@ RevolutionPoses revolution_poses(const Design& design, double w)
         try {
             result.poses.push_back(pose_of(design, w, crank, solve_gear(design.record(), w, crank)));
         } catch (const GearFailure& failure) {
-            result.failure = AnalysisFailure{failure.reason(), static_cast<double>(crank), false};
+            result.failure = AnalysisFailure{plain_reason(failure.reason()), static_cast<double>(crank), false};
             break;
         }
     }

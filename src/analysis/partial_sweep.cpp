@@ -18,7 +18,7 @@ MeanValve mean_valve_of(const Design& design)
     try {
         valve.mean = solve_dead_centres(design).mean();
     } catch (const GearFailure& failure) {
-        valve.failure = AnalysisFailure{failure.reason(), failure.crank(), true};
+        valve.failure = AnalysisFailure{plain_reason(failure.reason()), failure.crank(), true};
     }
     return valve;
 }
@@ -50,7 +50,7 @@ std::optional<AnalysisFailure> PartialSweep::solve_all()
         for (int k = 0; k < static_cast<int>(revolution_samples); ++k)
             joints(k);
     } catch (const GearFailure& failure) {
-        return AnalysisFailure{failure.reason(), failure.crank(), false};
+        return AnalysisFailure{plain_reason(failure.reason()), failure.crank(), false};
     }
     return std::nullopt;
 }

@@ -108,12 +108,16 @@ double slide_centre_height(const locodata& design, double lead_wanted, double yg
 double lever_swing_limit() { return std::sin(lever_swing_radians); }
 
 double dg_swing(const locodata& design) { return (design.ab - design.af) / design.dg; }
-// A swing or an angle that cannot be computed (not finite: a division by zero or an overflow)
-// is too large as well: a check passes only with a value at or below its limit.
-bool dg_swing_too_large(const locodata& design) { return !(dg_swing(design) <= dg_swing_limit); }
+// A swing is judged by its size: a link swings as far one way as the other, so -0.8 swings as far
+// as 0.8. A swing or an angle that cannot be computed (not finite: a division by zero or an
+// overflow) is too large as well: a check passes only with a size at or below its limit.
+bool dg_swing_too_large(const locodata& design) { return !(std::fabs(dg_swing(design)) <= dg_swing_limit); }
 
 double lever_swing(const locodata& design) { return design.af / design.gh; }
-bool lever_swing_too_large(const locodata& design) { return !(lever_swing(design) <= lever_swing_limit()); }
+bool lever_swing_too_large(const locodata& design)
+{
+    return !(std::fabs(lever_swing(design)) <= lever_swing_limit());
+}
 
 double cutoff_slide_angle(const locodata& design, double lead_wanted)
 {

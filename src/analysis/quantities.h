@@ -62,11 +62,12 @@ inline constexpr double slide_angle_limit = 20;      // degrees, for 75 % cut-of
 // sin 25 degrees: the largest af / gh.
 double lever_swing_limit();
 
-// The swing of dg: (ab - af) / dg, too large above 0.7071 (exactly 0.7071 passes). Each check
-// also fails when its value cannot be computed (is not finite).
+// The swing of dg: (ab - af) / dg, too large when its size is above 0.7071 (exactly 0.7071
+// passes). Each check also fails when its value cannot be computed (is not finite). The design
+// dialogue warns by the signed value, as its screen always has.
 double dg_swing(const locodata& design);
 bool dg_swing_too_large(const locodata& design);
-// The swing of the vibrating lever: af / gh, too large above sin 25 degrees.
+// The swing of the vibrating lever: af / gh, too large when its size is above sin 25 degrees.
 double lever_swing(const locodata& design);
 bool lever_swing_too_large(const locodata& design);
 // The slide angle, in degrees, that gives 75 % cut-off with the lead `lead_wanted`; too large above

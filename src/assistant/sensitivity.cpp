@@ -88,6 +88,17 @@ SensitivityRow difference(const locodata& design, const DimensionField& field, d
     return row;
 }
 
+// Ranks rows of one slide angle by the size of their change of the imbalance, largest first, rows
+// without one last, keeping the order of equals.
+void rank(std::vector<SensitivityRow>::iterator from, std::vector<SensitivityRow>::iterator to)
+{
+    std::stable_sort(from, to, [](const SensitivityRow& a, const SensitivityRow& b) {
+        const std::optional<double> p = a.of(EventFigure::imbalance), q = b.of(EventFigure::imbalance);
+        if (!q) return p.has_value();
+        return p && std::fabs(*p) > std::fabs(*q);
+    });
+}
+
 }  // namespace
 
 const char* figure_name(EventFigure figure)
@@ -115,12 +126,24 @@ std::vector<SensitivityRow> sensitivity(const Design& of, const std::vector<doub
         std::vector<SensitivityRow> at_angle;
         for (const DimensionField& field : solver_dimensions(design))
             at_angle.push_back(difference(design, field, w, centre));
-        std::stable_sort(at_angle.begin(), at_angle.end(), [](const SensitivityRow& a, const SensitivityRow& b) {
-            const std::optional<double> p = a.of(EventFigure::imbalance), q = b.of(EventFigure::imbalance);
-            if (!q) return p.has_value();
-            return p && std::fabs(*p) > std::fabs(*q);
-        });
+        rank(at_angle.begin(), at_angle.end());
         rows.insert(rows.end(), at_angle.begin(), at_angle.end());
+    }
+    return rows;
+}
+
+std::vector<SensitivityRow> per_percent(std::vector<SensitivityRow> rows)
+{
+    for (SensitivityRow& row : rows) {
+        for (std::optional<double>& change : row.change)
+            if (change) change = row.value == 0 ? std::nullopt : std::optional(*change * std::fabs(row.value) / 100);
+        if (row.value == 0 && !row.fails) row.note += (row.note.empty() ? "" : "; ") + std::string(no_per_cent);
+    }
+    // Each slide angle's rows stand together, in the order the angles were given.
+    for (auto from = rows.begin(); from != rows.end();) {
+        auto to = std::find_if(from, rows.end(), [&](const SensitivityRow& r) { return r.slide_angle != from->slide_angle; });
+        rank(from, to);
+        from = to;
     }
     return rows;
 }

@@ -38,6 +38,12 @@ struct SensitivityRow {
 // rows ranked by the size of their change of the imbalance, largest first, rows without one last.
 std::vector<SensitivityRow> sensitivity(const Design& design, const std::vector<double>& angles);
 
+// The same rows with each change per 1 % of the dimension's value in place of per unit: the change
+// per unit times |value| / 100, ranked again within each slide angle. A dimension of value 0 has no
+// per cent: its changes are none and its note says so.
+std::vector<SensitivityRow> per_percent(std::vector<SensitivityRow> rows);
+inline constexpr const char* no_per_cent = "a value of 0 has no per cent";
+
 // A slide angle found for a cut-off: the mean-cut-off slide angle of `target` in `gear`, as the
 // cut-off solve finds it within 30 degrees of mid gear searching the mean angle only; none, with
 // that search's note, when it is not found.

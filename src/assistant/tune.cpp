@@ -99,7 +99,9 @@ public:
     Evaluator(const locodata& start, const TuneSettings& settings) : start_(start), settings_(settings)
     {
         const double stroke_floor = lead_tolerance_stroke_share * 2 * std::fabs(start.ab);
+        held_mid_gear_ = settings.mid_gear_held;
         const Trial first = trial_of(start);
+        if (!held_mid_gear_) held_mid_gear_ = first.figures.mid_gear;
         reference_ = first.figures;
         reference_brackets_ = first.brackets;
         for (const CutoffRow& row : reference_.rows)
@@ -181,9 +183,10 @@ public:
         f.leads_kept = !settings_.keep_lead || f.largest_lead_share <= 1;
         double angle = 0;
         if (mid_gear_angle(design, &angle) == MidGearFault::none) f.mid_gear = angle;
-        if (f.mid_gear && reference_.mid_gear) f.mid_gear_change = *f.mid_gear - *reference_.mid_gear;
+        f.mid_gear_held = held_mid_gear_;
+        if (f.mid_gear && held_mid_gear_) f.mid_gear_change = *f.mid_gear - *held_mid_gear_;
         f.mid_gear_kept = settings_.free_mid_gear ||
-            (f.mid_gear && reference_.mid_gear && std::fabs(f.mid_gear_change) <= mid_gear_tolerance);
+            (f.mid_gear && held_mid_gear_ && std::fabs(f.mid_gear_change) <= mid_gear_tolerance);
         f.dg_swing = dg_swing(design);
         f.lever_swing = lever_swing(design);
         f.slide_angle_75 = cutoff_slide_angle(design, lever_lead(design));
@@ -191,8 +194,9 @@ public:
             std::isfinite(f.dg_swing) && std::isfinite(f.lever_swing) && std::isfinite(f.slide_angle_75);
         f.checks_pass = finite && !dg_swing_too_large(design) && !lever_swing_too_large(design) &&
             !slide_angle_too_large(f.slide_angle_75);
-        f.checks_with_margin = f.checks_pass && f.dg_swing <= dg_swing_limit_kept() &&
-            f.lever_swing <= lever_swing_limit_kept() && f.slide_angle_75 <= slide_angle_limit_kept();
+        // The swings by their size, as the checks judge them.
+        f.checks_with_margin = f.checks_pass && std::fabs(f.dg_swing) <= dg_swing_limit_kept() &&
+            std::fabs(f.lever_swing) <= lever_swing_limit_kept() && f.slide_angle_75 <= slide_angle_limit_kept();
         f.solved_75_kept = !f.solved_75 || *f.solved_75 <= slide_angle_limit_kept();
         t.constraints = constraints_of(f);
         for (double c : t.constraints)
@@ -209,8 +213,8 @@ public:
     std::vector<double> constraints_of(const TuneFigures& f) const
     {
         std::vector<double> c;
-        c.push_back(finite_or(f.dg_swing / dg_swing_limit_kept() - 1, unknown_constraint));
-        c.push_back(finite_or(f.lever_swing / lever_swing_limit_kept() - 1, unknown_constraint));
+        c.push_back(finite_or(std::fabs(f.dg_swing) / dg_swing_limit_kept() - 1, unknown_constraint));
+        c.push_back(finite_or(std::fabs(f.lever_swing) / lever_swing_limit_kept() - 1, unknown_constraint));
         c.push_back(finite_or(f.slide_angle_75 / slide_angle_limit_kept() - 1, unknown_constraint));
         if (!settings_.free_mid_gear) {
             const double change = f.mid_gear ? f.mid_gear_change / mid_gear_tolerance : 0;
@@ -322,6 +326,7 @@ private:
     locodata start_;
     const TuneSettings& settings_;
     TuneFigures reference_;
+    std::optional<double> held_mid_gear_;  // the mid gear held (degrees), see TuneSettings
     std::vector<LeadAllowance> allowances_;
     std::vector<double> lows_, highs_, ranges_, steps_;
     std::map<std::vector<double>, Trial> seen_;
@@ -473,9 +478,9 @@ std::string what_limits(const TuneResult& result, const TuneSettings& settings)
         if (listed(held.upper, i) || at_limit(value, v.high))
             add(formatted("%s is at its upper bound %.6g", v.field.name, v.high));
     }
-    if (held.dg_swing || at_limit(t.dg_swing, dg_swing_limit_kept()))
+    if (held.dg_swing || at_limit(std::fabs(t.dg_swing), dg_swing_limit_kept()))
         add(formatted("the swing of dg (ab - af) / dg is %.5f, at its limit %.4f", t.dg_swing, dg_swing_limit));
-    if (held.lever_swing || at_limit(t.lever_swing, lever_swing_limit_kept()))
+    if (held.lever_swing || at_limit(std::fabs(t.lever_swing), lever_swing_limit_kept()))
         add(formatted("the lever swing af / gh is %.5f, at its limit %.5f", t.lever_swing, lever_swing_limit()));
     if (held.slide_angle_75 || at_limit(t.slide_angle_75, slide_angle_limit_kept()))
         add(formatted("the slide angle for 75 %% cut-off is %.3f degrees, at its limit %g", t.slide_angle_75,
@@ -490,7 +495,8 @@ std::string what_limits(const TuneResult& result, const TuneSettings& settings)
                       t.largest_lead_share * t.largest_lead_tolerance, t.largest_lead_start, 100 * t.largest_lead_share,
                       t.largest_lead_tolerance));
     if (!settings.free_mid_gear && (held.mid_gear || std::fabs(t.mid_gear_change) >= 0.99 * mid_gear_tolerance))
-        add(formatted("mid gear, held within %g degrees: it moved %+.3f", mid_gear_tolerance, t.mid_gear_change));
+        add(formatted("mid gear, held within %g degrees of %.3f: it is %+.3f from it", mid_gear_tolerance,
+                      t.mid_gear_held.value_or(0), t.mid_gear_change));
     if (result.stopped == evaluations_ran_out) add(formatted("the %d evaluations allowed ran out", result.evaluations));
     if (result.stopped == time_ran_out) add(formatted("the %g s allowed ran out", settings.time_limit));
     if (reasons.empty()) reasons = "no bound or check: " + result.stopped;
@@ -545,10 +551,10 @@ bool at_limit(double value, double limit)
 
 std::string TuneFigures::failing() const
 {
-    if (!std::isfinite(dg_swing) || dg_swing > dg_swing_limit_kept())
+    if (!std::isfinite(dg_swing) || std::fabs(dg_swing) > dg_swing_limit_kept())
         return formatted("the swing of dg (ab - af) / dg is %.5f, above %.5f (%.4f less its margin)", dg_swing,
                          dg_swing_limit_kept(), dg_swing_limit);
-    if (!std::isfinite(lever_swing) || lever_swing > lever_swing_limit_kept())
+    if (!std::isfinite(lever_swing) || std::fabs(lever_swing) > lever_swing_limit_kept())
         return formatted("the lever swing af / gh is %.5f, above %.5f (sin 25 degrees less its margin)", lever_swing,
                          lever_swing_limit_kept());
     if (!std::isfinite(slide_angle_75) || slide_angle_75 > slide_angle_limit_kept())
@@ -558,8 +564,8 @@ std::string TuneFigures::failing() const
         return formatted("the slide angle of 75 %% cut-off as solved is %.3f degrees, above %.3f (%g less its margin)",
                          *solved_75, slide_angle_limit_kept(), slide_angle_limit);
     if (!mid_gear_kept)
-        return mid_gear ? formatted("mid gear moves %+.3f degrees from the starting design's, more than %g",
-                                    mid_gear_change, mid_gear_tolerance)
+        return mid_gear ? formatted("mid gear is %+.3f degrees from the %.3f held, more than %g", mid_gear_change,
+                                    mid_gear_held.value_or(0), mid_gear_tolerance)
                         : std::string("the design has no mid gear by its formula");
     if (!leads_kept)
         return formatted("%s moves %.6g from the starting design's, more than %.6g", largest_lead_where.c_str(),

@@ -51,6 +51,10 @@ struct TuneSettings {
     bool keep_lead = true;
     double lead_tolerance_share = default_lead_tolerance_share;
     bool free_mid_gear = false;
+    // The mid gear (degrees) held within mid_gear_tolerance unless freed: the one asked for
+    // (--mid-gear), or none for the starting design's, so that tuning a tuned design again holds
+    // the same angle and does not move it a tolerance further each time.
+    std::optional<double> mid_gear_held;
     int max_evals = 1000;  // every design evaluated counts, the gradient steps among them
     double time_limit = tune_time_limit;
     // Where the search begins, one value per varied dimension; empty: the starting design's values.
@@ -77,7 +81,8 @@ struct TuneFigures {
     std::vector<double> lead_changes;  // front and back of each row in turn; 0 for a row missing
     bool leads_kept = true;  // every lead change within its tolerance, or leads not kept
     std::optional<double> mid_gear;  // w_mid by its formula; none when the formula has no answer
-    double mid_gear_change = 0;  // from the starting design's, degrees
+    std::optional<double> mid_gear_held;  // the mid gear held: --mid-gear, or the starting design's
+    double mid_gear_change = 0;  // from mid_gear_held, degrees
     bool mid_gear_kept = true;  // within mid_gear_tolerance, or mid gear freed
     double dg_swing = 0, lever_swing = 0, slide_angle_75 = 0;  // the three angle checks' values
     bool checks_pass = false;  // all three pass as the design dialogue checks them

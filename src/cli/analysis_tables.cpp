@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "analysis/full_gear.h"
 #include "platform/formatted.h"
 
 const char* const indicator_figure_names[indicator_figure_count] = {
@@ -66,17 +67,7 @@ int end_column_index(bool back_end, const EndColumn& column)
            static_cast<int>(&column - end_columns);
 }
 
-std::vector<double> default_event_angles(const Design& design)
-{
-    const std::optional<double> mid_gear = design.mid_gear();
-    std::vector<double> angles;
-    if (mid_gear)
-        angles.push_back(*mid_gear);
-    for (int w = -25; w <= 25; w += 5)
-        if (!mid_gear || w != *mid_gear)
-            angles.push_back(w);
-    return angles;
-}
+std::vector<double> default_event_angles(const Design& design) { return full_gear_angles(design); }
 
 // What an end's events cannot give as figures, in words: the front's, then the back's.
 const struct EndNotes {
@@ -97,6 +88,8 @@ std::string row_note(const SlideAngleResult& result, const Design& design)
     auto add = [&note](const char* words) { note += (note.empty() ? "" : "; ") + std::string(words); };
     if (design.mid_gear() && result.slide_angle == *design.mid_gear())
         add("mid gear");
+    if (full_gear_kept(design).beyond(result.slide_angle))
+        add(beyond_full_gear);
     if (result.ok()) {
         for (const auto& [end, words] : {std::pair{&result.front, end_notes[0]}, std::pair{&result.back, end_notes[1]}}) {
             if (end->steam.never_opens) add(words.never_opens);

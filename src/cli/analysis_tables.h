@@ -65,11 +65,11 @@ std::string travel_cell(const SlideAngleResult& result, const TravelColumn& colu
 std::vector<std::string> events_csv_names();
 std::string events_csv_header();
 int end_column_index(bool back_end, const EndColumn& column);
-// The slide angles of the events table when none are given: the design's mid gear, then -25 to 25
-// degrees by 5, without a second row of the mid-gear angle itself; without a mid gear (its formula
-// has no answer) -25 to 25 alone.
+// The slide angles of the events table when none are given: the design's mid gear, then from full
+// backward to full forward gear (full_gear_angles), without a second row of the mid-gear angle.
 std::vector<double> default_event_angles(const Design& design);
 // What a row's figures cannot say, in words, joined by "; ": "mid gear" on the mid-gear angle,
+// "beyond full gear" on a slide angle the reverser does not reach (full_gear_kept),
 // "front port never opens" and "back port never opens" for an end whose valve stays within the
 // lap (the end then has no cut-off, release or compression); for an event that comes only past a
 // dead centre, which has no figure: "front admits through the dead centre" (the port still open

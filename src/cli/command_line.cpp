@@ -48,7 +48,7 @@ void print_help()
         "                     graphics screen, is read from standard input as raw bytes (0 and a\n"
         "                     scan code for an extended key, line feed as RETURN)\n"
         "  --key-hold MS      with --headless: a waiting key is reported only after MS milliseconds\n"
-        "                     of delay since the last key was taken (default 1000)\n"
+        "                     of delay since the last key was taken (default 1000, at least 1)\n"
         "  --screenshot FILE  writes the graphics screen to FILE as a PNG when the program ends\n"
         "  --transcript FILE  writes a line \"X Y C TEXT\" to FILE for every text drawn on the\n"
         "                     graphics screen\n"
@@ -185,6 +185,13 @@ std::optional<InteractiveOptions> parse_command_line(int argc, char** argv, int&
     }
     if (hold->count() && !parse_milliseconds(key_hold, options.key_hold_ms)) {
         status = usage_error("--key-hold needs whole milliseconds, not '" + key_hold + "'");
+        return std::nullopt;
+    }
+    // With no hold every scripted key counts as typed ahead the moment it is read, and the first
+    // field, which throws typed-ahead keys away, would take the whole script with it.
+    if (hold->count() && options.key_hold_ms == 0) {
+        status = usage_error("--key-hold must be at least 1 millisecond: with 0 every key counts as typed ahead and "
+                             "the first field throws the rest of the keys away");
         return std::nullopt;
     }
     if (hold->count() && !options.headless) {

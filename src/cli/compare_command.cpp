@@ -4,6 +4,7 @@
 // solve and the angle checks of both, with B - A, and the comparison's summary in words. Every A
 // and B cell is the cell `events`, `cutoff` or `design` prints for that design alone; B - A is
 // taken from the printed figures.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "analysis/comparison.h"
+#include "analysis/full_gear.h"
 #include "analysis/gear_pose.h"
 #include "cli/analysis_tables.h"
 #include "cli/events_json.h"
@@ -45,24 +47,38 @@ struct CompareOptions {
 
 constexpr double cutoff_limit = 30;  // degrees either side of mid gear, as `cutoff` searches
 
-// The slide angles both designs are swept at when none are given: -25 to 25 degrees by 5. Each
-// design's own mid gear is shown beside it, so neither design's mid gear is forced on the other.
-std::vector<double> default_compare_angles()
+// The slide angles both designs are swept at when none are given: each design's full-gear angles
+// and the multiples of 5 degrees strictly inside the wider of the two spans, in rising order. Each
+// design's own mid gear is shown beside it, so neither design's mid gear is forced on the other;
+// a row beyond one design's full gear says so in that design's note.
+std::vector<double> default_compare_angles(const Design& a, const Design& b)
 {
-    std::vector<double> angles;
-    for (int w = -25; w <= 25; w += 5)
-        angles.push_back(w);
+    const FullGear fa = full_gear(a), fb = full_gear(b);
+    const double backward = std::fmin(fa.backward, fb.backward), forward = std::fmax(fa.forward, fb.forward);
+    std::vector<double> angles = {fa.backward, fb.backward, fa.forward, fb.forward};
+    for (double w = 5 * std::floor(backward / 5) + 5; w < forward; w += 5)
+        if (w > backward) angles.push_back(w);
+    std::sort(angles.begin(), angles.end());
+    angles.erase(std::unique(angles.begin(), angles.end()), angles.end());
     return angles;
 }
 
-// B - A of two printed figures, to the decimals A is printed with; empty unless both are numbers.
+// A figure with `decimals` decimals as printf gives it, or "---" for one that cannot be computed (a
+// check of a cut-off not reached, the lead of huge dimensions).
+std::string shown_figure(double value, int decimals)
+{
+    return std::isfinite(value) ? formatted("%.*f", decimals, value) : std::string("---");
+}
+
+// B - A of two printed figures, to the decimals A is printed with; empty unless both are numbers,
+// "---" when the difference of two huge ones is past every number.
 std::string printed_difference(const std::string& a, const std::string& b)
 {
     double x = 0, y = 0;
     if (!parse_number(a, x) || !parse_number(b, y)) return "";
     const std::size_t point = a.find('.');
     const int decimals = point == std::string::npos ? 0 : static_cast<int>(a.size() - point - 1);
-    return formatted("%.*f", decimals, y - x + 0.0);
+    return shown_figure(y - x + 0.0, decimals);
 }
 
 std::optional<double> json_difference(std::optional<double> a, std::optional<double> b)
@@ -118,9 +134,9 @@ struct Quantity {
 std::vector<Quantity> quantities(const Comparison& c)
 {
     return {{"w_mid", text_number(c.a.mid_gear, 6), text_number(c.b.mid_gear, 6)},
-            {"lead", formatted("%.6f", c.a.lead), formatted("%.6f", c.b.lead)},
-            {"75% slide angle", formatted("%.1f", c.a.cutoff_75_slide_angle),
-             formatted("%.1f", c.b.cutoff_75_slide_angle)}};
+            {"lead", shown_figure(c.a.lead, 6), shown_figure(c.b.lead, 6)},
+            {"75% slide angle", shown_figure(c.a.cutoff_75_slide_angle, 1),
+             shown_figure(c.b.cutoff_75_slide_angle, 1)}};
 }
 
 std::string check_result(const AngleCheck& check)
@@ -169,7 +185,7 @@ TextTable checks_table(const Comparison& c)
                      {"B", "result"}});
     for (std::size_t k = 0; k < c.a.checks.size() && k < c.b.checks.size(); ++k) {
         const AngleCheck &ca = c.a.checks[k], &cb = c.b.checks[k];
-        const std::string va = formatted("%.4f", ca.value), vb = formatted("%.4f", cb.value);
+        const std::string va = shown_figure(ca.value, 4), vb = shown_figure(cb.value, 4);
         table.add_row({ca.name, ca.measure, va, vb, printed_difference(va, vb), check_result(ca), check_result(cb)});
     }
     return table;
@@ -265,7 +281,10 @@ nlohmann::json differences(const Comparison& c)
             for (const EndColumn& column : end_columns)
                 row[name][column.name] =
                     json_number(json_difference(end_figure(ra, *ea, column), end_figure(rb, *eb, column)));
-        row["max_die"] = json_number(ra.ok() && rb.ok() ? std::optional(rb.maxdie - ra.maxdie) : std::nullopt);
+        // The figures of the slide angle as a whole, as the text's B - A row: max die, the die's
+        // travel up and down, the valve travel and each port's over-travel (null unless both have it).
+        for (const TravelColumn& column : travel_columns)
+            row[column.name] = json_number(json_difference(travel_figure(ra, column), travel_figure(rb, column)));
         d["events"].push_back(row);
     }
     d["cutoffs"] = nlohmann::json::array();
@@ -410,7 +429,6 @@ int run_compare(const CompareOptions& options)
         const std::vector<double> more = range_figures("--range", options.range);
         angles.insert(angles.end(), more.begin(), more.end());
     }
-    if (angles.empty()) angles = default_compare_angles();
     check_slide_angles(angles);
     const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
     check_cutoff_targets(targets);
@@ -421,6 +439,7 @@ int run_compare(const CompareOptions& options)
     const DesignOptions b_options{options.with_file.empty() ? options.design.file : options.with_file, options.with,
                                   options.with_changes};
     const LoadedDesign b = load_design(b_options, "--with-set");
+    if (angles.empty()) angles = default_compare_angles(Design(a.record), Design(b.record));
     if (page_format)
         for (const LoadedDesign* loaded : {&a, &b})
             if (!loaded->file.empty() && same_file(options.output, loaded->file))
@@ -457,7 +476,7 @@ Command add_compare_command(CLI::App& app)
     command->add_option("--with-set", options->with_changes, "NAME=VALUE: a changed dimension of B (repeatable)")
         ->allow_extra_args(false)
         ->type_name("NAME=VALUE");
-    command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: -25 to 25 by 5)")
+    command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: both designs' full-gear angles and the multiples of 5 between)")
         ->delimiter(',')
         ->type_name("A,B,...");
     add_range_option(*command, "--range", options->range, "slide angles from FROM to TO by STEP");

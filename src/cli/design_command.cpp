@@ -44,7 +44,11 @@ std::string mid_gear_leads_text(const SlideAngleResult& at_mid, bool mid_gear_kn
     const std::string where = mid_gear_known ? "at mid gear" : "at slide angle 0, without a mid gear";
     if (!at_mid.ok())
         return where + ": the gear fails (" + at_mid.failure->text() + ")";
-    return where + formatted(": front %.6f, back %.6f", at_mid.front.steam.lead, at_mid.back.steam.lead);
+    // A lead of huge dimensions that cannot be computed reads "---", as in the events table.
+    auto lead = [](double value) {
+        return std::isfinite(value) ? formatted("%.6f", value) : std::string("---");
+    };
+    return where + ": front " + lead(at_mid.front.steam.lead) + ", back " + lead(at_mid.back.steam.lead);
 }
 
 int run_design(const DesignCommandOptions& options)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,10 @@ void apply_change(locodata& record, const std::string& change, LoadedDesign& loa
         const DimensionField* field = dimension_field(name);
         if (field == nullptr)
             throw CommandError(option + ": unknown dimension '" + name + "' (one of " + settable_names() + ")");
+        // The sign rule, a step of its own after the number is read.
+        const std::string refusal = sign_rule_refusal(*field, value, text);
+        if (!refusal.empty())
+            throw CommandError(option + " " + refusal);
         record.*field->member = value;
     }
     loaded.changes.emplace_back(name, value);
@@ -57,7 +62,10 @@ bool parse_number(const std::string& text, double& value)
     char* end = nullptr;
     errno = 0;
     value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+    // An underflow (1e-310, below the smallest normal double) is still the nearest number there is,
+    // a subnormal one or zero: finite, and taken. An overflow is not finite.
+    const bool underflow = errno == ERANGE && std::fabs(value) <= DBL_MIN;
+    return end == text.c_str() + text.size() && (errno == 0 || underflow) && std::isfinite(value);
 }
 
 std::string title_of(const locodata& record) { return std::string(record.name, strnlen(record.name, sizeof record.name)); }

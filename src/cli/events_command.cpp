@@ -136,7 +136,7 @@ Command add_events_command(CLI::App& app)
                   "the slide, the valve travel and each port's over-travel, with a note on the mid-gear row and "
                   "where a port never opens");
     add_design_options(*command, options->design);
-    command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then -25 to 25 by 5)")
+    command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then full backward gear, the multiples of 5 between and full forward gear)")
         ->delimiter(',')
         ->type_name("A,B,...");
     add_range_option(*command, "--range", options->range, "slide angles from FROM to TO by STEP (a notching table: -30:30:1); with "

@@ -22,6 +22,14 @@
 
 namespace {
 
+// The units of the figures that are not pressures or shares: a pressure times a volume, and a
+// pressure times an area, in whatever units the pressures and the design are given.
+constexpr const char* indicator_work_unit = "pressure unit x design unit cubed";
+constexpr const char* indicator_effort_unit = "pressure unit x design unit squared";
+constexpr const char* indicator_units_line =
+    "pressures absolute; work per stroke in the pressure unit x the design unit cubed (lbf\u00b7in for psi and "
+    "inches); tractive effort in the pressure unit x the design unit squared (lbf for psi and inches)";
+
 struct IndicatorOptions {
     DesignOptions design;
     std::vector<double> angles, cutoffs;
@@ -71,6 +79,8 @@ void print_json(const std::vector<IndicatorNotch>& notches, const LoadedDesign& 
     answer["wheel"] = json_number(options.steam.wheel);
     answer["exhaust_lap"] = options.exhaust_lap;
     answer["stroke"] = 2 * loaded.record.ab;
+    answer["work_unit"] = indicator_work_unit;
+    answer["tractive_effort_unit"] = indicator_effort_unit;
     answer["rows"] = nlohmann::json::array();
     for (const IndicatorNotch& notch : notches) {
         const IndicatorRow* row = notch.row ? &*notch.row : nullptr;
@@ -117,7 +127,10 @@ int run_indicator(const IndicatorOptions& options)
             ? indicator_at_cutoffs(design, targets, gears, steam, options.steam.wheel, options.exhaust_lap)
             : indicator_at_angles(design, options.angles, steam, options.steam.wheel, options.exhaust_lap);
     switch (options.format) {
-    case Format::text: print_answer(indicator_table(notches, options.steam.wheel.has_value()).render()); break;
+    case Format::text:
+        print_answer(std::string(indicator_units_line) + "\n" +
+                     indicator_table(notches, options.steam.wheel.has_value()).render());
+        break;
     case Format::csv: print_csv(notches); break;
     case Format::json: print_json(notches, loaded, steam, options); break;
     }

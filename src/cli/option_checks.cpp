@@ -18,4 +18,7 @@ void check_slide_angles(const std::vector<double>& angles)
     for (double w : angles)
         if (!std::isfinite(w))
             throw CommandError("slide angles must be finite numbers");
+        else if (std::fabs(w) >= 90)
+            // From the vertical: at 90 degrees the slide lies along the line of the die's swing.
+            throw CommandError(formatted("a slide angle is less than 90 degrees from the vertical, not %g", w));
 }

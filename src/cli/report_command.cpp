@@ -10,6 +10,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/cutoff_solve.h"
+#include "analysis/full_gear.h"
 #include "analysis/gear_pose.h"
 #include "analysis/imbalance.h"
 #include "analysis/setting.h"
@@ -19,18 +20,21 @@
 #include "cli/commands.h"
 #include "cli/design_report.h"
 #include "cli/design_source.h"
+#include "cli/engine_source.h"
 #include "cli/option_checks.h"
 #include "cli/report_sections.h"
 #include "cli/steam_options.h"
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 #include "report/report.h"
 
 namespace {
 
 struct ReportOptions {
     DesignOptions design;
+    std::string engine;   // the engine file; empty: none
     std::vector<double> angles;
     std::vector<double> cutoffs;
     std::string output;
@@ -42,7 +46,6 @@ struct ReportOptions {
 };
 
 constexpr double cutoff_limit = 30;   // degrees either side of mid gear, as `cutoff` searches
-constexpr double full_forward_gear = 25;   // degrees: the last of the default slide angles
 constexpr int slide_angle_column = 0;      // of the events table
 
 std::vector<ReportDimension> dimensions_of(const Design& design)
@@ -80,6 +83,23 @@ std::optional<double> lead_of(const SlideAngleResult& r, const EndFigures& end)
     return r.ok() ? std::optional(end.steam.lead) : std::nullopt;
 }
 
+// Where a cut-off row's note says where the gear failed on the way ("... not found before the gear
+// fails at slide angle 3.153 (crank ab longer than rod cb at crank 8), ..."), those words once:
+// "the gear fails at slide angle 3.153 (crank ab longer than rod cb at crank 8)"; else the note.
+std::string gear_failure_words(const std::string& note)
+{
+    const std::size_t from = note.find("the gear fails at slide angle");
+    if (from == std::string::npos) return note;
+    const std::size_t open = note.find('(', from);
+    if (open == std::string::npos) return note.substr(from);
+    int depth = 0;
+    for (std::size_t i = open; i < note.size(); ++i) {
+        depth += note[i] == '(' ? 1 : note[i] == ')' ? -1 : 0;
+        if (depth == 0) return note.substr(from, i + 1 - from);
+    }
+    return note.substr(from);
+}
+
 // A slide angle as the table prints it, without the zeros after its last figure: "-25", "3.103".
 std::string short_angle(std::string text)
 {
@@ -102,16 +122,21 @@ std::vector<int> events_marked(ImbalanceMark kind)
     return columns;
 }
 
+// A row beyond full gear is one the reverser never reaches: its note says so, and it is left out of
+// the marks and the warnings.
 ReportTable events_report_table(const std::vector<SlideAngleResult>& results, const Design& design,
                                 std::vector<std::string>& words)
 {
     ReportTable table = report_table("Valve events", events_table(results, design, false));
+    const FullGear& gear = full_gear_kept(design);
     std::vector<Imbalance> found;
     std::vector<ImbalancePlace> places;
     for (std::size_t k = 0; k < results.size(); ++k) {
         const SlideAngleResult& r = results[k];
-        found.push_back(find_imbalance(cut_of(r, r.front), cut_of(r, r.back), lead_of(r, r.front), lead_of(r, r.back),
-                                       formatted("slide angle %.3f", r.slide_angle)));
+        found.push_back(gear.beyond(r.slide_angle)
+                            ? Imbalance{}
+                            : find_imbalance(cut_of(r, r.front), cut_of(r, r.back), lead_of(r, r.front),
+                                             lead_of(r, r.back), formatted("slide angle %.3f", r.slide_angle)));
         mark(table, k, found.back(), events_marked(ImbalanceMark::cutoff), events_marked(ImbalanceMark::lead));
         if (design.mid_gear() && r.slide_angle == *design.mid_gear())
             places.push_back({"mid gear", "", false});
@@ -125,13 +150,16 @@ ReportTable events_report_table(const std::vector<SlideAngleResult>& results, co
 
 // The die block's and valve's travel, with an unbalanced die block (up and down apart by more than
 // 10 % of its travel) and a port opening beyond the port width marked and said in words.
-ReportTable travel_report_table(const std::vector<SlideAngleResult>& results, double pw, std::vector<std::string>& words)
+ReportTable travel_report_table(const std::vector<SlideAngleResult>& results, const Design& design,
+                                std::vector<std::string>& words)
 {
+    const double pw = design.record().pw;
+    const FullGear& gear = full_gear_kept(design);
     ReportTable table = report_table("Die block and valve travel (die along the slide from its centre, + up)",
                                      travel_table(results));
     for (std::size_t k = 0; k < results.size(); ++k) {
         const SlideAngleResult& r = results[k];
-        if (!r.ok()) continue;
+        if (!r.ok() || gear.beyond(r.slide_angle)) continue;
         if (r.die.unbalanced()) {
             for (int c : {travel_column::die_up, travel_column::die_down, travel_column::die_balance})
                 table.marked[k][c] = true;
@@ -171,8 +199,12 @@ ReportTable cutoff_report_table(const std::vector<CutoffRow>& rows, std::vector<
 }  // namespace
 
 ReportContent design_report_content(const LoadedDesign& loaded, const std::vector<double>& slide_angles,
-                                    const std::vector<double>& targets, bool& failed)
+                                    const std::vector<double>& targets, bool& failed, std::string* failure_line)
 {
+    const auto note_failure = [&](const std::string& words) {
+        failed = true;
+        if (failure_line && failure_line->empty()) *failure_line = words;
+    };
     const Design design(loaded.record);
     const locodata& d = design.record();
     ReportContent content = report_head(loaded);
@@ -191,7 +223,7 @@ ReportContent design_report_content(const LoadedDesign& loaded, const std::vecto
     const std::vector<std::string> angle_texts = slide_angle_texts(results, 3);
     for (std::size_t k = 0; k < results.size(); ++k) {
         const SlideAngleResult& r = results[k];
-        failed = failed || !r.ok();
+        if (!r.ok()) note_failure("slide angle " + angle_texts[k] + ": " + r.failure->text());
         if (r.ok()) {
             const bool at_mid_gear = design.mid_gear() && r.slide_angle == *design.mid_gear();
             const std::string label = at_mid_gear ? "mid gear (" + angle_texts[k] + "\u00b0)"
@@ -207,30 +239,24 @@ ReportContent design_report_content(const LoadedDesign& loaded, const std::vecto
         // Nothing can be swept: the page keeps its title block, dimensions and checks, and says why.
         content.failure = results.front().failure->text();
     } else {
-        // The gear as it works: at the first slide angle that is not mid gear, or in full forward
-        // gear when the diagrams hold mid gear alone (and in mid gear should the gear fail there).
-        const auto working = std::find_if(content.curves.begin(), content.curves.end(),
-                                          [](const ReportCurve& curve) { return !curve.mid_gear; });
-        PoseResult pose;
-        if (working != content.curves.end()) {
-            pose = pose_at_dead_centre(design, working->slide_angle);
-            if (working != content.curves.begin()) content.pose_words = "the first after mid gear";
-        } else {
-            pose = pose_at_dead_centre(design, full_forward_gear);
-            content.pose_words = "full forward gear";
-            if (!pose.pose) {
-                pose = pose_at_dead_centre(design, content.curves.front().slide_angle);
-                content.pose_words = "mid gear, as the gear fails in full forward gear";
-            }
+        // The gear as it works in full forward gear (and at the first slide angle of the diagrams
+        // should it fail there).
+        PoseResult pose = pose_at_dead_centre(design, full_gear_kept(design).forward);
+        content.pose_words = "full forward gear";
+        if (!pose.pose) {
+            pose = pose_at_dead_centre(design, content.curves.front().slide_angle);
+            content.pose_words = "the first slide angle drawn, as the gear fails in full forward gear";
         }
         content.pose = pose.pose;
         if (pose.failure) content.failure = pose.failure->text();
         content.tables.push_back(events_report_table(results, design, content.imbalances));
-        content.tables.push_back(travel_report_table(results, d.pw, content.travel_notes));
+        content.tables.push_back(travel_report_table(results, design, content.travel_notes));
         const std::vector<CutoffRow> rows = solve_cutoffs(design, targets, cutoff_limit);
         content.tables.push_back(cutoff_report_table(rows, content.imbalances));
         for (const CutoffRow& row : rows)
-            failed = failed || row.gear_failed;
+            if (row.gear_failed)
+                note_failure(formatted("cut-off %g %% %s: ", row.target, gear_name(row.gear)) +
+                             gear_failure_words(row.note));
     }
 
     return content;
@@ -238,14 +264,27 @@ ReportContent design_report_content(const LoadedDesign& loaded, const std::vecto
 
 namespace {
 
+// A report's slide angles: each a row of its tables and a curve of its plots (some 100 KB of SVG
+// apiece), so a page of more than this many could neither be read nor kept small.
+constexpr std::size_t most_report_angles = 1000;
+
+void check_report_angle_count(const std::vector<double>& angles)
+{
+    if (angles.size() > most_report_angles)
+        throw CommandError(formatted("a report takes at most %zu slide angles, not %zu; ask for fewer", most_report_angles,
+                                     angles.size()));
+}
+
 int run_report(const ReportOptions& options)
 {
     check_page_target(options.output, options.png_dpi);
     check_slide_angles(options.angles);
+    check_report_angle_count(options.angles);
     const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
     check_cutoff_targets(targets);
     const LoadedDesign loaded = load_design(options.design);
     check_not_designs_file(options.output, loaded);
+    const std::optional<EngineData> engine = load_engine(options.engine);
     const std::optional<SteamConditions> steam =
         options.indicator ? std::optional(steam_conditions(options.steam)) : std::nullopt;
     if (!options.indicator && (options.steam.bore || options.steam.pressure || options.steam.back_pressure ||
@@ -254,19 +293,26 @@ int run_report(const ReportOptions& options)
 
     const Design design(loaded.record);
     bool failed = false;
-    ReportContent content = design_report_content(loaded, options.angles, targets, failed);
+    std::string failure_line;
+    ReportContent content = design_report_content(loaded, options.angles, targets, failed, &failure_line);
 
     if (steam) {
         const std::vector<IndicatorNotch> notches = indicator_at_cutoffs(
             design, targets, {Gear::forward, Gear::backward}, *steam, options.steam.wheel, 0);
         for (const IndicatorNotch& notch : notches)
-            failed = failed || notch.gear_failed;
+            if (notch.gear_failed) {
+                if (!failed) failure_line = "in the indicator diagrams";
+                failed = true;
+            }
         content.indicator = indicator_section(notches, *steam, options.steam.wheel);
     }
     if (options.setting) {
         const SettingSheet sheet = valve_setting(design, std::nullopt);
         for (const SettingRow& row : sheet.rows)
-            failed = failed || row.gear_failed;
+            if (row.gear_failed) {
+                if (!failed) failure_line = "in the valve-setting sheet";
+                failed = true;
+            }
         LeadDifferenceDimensions strongest;
         if (sheet.front_lead_difference)
             strongest = strongest_on_lead_difference(design, *sheet.rows.front().slide_angle,
@@ -275,6 +321,11 @@ int run_report(const ReportOptions& options)
     }
 
     write_pages(content, options.output, options.png_dpi);
+    // A page with a failure is still written, and one line says what failed.
+    if (failed)
+        std::fprintf(stderr, "zovkcal: %s: the gear fails (%s); the page shows what could be drawn\n",
+                     shown_text(options.output).c_str(),
+                     failure_line.c_str());
     return exit_code(failed ? ExitStatus::failure : ExitStatus::ok);
 }
 
@@ -288,8 +339,9 @@ Command add_report_command(CLI::App& app)
                   "to scale, oval diagrams, valve travel, the events and cut-off tables, dimensions and angle checks, "
                   "as PDF, SVG or PNG");
     add_design_options(*command, options->design);
+    add_engine_option(*command, options->engine);
     command->add_option("-o,--output", options->output, "the report's file: FILE.pdf, FILE.svg or FILE.png")->required();
-    command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then -25 to 25 by 5)")
+    command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then full backward gear, the multiples of 5 between and full forward gear)")
         ->delimiter(',');
     command->add_option("--cutoffs", options->cutoffs, "target cut-offs C,... in per cent (default 10,15,20,25,30,40,50,60,70,75)")
         ->delimiter(',');

@@ -80,7 +80,7 @@ IndicatorSection indicator_section(const std::vector<IndicatorNotch>& notches, c
     section.wheel = wheel;
     section.notches = notches;
     section.table = report_table("Indicator diagrams at each notch (pressures absolute; work per stroke in the "
-                                 "pressure unit x design unit cubed)",
+                                 "pressure unit x design unit cubed, lbf\u00b7in for psi and inches)",
                                  indicator_table(notches, wheel.has_value()));
     // A notch with an end left without a diagram: its note in red.
     const std::size_t note = section.table.lower.size() - 1;
@@ -103,7 +103,8 @@ void add_setting(ReportContent& content, const SettingSheet& sheet, const LeadDi
                                    setting_table(sheet));
     content.setting_lines.push_back(
         "valve mid position: " +
-        (sheet.mid_position ? formatted("x = %.3f", *sheet.mid_position) : std::string("---")) +
+        (sheet.mid_position && std::isfinite(*sheet.mid_position) ? formatted("x = %.3f", *sheet.mid_position)
+                                                                       : std::string("---")) +
         " (the mean of its positions at the two dead centres of slide angle 0; the valve's positions are from "
         "it, + towards the crank)");
     content.setting_lines.push_back(formatted("crosshead at the dead centres: front %.3f, back %.3f (from the middle "

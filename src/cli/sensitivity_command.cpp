@@ -24,6 +24,7 @@ struct SensitivityOptions {
     DesignOptions design;
     std::vector<double> angles;
     std::vector<double> cutoffs;
+    std::string per = "unit";  // --per: the changes per unit of the dimension, or per 1 % of its value
     Format format = Format::text;
 };
 
@@ -34,13 +35,14 @@ std::string angle_source(const CutoffAngle& angle)
     return formatted("%g %% mean cut-off in %s gear", angle.target, gear_name(angle.gear));
 }
 
-void print_text(const std::vector<CutoffAngle>& sources, const std::vector<SensitivityRow>& rows)
+void print_text(const std::vector<CutoffAngle>& sources, const std::vector<SensitivityRow>& rows, bool percent)
 {
     std::string out;
     for (const CutoffAngle& source : sources)
         out += source.slide_angle ? formatted("slide angle %.3f: %s\n", *source.slide_angle, angle_source(source).c_str())
                                   : angle_source(source) + ": no slide angle (" + source.note + ")\n";
-    out += "change per unit change of the dimension (leads and ports in design units, cut-offs in %)\n";
+    out += percent ? "change per 1 % change of the dimension (leads and ports in design units, cut-offs in %)\n"
+                   : "change per unit change of the dimension (leads and ports in design units, cut-offs in %)\n";
     const TextTable table = sensitivity_table(rows);
     print_answer(out + table.render());
 }
@@ -48,9 +50,10 @@ void print_text(const std::vector<CutoffAngle>& sources, const std::vector<Sensi
 void print_csv(const std::vector<SensitivityRow>& rows) { print_answer(sensitivity_csv(rows)); }
 
 void print_json(const std::vector<CutoffAngle>& sources, const std::vector<SensitivityRow>& rows,
-                const LoadedDesign& loaded)
+                const LoadedDesign& loaded, bool percent)
 {
     nlohmann::json answer = design_answer(loaded);
+    answer["per"] = percent ? "percent" : "unit";
     answer["angles"] = nlohmann::json::array();
     for (const CutoffAngle& source : sources)
         answer["angles"].push_back({{"target", source.target},
@@ -93,11 +96,13 @@ int run_sensitivity(const SensitivityOptions& options)
             }
         }
     }
-    const std::vector<SensitivityRow> rows = sensitivity(Design(loaded.record), angles);
+    const bool percent = options.per == "percent";
+    std::vector<SensitivityRow> rows = sensitivity(Design(loaded.record), angles);
+    if (percent) rows = per_percent(std::move(rows));
     switch (options.format) {
-    case Format::text: print_text(sources, rows); break;
+    case Format::text: print_text(sources, rows, percent); break;
     case Format::csv: print_csv(rows); break;
-    case Format::json: print_json(sources, rows, loaded); break;
+    case Format::json: print_json(sources, rows, loaded, percent); break;
     }
     for (const SensitivityRow& row : rows)
         incomplete = incomplete || row.fails;
@@ -117,6 +122,10 @@ Command add_sensitivity_command(CLI::App& app)
     command->add_option("--cutoffs", options->cutoffs,
                         "the mean-cut-off slide angles of C,... per cent in both gears (default 25,75)")
         ->delimiter(',');
+    command
+        ->add_option("--per", options->per,
+                     "unit: the changes per unit change of each dimension (the default); percent: per 1 % of its value")
+        ->check(CLI::IsMember({"unit", "percent"}));
     add_format_option(*command, options->format);
     return {command, [options] { return run_sensitivity(*options); }};
 }

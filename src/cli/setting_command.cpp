@@ -38,7 +38,8 @@ void print_text(const SettingSheet& sheet, const LeadDifferenceDimensions& stron
 {
     std::string out = "valve setting: " + shown_title(loaded.record.name) + " (" + shown_text(loaded.source()) + ")\n";
     out += "valve mid position: " +
-           (sheet.mid_position ? formatted("x = %.3f", *sheet.mid_position) : std::string("---")) +
+           (sheet.mid_position && std::isfinite(*sheet.mid_position) ? formatted("x = %.3f", *sheet.mid_position)
+                                                                       : std::string("---")) +
            " (the mean of its positions at the two dead centres of slide angle 0; the valve's positions below "
            "are from it, + towards the crank)\n";
     out += formatted("crosshead at the dead centres: front %.3f, back %.3f (from the middle of its travel, + "

@@ -43,6 +43,8 @@ struct TuneCommandOptions {
     double lead_tolerance = 100 * default_lead_tolerance_share;
     CLI::Option* lead_tolerance_option = nullptr;
     bool free_mid_gear = false;
+    double mid_gear = 0;  // --mid-gear: the mid gear to hold, degrees
+    CLI::Option* mid_gear_option = nullptr;
     int max_evals = 1000;
     std::string save;
     CLI::Option* save_option = nullptr;
@@ -84,6 +86,22 @@ std::pair<double, const char*> largest_held(const locodata& design, const std::v
     return largest;
 }
 
+// The tuner measures the sizes it may reach against a dimension it holds; with none held, or only
+// ones of 0, there is no such scale, and the whole gear could grow or shrink without a cut-off
+// changing, so the request is refused in words.
+void check_scale_held(const locodata& design, const std::vector<TuneVariable>& vary,
+                      const std::pair<double, const char*>& largest)
+{
+    if (largest.first > 0)
+        return;
+    if (vary.size() >= solver_dimensions(design).size())
+        throw CommandError("--vary names every dimension the tuner can move (" + solver_dimension_names(design) +
+                           "): the whole gear could then grow or shrink with no cut-off changing, and nothing is "
+                           "left to size it by; leave at least one out");
+    throw CommandError("--vary: every dimension left out of it is 0, so nothing is left to size the gear by; leave "
+                       "out one that is not 0");
+}
+
 // A value the tuner can work with: finite and at most a million times the largest dimension held.
 void check_magnitude(double value, const std::string& what, const std::pair<double, const char*>& largest)
 {
@@ -113,6 +131,7 @@ std::vector<TuneVariable> variables(const locodata& design, const TuneCommandOpt
             {field, value - default_bound_share * std::fabs(value), value + default_bound_share * std::fabs(value)});
     }
     const std::pair<double, const char*> largest = largest_held(design, vary);
+    check_scale_held(design, vary, largest);
     for (const TuneVariable& v : vary)
         check_magnitude(design.*v.field.member, formatted("--vary %s", v.field.name), largest);
     for (const std::string& bound : options.bounds) {
@@ -261,7 +280,10 @@ void print_text(const TuneResult& result, const TuneSettings& settings, const Lo
     out +=
         "imbalance summed: before " + imbalance_text(result.start) + ", after " + imbalance_text(result.tuned) + "\n";
     out += "mid gear: before " + mid_gear_text(result.start) + ", after " + mid_gear_text(result.tuned) +
-        (settings.free_mid_gear ? " (free)" : formatted(" (held within %g degrees)", mid_gear_tolerance)) + "\n";
+        (settings.free_mid_gear ? " (free)"
+                                : formatted(" (held within %g degrees of %.3f)", mid_gear_tolerance,
+                                            shown_rounded(result.tuned.mid_gear_held.value_or(0), 3))) +
+        "\n";
     out += formatted("largest lead change: %.6f", result.tuned.largest_lead_change);
     if (keep_lead && !result.tuned.largest_lead_where.empty())
         out += formatted(" (%s: %.0f %% of its tolerance %.6g, %g %% of the starting lead or 1e-4 of the stroke)",
@@ -312,6 +334,9 @@ void print_json(const TuneResult& result, const TuneSettings& settings, const Lo
     answer["keep_lead"] = settings.keep_lead;
     answer["lead_tolerance"] = 100 * settings.lead_tolerance_share;
     answer["free_mid_gear"] = settings.free_mid_gear;
+    answer["mid_gear_held"] = settings.free_mid_gear || !result.tuned.mid_gear_held
+                                  ? nlohmann::json()
+                                  : nlohmann::json(*result.tuned.mid_gear_held);
     answer["found"] = result.found;
     answer["evaluations"] = result.evaluations;
     answer["stopped"] = result.stopped;
@@ -344,6 +369,14 @@ int run_tune(const TuneCommandOptions& options)
                                      options.lead_tolerance));
     settings.lead_tolerance_share = options.lead_tolerance / 100;
     settings.free_mid_gear = options.free_mid_gear;
+    if (options.mid_gear_option->count()) {
+        if (options.free_mid_gear)
+            throw CommandError("--mid-gear holds mid gear, so it does not go with --free-mid-gear");
+        if (!std::isfinite(options.mid_gear) || !(std::fabs(options.mid_gear) < 90))
+            throw CommandError(formatted("--mid-gear is a slide angle in degrees below 90 either way, not %g",
+                                         options.mid_gear));
+        settings.mid_gear_held = options.mid_gear;
+    }
     if (options.max_evals < 1 || options.max_evals > most_evaluations)
         throw CommandError(formatted("--max-evals must be from 1 to %d, not %d", most_evaluations, options.max_evals));
     settings.max_evals = options.max_evals;
@@ -371,7 +404,7 @@ int run_tune(const TuneCommandOptions& options)
             locodata record = result.tuned.design;
             std::memset(record.name, 0, sizeof record.name);
             std::memcpy(record.name, options.save.data(), options.save.size());
-            const AppendOutcome outcome = append_record(file, record);
+            const AppendOutcome outcome = append_record_to_designs(file, record);
             if (outcome.saved)
                 saved = Saved{file, stored_title(record), outcome.number,
                               outcome.number ? compare_command(options.design, loaded, outcome.number) : ""};
@@ -420,6 +453,9 @@ Command add_tune_command(CLI::App& app)
                             "1e-4 of the stroke where that is more");
     command->add_flag("--free-mid-gear", options->free_mid_gear,
                       "lets mid gear move (by default it is held within 0.05 degrees of the start's)");
+    options->mid_gear_option =
+        command->add_option("--mid-gear", options->mid_gear,
+                            "W: holds mid gear within 0.05 degrees of W degrees (default: the start's)");
     command->add_option("--max-evals", options->max_evals,
                         "N: at most N evaluations of the design, gradient steps counted (default 1000)");
     options->save_option =

@@ -150,7 +150,8 @@ void edit_dimensions()
 // (ab - af) / dg falls only as dg grows, so the advice is a longer dg.
 bool check_dg_swing()
 {
-    if (!dg_swing_too_large(*x)) return true;
+    // The screen warns by the signed ratio (a value that cannot be computed warns too).
+    if (dg_swing(*x) <= dg_swing_limit) return true;
     outtextxy(0, 15, "Swing of dg will exceed 45 degrees, is this OK Y/N");
     if (choose("YN") == 'N') return refused_with_advice(30, "try again with longer dg");
     clearviewport();
@@ -159,7 +160,7 @@ bool check_dg_swing()
 
 bool check_lever_swing()
 {
-    if (!lever_swing_too_large(*x)) return true;
+    if (lever_swing(*x) <= lever_swing_limit()) return true;
     outtext("swing of vibrating lever will exceed 25 degrees");
     outtextxy(0, 15, "do you wish to continue y/n?");
     if (choose("YN") == 'N') return change_or_quit(30);

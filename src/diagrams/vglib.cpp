@@ -15,6 +15,9 @@ namespace {
 // Pixel positions are truncated toward zero, each by itself, where the diagram computes them.
 double truncated(double value) { return std::trunc(value); }
 
+// The event table's heading lines, under the diagram.
+constexpr double heading_y = 300, second_heading_y = 315;
+
 }  // namespace
 
 void grid(double lap, double pw)
@@ -42,8 +45,8 @@ void grid(double lap, double pw)
         line(left, row, right, row);
 
     setcolor(BLUE);
-    outtextxy(50, 300, "slide    front    front    front     back     back     back     max");
-    outtextxy(50, 315, "angle     lead     port      cut     lead     port      cut   diedisp");
+    outtextxy(50, heading_y, "slide    front    front    front     back     back     back     max");
+    outtextxy(50, second_heading_y, "angle     lead     port      cut     lead     port      cut   diedisp");
 }
 
 double xscale(double x, double ab) { return getmaxx() * (x * 0.4 / ab + 0.5); }
@@ -54,10 +57,18 @@ void plot(const double* pistrav, const double* valtrav, double ab, double lap, d
 {
     setcolor(BLUE);
     setlinestyle(SOLID_LINE, 1, NORM_WIDTH);
+    // The curve is clipped to the diagram's part of the screen, 4 rows clear of the event table's heading,
+    // so that a valve travelling far beyond the port edges never draws over the heading and the
+    // rows. The viewport keeps the screen's origin, so the curve's pixels are where they were.
+    setviewport(0, 0, getmaxx(), heading_y - 5, 1);
     moveto(truncated(xscale(pistrav[0], ab)), truncated(yscale(valtrav[0], lap, pw)));
     // 360 segments; entry 360 is the crank position of entry 0, so the curve closes.
     for (int crank = 1; crank <= 360; ++crank)
         lineto(truncated(xscale(pistrav[crank], ab)), truncated(yscale(valtrav[crank], lap, pw)));
+    // The full screen again, with the current position left at the curve's end as before (a
+    // failure of the next slide angle writes its message there).
+    setviewport(0, 0, getmaxx(), getmaxy(), 1);
+    moveto(truncated(xscale(pistrav[360], ab)), truncated(yscale(valtrav[360], lap, pw)));
 }
 
 void summary(const double* pistrav, const double* valtrav, double maxdie, double os, double lap,

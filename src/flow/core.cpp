@@ -69,7 +69,11 @@ void oval_diagrams(const Design& design, double mean_valve, const std::string& m
     std::int16_t run = 1;
     while (run <= most_angles) {
         double maxdie = 0;
-        gdouble(50, oval_row(run), &w);   // the typed angle stays at the start of its row
+        // The typed angle stays at the start of its row. RETURN alone adds no row: the field is
+        // asked again, so a row never repeats the figures above it without an angle of its own.
+        do
+            gdouble(50, oval_row(run), &w);
+        while (last_field_echo()[0] == '\0');
         if (w >= oval_limit)
             break;
         // 361 positions by the angle turned through: crank 0 to 360, or 0 to -360 in backward gear.

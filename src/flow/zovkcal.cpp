@@ -51,12 +51,10 @@ int main(int argc, char** argv)
     // The screenshot is written only on the way out; a place where it cannot be written is told
     // now, as for the transcript, and not after the whole run has been spent for nothing.
     if (!options->screenshot.empty()) {
-        std::FILE* probe = std::fopen(options->screenshot.c_str(), "ab");
-        if (probe == nullptr) {
-            std::fprintf(stderr, "zovkcal: %s: %s\n", shown_text(options->screenshot).c_str(), std::strerror(errno));
+        if (const int refused = may_make_or_replace(replaced_file(options->screenshot)); refused != 0) {
+            std::fprintf(stderr, "zovkcal: %s: %s\n", shown_text(options->screenshot).c_str(), std::strerror(refused));
             return exit_code(ExitStatus::usage);
         }
-        std::fclose(probe);
     }
     if (!options->data_file.empty())
         use_data_file(options->data_file);

@@ -29,6 +29,13 @@ std::string failure_reason(const char* message)
     return reason;
 }
 
+std::string plain_reason(const std::string& reason)
+{
+    for (const FailureWording& row : failure_wordings)
+        if (reason == row.program) return row.plain;
+    return reason;
+}
+
 void fail_text(const char* message)
 {
     if (value_scopes > 0)

@@ -88,7 +88,7 @@ void circline(double x1, double y1, double x2, double y2, double x3, double y3, 
     *y4 = *x4 * a + b;
 }
 
-double rtsec(double (*func)(double), double x1, double x2, double xacc)
+double rtsec(const std::function<double(double)>& func, double x1, double x2, double xacc)
 {
     double fl = func(x1);
     double f = func(x2);
@@ -118,7 +118,7 @@ double rtsec(double (*func)(double), double x1, double x2, double xacc)
     fail_text("Maximum number of iterations exceeded in RTSEC\n");
 }
 
-double rtbis(double (*func)(double), double x1, double x2, double xacc)
+double rtbis(const std::function<double(double)>& func, double x1, double x2, double xacc)
 {
     const double f = func(x1);
     double fmid = func(x2);

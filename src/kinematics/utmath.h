@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "kinematics/circle_meeting.h"
 
@@ -35,6 +36,8 @@ int seeker_checked(std::int16_t clock, double xl, double yl, double l, double xr
 void circline(double x1, double y1, double x2, double y2, double x3, double y3, double rad,
               std::int16_t min, double* x4, double* y4);
 
-// Secant and bisection searches for a root of func to the accuracy xacc in the argument.
-double rtsec(double (*func)(double), double x1, double x2, double xacc);
-double rtbis(double (*func)(double), double x1, double x2, double xacc);
+// Secant and bisection searches for a root of func to the accuracy xacc in the argument. func is any
+// callable of one real (a plain function, or a search's own lambda holding its design), so that no
+// search passes its state through a pointer kept beside the finder.
+double rtsec(const std::function<double(double)>& func, double x1, double x2, double xacc);
+double rtbis(const std::function<double(double)>& func, double x1, double x2, double xacc);

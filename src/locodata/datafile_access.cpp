@@ -58,6 +58,14 @@ AppendOutcome append_record(const std::string& path, const locodata& design)
     return outcome;
 }
 
+AppendOutcome append_record_to_designs(const std::string& path, const locodata& design)
+{
+    AppendOutcome outcome;
+    outcome.number = save_record_into_designs(path, format_record(design), outcome.trouble);
+    outcome.saved = outcome.number != 0;
+    return outcome;
+}
+
 std::string why_not_saved(const std::string& path, const AppendOutcome& outcome)
 {
     const char* const verb = outcome.trouble.doing == FileAction::rewrite ? "rewrite" : "write";

@@ -18,6 +18,9 @@ struct AppendOutcome {
 // rule of data_file_path), with nothing shown: after the readable records, in front of a part that
 // cannot be read; where that cannot be done, or on any failure, the file is left as it was.
 AppendOutcome append_record(const std::string& path, const locodata& design);
+// As append_record, for the saves of the subcommands and the live view: a file that is not empty
+// and holds no design that can be read is refused (save_record_into_designs).
+AppendOutcome append_record_to_designs(const std::string& path, const locodata& design);
 // "design not saved: cannot write PATH (reason)", or "cannot rewrite" where the design had to go in
 // front of an unreadable part.
 std::string why_not_saved(const std::string& path, const AppendOutcome& outcome);

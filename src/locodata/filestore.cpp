@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "locodata/records.h"
@@ -90,12 +91,17 @@ public:
 
     bool take(const std::string& target, FileAction doing, FileTrouble& trouble)
     {
+        // The exit signals wait while the lock is held, so that a signal never ends the program
+        // with the lock file left beside the data file.
+        signals_.emplace();
         lock_path_ = target + lock_mark;
         const auto deadline = std::chrono::steady_clock::now() + lock_wait;
         for (;;) {
-            fd_ = ::open(lock_path_.c_str(), O_RDWR | O_CREAT | open_flags, 0666);
+            // Never through a symbolic link: a link of the lock's name would have the lock made
+            // wherever it points.
+            fd_ = ::open(lock_path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | open_flags, 0666);
             if (fd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-                fd_ = ::open(lock_path_.c_str(), O_RDONLY | open_flags);   // one made by another user
+                fd_ = ::open(lock_path_.c_str(), O_RDONLY | O_NOFOLLOW | open_flags);   // one made by another user
             if (fd_ < 0) {
                 const int error = errno;
                 if (error == EROFS || !directory_writable(target))
@@ -130,6 +136,7 @@ private:
         return ::access(directory.c_str(), W_OK) == 0;
     }
 
+    std::optional<ExitSignalsHeld> signals_;   // destroyed last: after the lock file is gone
     std::string lock_path_;
     int fd_ = -1;
     bool held_ = false;
@@ -221,7 +228,12 @@ bool replace_file(const std::string& path, const std::string& content, FileTroub
     return error == 0 || fail(trouble, FileAction::rewrite, error);
 }
 
-std::size_t save_record(const std::string& path, const std::string& record, FileTrouble& trouble)
+namespace {
+
+enum class WithoutDesigns { save_in_front, refuse };
+
+std::size_t save_record_by(const std::string& path, const std::string& record, FileTrouble& trouble,
+                           WithoutDesigns rule)
 {
     DataFileLock lock;
     if (!lock.take(replaced_file(path), FileAction::write, trouble))
@@ -239,9 +251,26 @@ std::size_t save_record(const std::string& path, const std::string& record, File
     }
     // At the end, or in front of a part that cannot be read whole (place_record).
     const PlacedRecord placed = place_record(text, record);
+    const bool holds_something = text.find_first_not_of(" \t\r\n\f\v") != std::string::npos;
+    if (rule == WithoutDesigns::refuse && placed.number == 1 && holds_something) {
+        refuse(trouble, FileAction::write, "not a designs file: it holds no design that can be read");
+        return 0;
+    }
     if (placed.at_end)
         return add_at_end(path, placed.added, trouble) ? placed.number : 0;
     return replace_file(path, placed.text, trouble) ? placed.number : 0;
+}
+
+}  // namespace
+
+std::size_t save_record(const std::string& path, const std::string& record, FileTrouble& trouble)
+{
+    return save_record_by(path, record, trouble, WithoutDesigns::save_in_front);
+}
+
+std::size_t save_record_into_designs(const std::string& path, const std::string& record, FileTrouble& trouble)
+{
+    return save_record_by(path, record, trouble, WithoutDesigns::refuse);
 }
 
 Deletion delete_records(const std::string& path, const std::string& shown, const RecordScan& scan,

@@ -61,6 +61,12 @@ bool replace_file(const std::string& path, const std::string& content, FileTroub
 // more than the records before it that read whole), 0 when it was not saved.
 std::size_t save_record(const std::string& path, const std::string& record, FileTrouble& trouble);
 
+// As save_record, but a file that is not empty and holds no design that can be read (notes, a file
+// named by mistake) is refused and left as it is: what the subcommands and the live view save by,
+// where a name is typed on a command line. The interactive program's dialogue keeps save_record's
+// rule, and saves in front of whatever it cannot read.
+std::size_t save_record_into_designs(const std::string& path, const std::string& record, FileTrouble& trouble);
+
 // What became of a deletion.
 enum class Deletion {
     done,                // the file holds every record it held but the deleted ones

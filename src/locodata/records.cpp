@@ -27,7 +27,31 @@ void skip_space(const std::string& text, std::size_t& pos)
         ++pos;
 }
 
-// Title: the next run of characters up to white space, of which the name field keeps 19.
+// How many of the `length` bytes at `title` a cut at `kept` bytes keeps, so that it never splits
+// a UTF-8 character: a cut inside one (its first byte before the cut announces bytes past it) goes
+// back to that first byte. Bytes that are not UTF-8 are cut where they stand.
+std::size_t whole_characters(const char* title, std::size_t length, std::size_t kept)
+{
+    if (kept >= length)
+        return length;
+    auto byte = [title](std::size_t i) { return static_cast<unsigned char>(title[i]); };
+    for (std::size_t back = 1; back <= 3 && back <= kept; ++back) {
+        const unsigned char lead = byte(kept - back);
+        if ((lead & 0xC0) == 0x80)
+            continue;   // a continuation byte: the character began earlier
+        const std::size_t size = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+        if (size <= back)
+            return kept;   // that character ends before the cut
+        for (std::size_t i = kept - back + 1; i < kept - back + size && i < length; ++i)
+            if ((byte(i) & 0xC0) != 0x80)
+                return kept;   // not a UTF-8 character after all
+        return kept - back;
+    }
+    return kept;
+}
+
+// Title: the next run of characters up to white space, of which the name field keeps 19 bytes,
+// less the bytes of a UTF-8 character that would be cut.
 bool scan_title(const std::string& text, std::size_t& pos, char (&name)[sizeof(locodata::name)])
 {
     skip_space(text, pos);
@@ -36,7 +60,8 @@ bool scan_title(const std::string& text, std::size_t& pos, char (&name)[sizeof(l
         ++pos;
     if (pos == start)
         return false;
-    const std::size_t kept = pos - start < title_length ? pos - start : title_length;
+    const std::size_t kept =
+        whole_characters(text.data() + start, pos - start, pos - start < title_length ? pos - start : title_length);
     std::memset(name, 0, sizeof name);
     std::memcpy(name, text.data() + start, kept);
     return true;
@@ -170,6 +195,32 @@ const DimensionField* dimension_field(const std::string& name)
         if (name == field.name)
             return &field;
     return nullptr;
+}
+
+const char* sign_rule_words(SignRule rule)
+{
+    switch (rule) {
+    case SignRule::above_zero: return "above 0";
+    case SignRule::not_negative: return "0 or more";
+    case SignRule::any: return "either sign";
+    }
+    return "either sign";
+}
+
+bool keeps_sign_rule(const DimensionField& field, double value)
+{
+    switch (field.sign) {
+    case SignRule::above_zero: return value > 0;
+    case SignRule::not_negative: return value >= 0;
+    case SignRule::any: return true;
+    }
+    return true;
+}
+
+std::string sign_rule_refusal(const DimensionField& field, double value, const std::string& written)
+{
+    if (keeps_sign_rule(field, value)) return "";
+    return std::string(field.name) + " must be " + sign_rule_words(field.sign) + ", not " + written;
 }
 
 std::string settable_names()

@@ -52,31 +52,57 @@ std::string unread_rest(const std::string& text, std::size_t rest);
 // record itself keeps its bytes.
 std::string shown_title(const char* name);
 
+// What a dimension's sign may be. The lengths of links and of the port are above 0; a height, an
+// offset or a radius about a point may lie either way, and its table line says which way is which.
+enum class SignRule {
+    above_zero,    // a length: above 0
+    not_negative,  // 0 or more
+    any,           // either sign, as its line says
+};
+
 // The dimensions of a record, in the order of the data file: the one list that saving, loading,
-// the --set names, the report's "what it is" column and the assistant's dimensions all walk. A new
-// dimension is a member of locodata and one line here.
+// the --set names, the report's "what it is" column, the assistant's dimensions and the sign rules
+// of --set, the page and the live view all walk. A new dimension is a member of locodata and one
+// line here. The README's table of sign rules is this table's (a test reads both).
 struct DimensionField {
     const char* name;          // the two-letter link name of the sketch
     double locodata::*member;
     const char* meaning;       // what it is, in the sketch's letters
+    SignRule sign;
+    const char* sign_meaning;  // what its sign means, or for a length that it is one
 };
 inline constexpr DimensionField dimension_fields[] = {
-    {"ab", &locodata::ab, "crank radius, a to b"},
-    {"cb", &locodata::cb, "connecting rod, c to b"},
-    {"fg", &locodata::fg, "anchor link, f to g"},
-    {"af", &locodata::af, "anchor radius about a"},
-    {"lap", &locodata::lap, "lap of the valve"},
-    {"pw", &locodata::pw, "port width"},
-    {"aq", &locodata::aq, "valve spindle line height"},
-    {"pn", &locodata::pn, "valve rod, n to p"},
-    {"at", &locodata::at, "slide centre height"},
-    {"dg", &locodata::dg, "link, d to g"},
-    {"gh", &locodata::gh, "vibrating lever, g to h"},
-    {"mh", &locodata::mh, "lever beyond h, h to m"},
-    {"mn", &locodata::mn, "offset of n from m"},
-    {"rs", &locodata::rs, "radius of the slide arc"},
-    {"cd", &locodata::cd, "crosshead to d along the rod"},
+    {"ab", &locodata::ab, "crank radius, a to b", SignRule::above_zero, "a length"},
+    {"cb", &locodata::cb, "connecting rod, c to b", SignRule::above_zero, "a length"},
+    {"fg", &locodata::fg, "anchor link, f to g", SignRule::above_zero, "a length"},
+    {"af", &locodata::af, "anchor radius about a", SignRule::any,
+     "+ f on the crank pin's side of a, - on the far side, 0 f at a"},
+    {"lap", &locodata::lap, "lap of the valve", SignRule::not_negative,
+     "0 a valve line and line at mid travel; below 0 the port would stand open there"},
+    {"pw", &locodata::pw, "port width", SignRule::above_zero, "a length"},
+    {"aq", &locodata::aq, "valve spindle line height", SignRule::any,
+     "+ above the line of stroke, - below"},
+    {"pn", &locodata::pn, "valve rod, n to p", SignRule::above_zero, "a length"},
+    {"at", &locodata::at, "slide centre height", SignRule::any, "+ above the line of stroke, - below"},
+    {"dg", &locodata::dg, "link, d to g", SignRule::above_zero, "a length"},
+    {"gh", &locodata::gh, "vibrating lever, g to h", SignRule::above_zero, "a length"},
+    {"mh", &locodata::mh, "lever beyond h, h to m", SignRule::any,
+     "+ m beyond h, away from g; - m back from h towards g"},
+    {"mn", &locodata::mn, "offset of n from m", SignRule::any,
+     "+ n on the cylinder side of the lever (seen from g to h), - on the crank side, 0 n at m"},
+    {"rs", &locodata::rs, "radius of the slide arc", SignRule::above_zero, "a length (of a curved slide)"},
+    {"cd", &locodata::cd, "crosshead to d along the rod", SignRule::not_negative,
+     "0 d at the crosshead; from there along the rod towards the crank pin"},
 };
+
+// The words of a sign rule: "above 0", "0 or more", "either sign".
+const char* sign_rule_words(SignRule rule);
+// Whether `value` keeps the sign rule of `field`.
+bool keeps_sign_rule(const DimensionField& field, double value);
+// The refusal of a value against its field's rule, "pw must be above 0, not -1" (the value as the
+// user wrote it); empty when the value keeps the rule.
+std::string sign_rule_refusal(const DimensionField& field, double value, const std::string& written);
+
 // How the data file writes each dimension: six decimals, one a line.
 inline constexpr const char* dimension_file_form = "%f\n";
 

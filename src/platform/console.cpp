@@ -101,6 +101,20 @@ void textbackground(int colour)
     note_colours_changed();
 }
 
+namespace {
+
+int first_output_error = 0;
+
+void note_output_error()
+{
+    if (first_output_error == 0)
+        first_output_error = errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
+int platform::console_output_error() { return first_output_error; }
+
 int con_printf(const char* format, ...)
 {
     va_list args;
@@ -108,15 +122,21 @@ int con_printf(const char* format, ...)
     // Through the program's own formatting, so that a default offered as -0.0 reads 0.000000.
     const std::string text = vformatted(format, args);
     va_end(args);
-    if (std::fputs(text.c_str(), out()) == EOF)
+    errno = 0;
+    if (std::fputs(text.c_str(), out()) == EOF) {
+        note_output_error();
         return -1;
+    }
     return static_cast<int>(text.size());
 }
 
 int con_puts(const char* text)
 {
-    if (std::fputs(text, out()) == EOF || std::fputc('\n', out()) == EOF)
+    errno = 0;
+    if (std::fputs(text, out()) == EOF || std::fputc('\n', out()) == EOF) {
+        note_output_error();
         return EOF;
+    }
     return 1;
 }
 
@@ -169,4 +189,9 @@ char* con_fgets(char* buffer, int size)
     return buffer;
 }
 
-void con_flush() { std::fflush(out()); }
+void con_flush()
+{
+    errno = 0;
+    if (std::fflush(out()) != 0)
+        note_output_error();
+}

@@ -4,7 +4,9 @@
 
 #include "platform/internal.h"
 #include "platform/replace_file.h"
+#include "platform/signal_hold.h"
 
+#include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -188,6 +190,40 @@ bool write_png(const Framebuffer& frame, const char* path, std::string& error)
         return true;
     error = std::string(path) + ": " + (libpng_failed ? message : std::strerror(failure));
     return false;
+}
+
+int write_new_png(const Framebuffer& frame, const char* path, std::string& error)
+{
+    const ExitSignalsHeld held;
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int refused = errno;
+        if (refused != EEXIST)
+            error = std::string(path) + ": " + std::strerror(refused);
+        return refused;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlink(path);
+        error = std::string(path) + ": " + std::strerror(saved);
+        return saved;
+    }
+    char message[128] = "";
+    int result = write_png_to(frame, file, message);
+    const bool libpng_failed = result == -1;
+    if (result == 0 && std::fflush(file) != 0)
+        result = errno != 0 ? errno : EIO;
+    if (result == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP)
+        result = errno;
+    if (std::fclose(file) != 0 && result == 0)
+        result = errno != 0 ? errno : EIO;
+    if (result == 0)
+        return 0;
+    ::unlink(path);
+    error = std::string(path) + ": " + (libpng_failed ? message : std::strerror(result));
+    return libpng_failed ? EIO : result;
 }
 
 bool read_png(const char* path, Framebuffer& frame, std::string& error)

@@ -12,7 +12,10 @@
 #include "platform/shown_text.h"
 #include "platform/signal_hold.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -50,7 +53,15 @@ void run_exit_actions()
     hold_exit_signals();
     host().shutdown();
     platform::console_restore();
-    std::fflush(stdout);
+    // What the program wrote on the console that never reached it (a full disk, a closed output)
+    // ends the program with status 4 too.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int reason = platform::console_output_error() != 0 ? platform::console_output_error() : errno;
+        std::fprintf(stderr, "zovkcal: standard output: %s\n",
+                     reason != 0 ? std::strerror(reason) : "a write to it failed");
+        outputs_failed = true;
+    }
     if (!screenshot_path.empty()) {
         std::string error;
         if (!write_png(screen(), screenshot_path.c_str(), error)) {

@@ -57,6 +57,9 @@ bool finish_transcript(std::string& error);
 
 // Restores the console colours if they were changed on a terminal.
 void console_restore();
+// The reason of the first write of the console's text that failed (a full disk, a closed output);
+// 0 while none has.
+int console_output_error();
 
 // Forgets that the console colours were changed (a fresh process, for tests).
 void reset_console();

@@ -11,19 +11,13 @@
 #include "platform/internal.h"
 #include "platform/process.h"
 
-#include <sys/stat.h>
-
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 std::deque<int> held_back;
-
-bool file_exists(const char* path)
-{
-    struct stat info;
-    return ::stat(path, &info) == 0;
-}
 
 // Takes one key from the host into the held-back queue (both codes of an extended key), unless it
 // is F12, which saves the screen and queues nothing.
@@ -87,15 +81,18 @@ void delay(unsigned milliseconds)
     leave_if_signalled();
 }
 
+// Each name is claimed by making the file there, so a name that anything holds (a file, a link that
+// points elsewhere or nowhere) is passed over and nothing is written outside the working directory.
 std::string save_numbered_screenshot()
 {
     for (int n = 1; n <= 999; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "zovkshot-%03d.png", n);
-        if (file_exists(name))
-            continue;
         std::string error;
-        if (!write_png(screen(), name, error)) {
+        const int result = write_new_png(screen(), name, error);
+        if (result == EEXIST)
+            continue;
+        if (result != 0) {
             std::fprintf(stderr, "screenshot not saved: %s\n", error.c_str());
             return {};
         }

@@ -77,7 +77,9 @@ void prepare_standard_streams()
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
-        const int opened = ::open("/dev/null", O_RDWR);
+        // A closed standard output is held by /dev/null opened for reading only: every answer
+        // written to it fails, and the program says so with status 4 instead of losing it with 0.
+        const int opened = ::open("/dev/null", fd == STDOUT_FILENO ? O_RDONLY : O_RDWR);
         if (opened >= 0 && opened != fd) {
             ::dup2(opened, fd);
             ::close(opened);

@@ -8,7 +8,8 @@
 
 // Opens /dev/null on any of the descriptors 0, 1 and 2 that is closed, so that no file the program
 // opens later (the transcript, the data file, the new file of a rewrite) takes the place of standard
-// input or output; and ignores SIGPIPE, so that a console or a file whose reader has gone is a write
+// input or output (standard output's only for reading, so that what is written there fails as it
+// would on the closed descriptor); and ignores SIGPIPE, so that a console or a file whose reader has gone is a write
 // that fails and not the end of the program.
 void prepare_standard_streams();
 

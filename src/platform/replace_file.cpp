@@ -88,6 +88,18 @@ int may_replace(const std::string& target)
     return 0;
 }
 
+int may_make_or_replace(const std::string& target)
+{
+    if (const int refused = may_replace(target); refused != 0)
+        return refused;
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return S_ISDIR(st.st_mode) ? EISDIR : 0;
+    const std::size_t slash = target.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    return ::access(directory.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 int write_whole(int fd, const std::string& text)
 {
     std::size_t done = 0;

@@ -27,6 +27,11 @@ std::string replaced_file(const std::string& path);
 // refusal. A read-only file is refused although its directory would let a rename replace it.
 int may_replace(const std::string& target);
 
+// As may_replace, and also 0 only when the new file of a replacement could be made beside a regular
+// file or where none is yet (the directory is there and may be written): a check made before the
+// work whose end writes the file, that leaves nothing behind.
+int may_make_or_replace(const std::string& target);
+
 // Writes a new file for `target` with `fill`, which returns 0 or the errno of its failure, and
 // renames it over `target`. The new file has the old file's permissions, or those of a new file
 // (0666 less the umask) when there was none. Returns 0, or the errno of the first step that failed;

@@ -1,6 +1,7 @@
 // Lines, circles and text on a report page, and the fonts they are set in.
 #include "report/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <cairo-ft.h>
@@ -87,8 +88,12 @@ void Canvas::dashed(bool on)
 
 void Canvas::line(double x0, double y0, double x1, double y1)
 {
-    cairo_move_to(cr_, x0, y0 + top_);
-    cairo_line_to(cr_, x1, y1 + top_);
+    if (in_reach(x0, y0 + top_) && in_reach(x1, y1 + top_)) {
+        cairo_move_to(cr_, x0, y0 + top_);
+        cairo_line_to(cr_, x1, y1 + top_);
+    } else {
+        clipped_segment(x0, y0 + top_, x1, y1 + top_);
+    }
     cairo_stroke(cr_);
 }
 
@@ -131,9 +136,107 @@ std::vector<bool> kept_points(const std::vector<double>& xs, const std::vector<d
 
 }  // namespace
 
+namespace {
+
+// How far from the surface's origin, in device units (pixels, or points of a PDF or SVG page), a
+// drawing may reach: far past any picture, and still well inside what cairo's fixed-point
+// coordinates hold. Geometry beyond it (a design of absurd dimensions) is clipped to it or left
+// out, so that no drawing asks cairo for a curve or a line it would take for ever to draw.
+constexpr double reach = 1e6;
+
+// The part of the segment from (x0, y0) to (x1, y1) within [-reach, reach] in both coordinates
+// (Liang and Barsky's clipping); false when none of it is.
+bool clip_to_reach(double& x0, double& y0, double& x1, double& y1)
+{
+    double from = 0, to = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {x0 + reach, reach - x0, y0 + reach, reach - y0};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0) from = std::max(from, t);
+        else to = std::min(to, t);
+        if (from > to) return false;
+    }
+    const double sx = x0, sy = y0;
+    x0 = sx + from * dx;
+    y0 = sy + from * dy;
+    x1 = sx + to * dx;
+    y1 = sy + to * dy;
+    return std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
+}
+
+// Points sampled along an arc too large for cairo to draw as one, for the clipped segments.
+constexpr int large_arc_samples = 1024;
+
+}  // namespace
+
+bool Canvas::in_reach(double x, double y) const
+{
+    cairo_user_to_device(cr_, &x, &y);
+    return std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= reach && std::fabs(y) <= reach;
+}
+
+void Canvas::clipped_segment(double x0, double y0, double x1, double y1)
+{
+    cairo_user_to_device(cr_, &x0, &y0);
+    cairo_user_to_device(cr_, &x1, &y1);
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+    if (!clip_to_reach(x0, y0, x1, y1)) return;
+    cairo_device_to_user(cr_, &x0, &y0);
+    cairo_device_to_user(cr_, &x1, &y1);
+    cairo_move_to(cr_, x0, y0);
+    cairo_line_to(cr_, x1, y1);
+}
+
+void Canvas::clipped_path(const std::vector<double>& xs, const std::vector<double>& ys, bool closed)
+{
+    const std::size_t n = std::min(xs.size(), ys.size());
+    for (std::size_t i = 0; i + 1 < n; ++i) clipped_segment(xs[i], ys[i], xs[i + 1], ys[i + 1]);
+    if (closed && n > 2) clipped_segment(xs[n - 1], ys[n - 1], xs[0], ys[0]);
+}
+
+bool Canvas::arc_in_reach(double cx, double cy, double radius) const
+{
+    if (!std::isfinite(radius) || !in_reach(cx, cy)) return false;
+    double dx = radius, dy = 0;
+    cairo_user_to_device_distance(cr_, &dx, &dy);
+    return std::hypot(dx, dy) <= reach;
+}
+
+// An arc in page coordinates (already shifted by the page's top) that cairo is not to draw itself:
+// sampled, and drawn as clipped segments. Angles in radians, cairo's sense.
+void Canvas::large_arc(double cx, double cy, double radius, double from, double to)
+{
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius) || !std::isfinite(from) ||
+        !std::isfinite(to))
+        return;
+    std::vector<double> xs, ys;
+    for (int k = 0; k <= large_arc_samples; ++k) {
+        const double a = from + (to - from) * k / large_arc_samples;
+        xs.push_back(cx + radius * std::cos(a));
+        ys.push_back(cy + radius * std::sin(a));
+    }
+    clipped_path(xs, ys, false);
+}
+
 void Canvas::polyline(const std::vector<double>& xs, const std::vector<double>& ys, bool closed)
 {
     const std::size_t n = std::min(xs.size(), ys.size());
+    bool all_in_reach = true;
+    for (std::size_t i = 0; i < n && all_in_reach; ++i) all_in_reach = in_reach(xs[i], ys[i] + top_);
+    if (!all_in_reach) {
+        // Point by point, each segment clipped; a point that is no number breaks the line there.
+        std::vector<double> shifted(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(n));
+        for (double& y : shifted) y += top_;
+        clipped_path(xs, shifted, closed);
+        cairo_stroke(cr_);
+        return;
+    }
     const std::vector<bool> kept = kept_points(xs, ys, n, tolerance_);
     for (std::size_t i = 0; i < n; ++i)
         if (kept[i]) cairo_line_to(cr_, xs[i], ys[i] + top_);
@@ -143,6 +246,11 @@ void Canvas::polyline(const std::vector<double>& xs, const std::vector<double>& 
 
 void Canvas::circle(double cx, double cy, double radius)
 {
+    if (!arc_in_reach(cx, cy + top_, radius)) {
+        large_arc(cx, cy + top_, radius, 0, 2 * pi);
+        cairo_stroke(cr_);
+        return;
+    }
     cairo_new_sub_path(cr_);
     cairo_arc(cr_, cx, cy + top_, radius, 0, 2 * pi);
     cairo_close_path(cr_);
@@ -151,6 +259,8 @@ void Canvas::circle(double cx, double cy, double radius)
 
 void Canvas::dot(double cx, double cy, double radius)
 {
+    // A dot is small: one out of reach is off the picture.
+    if (!arc_in_reach(cx, cy + top_, radius)) return;
     cairo_new_sub_path(cr_);
     cairo_arc(cr_, cx, cy + top_, radius, 0, 2 * pi);
     cairo_close_path(cr_);
@@ -160,6 +270,18 @@ void Canvas::dot(double cx, double cy, double radius)
 void Canvas::arc(double cx, double cy, double radius, double from_degrees, double to_degrees)
 {
     // The page's y grows downwards, so a reader's counter-clockwise is cairo's negative direction.
+    if (!arc_in_reach(cx, cy + top_, radius)) {
+        // cairo_arc_negative's sweep: from the start angle down to the end, less one turn at most.
+        const double from = -from_degrees * pi / 180;
+        double to = -to_degrees * pi / 180;
+        if (std::isfinite(from) && std::isfinite(to)) {
+            while (to > from) to -= 2 * pi;
+            if (from - to > 2 * pi) to = from - 2 * pi;
+        }
+        large_arc(cx, cy + top_, radius, from, to);
+        cairo_stroke(cr_);
+        return;
+    }
     cairo_new_sub_path(cr_);
     cairo_arc_negative(cr_, cx, cy + top_, radius, -from_degrees * pi / 180, -to_degrees * pi / 180);
     cairo_stroke(cr_);
@@ -200,7 +322,7 @@ void Canvas::text(const std::string& given, double x, double y, double size, Ali
     const double w = text_width(text, size, weight);
     const double left = align == Align::left ? x : align == Align::centre ? x - w / 2 : x - w;
     // A label of a drawing scaled by dimensions too large for the page has no place on it.
-    if (!std::isfinite(left) || !std::isfinite(y + top_)) return;
+    if (!in_reach(left, y + top_)) return;
     font(size, weight);
     cairo_move_to(cr_, left, y + top_);
     cairo_show_text(cr_, text.c_str());

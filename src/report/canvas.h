@@ -76,6 +76,13 @@ public:
 
 private:
     void font(double size, Weight weight) const;
+    // Geometry far outside the picture or not finite (a design of absurd dimensions) is clipped, or
+    // left out, before cairo sees it: see canvas.cpp.
+    bool in_reach(double x, double y) const;
+    bool arc_in_reach(double cx, double cy, double radius) const;
+    void clipped_segment(double x0, double y0, double x1, double y1);
+    void clipped_path(const std::vector<double>& xs, const std::vector<double>& ys, bool closed);
+    void large_arc(double cx, double cy, double radius, double from, double to);
     cairo_t* cr_;
     const ReportFonts& fonts_;
     double top_;

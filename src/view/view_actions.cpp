@@ -126,7 +126,7 @@ void ViewSession::run_anchor_solution(bool compute_at, double lead)
         FailuresAsValues failures;
         anchor_link_solution(changed, lead);
     } catch (const GearFailure& failure) {
-        say("kept the last good design: " + failure.reason(), true);
+        say("kept the last good design: " + plain_reason(failure.reason()), true);
         return;
     }
     try_design(changed,
@@ -147,7 +147,7 @@ void ViewSession::save_as(const std::string& title)
     locodata record = frame_.design.record();
     std::memset(record.name, 0, sizeof record.name);
     std::memcpy(record.name, title.data(), title.size());
-    const AppendOutcome outcome = append_record(data_file_, record);
+    const AppendOutcome outcome = append_record_to_designs(data_file_, record);
     if (!outcome.saved) {
         say(why_not_saved(data_file_, outcome), true);
         return;

@@ -10,6 +10,7 @@
 
 #include "cli/command_error.h"
 #include "cli/design_source.h"
+#include "cli/engine_source.h"
 #include "platform/replace_file.h"
 #include "platform/shown_text.h"
 #include "view/view_run.h"
@@ -19,6 +20,7 @@ namespace {
 
 struct ViewCommandOptions {
     DesignOptions design;
+    std::string engine;   // the engine file; empty: none
     bool headless = false;
     std::string size;
     double angle = 0;
@@ -54,6 +56,7 @@ int run_view(ViewCommandOptions& options)
     if (!options.headless && (!options.run.screenshot.empty() || !options.run.transcript.empty()))
         throw CommandError("--screenshot and --transcript go with --headless");
     const LoadedDesign loaded = load_design(options.design);
+    options.run.engine = load_engine(options.engine);
     const std::string data_file = data_file_named(options.design);
     for (const std::string* path : {&options.run.screenshot, &options.run.transcript})
         if (!path->empty() && same_file(*path, data_file))
@@ -74,6 +77,7 @@ Command add_live_view_command(CLI::App& app)
         "slide angle, the event row, the dimensions and the angle checks; every key changes the design "
         "or the slide angle and the figures follow (F1 lists the keys)");
     add_design_options(*command, options->design);
+    add_engine_option(*command, options->engine);
     command->add_option("--angle", options->angle, "the slide angle to start at, degrees (default 0)");
     command->add_option("--size", options->size, "WxH: the window's size in pixels (default 1280x800)");
     command->add_flag("--headless", options->headless,

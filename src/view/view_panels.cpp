@@ -4,10 +4,13 @@
 // of keys. Every figure is the text `zovkcal events` prints for it.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "analysis/full_gear.h"
 #include "analysis/imbalance.h"
 #include "cli/analysis_tables.h"
 #include "platform/formatted.h"
+#include "view/view_keys.h"
 #include "view/view_parts.h"
 
 namespace {
@@ -47,22 +50,17 @@ std::vector<std::string> wrapped(const Canvas& canvas, const std::string& text, 
     return lines;
 }
 
-// "F1 or ? for keys" and as many of the main keys after it as the width holds.
+// "F1 or ? for keys" and as many of the main keys after it, in their places, as the width holds.
 std::string help_line(const Canvas& canvas, double width, double size)
 {
-    static const char* const keys[] = {"Left/Right slide angle",
-                                       "Space pause",
-                                       "Up/Down select",
-                                       "PageUp/PageDown change",
-                                       "q quit",
-                                       "g ghost",
-                                       "u undo",
-                                       "s save",
-                                       "0 computed",
-                                       "r report"};
+    std::vector<const ViewKeyRow*> shown;
+    for (const ViewKeyRow& row : view_key_rows())
+        if (row.foot) shown.push_back(&row);
+    std::sort(shown.begin(), shown.end(),
+              [](const ViewKeyRow* a, const ViewKeyRow* b) { return a->foot_place < b->foot_place; });
     std::string line = "F1 or ? for keys";
-    for (const char* key : keys) {
-        const std::string longer = line + "   " + key;
+    for (const ViewKeyRow* row : shown) {
+        const std::string longer = line + "   " + row->foot;
         if (canvas.text_width(longer, size) > width) break;
         line = longer;
     }
@@ -84,9 +82,12 @@ void draw_view_events(Canvas& canvas, const ViewLayout& layout, const ViewFrame&
     canvas.text("front", front_x, baseline(box, layout, 1), t, Align::right, Weight::bold);
     canvas.text("back", back_x, baseline(box, layout, 1), t, Align::right, Weight::bold);
 
-    // The report's marks: both cut-offs red past 3 % of the stroke apart, both leads past 10 %.
-    const Imbalance found = find_imbalance(cut_of(row, row.front), cut_of(row, row.back), lead_of(row, row.front),
-                                           lead_of(row, row.back), "");
+    // The report's marks: both cut-offs red past 3 % of the stroke apart, both leads past 10 %; none
+    // beyond full gear, where the reverser never takes the gear (the note says so).
+    const Imbalance found = full_gear_kept(frame.design).beyond(row.slide_angle)
+                                ? Imbalance{}
+                                : find_imbalance(cut_of(row, row.front), cut_of(row, row.back),
+                                                 lead_of(row, row.front), lead_of(row, row.back), "");
     int line = 2;
     for (const EndColumn& column : end_columns) {
         const bool marked = (column.mark == ImbalanceMark::cutoff && found.cutoff) ||
@@ -248,29 +249,16 @@ void draw_view_foot(Canvas& canvas, const ViewLayout& layout, const ViewFrame& f
 
 void draw_view_help(Canvas& canvas, const ViewLayout& layout, int width, int height)
 {
-    static const char* const keys[][2] = {
-        {"Left/Right", "slide angle 0.5 degree (Shift 0.05)"},
-        {"Space", "pause/resume"},
-        {", and .", "step one degree when paused"},
-        {"Home/End", "crank to 0 or 180 degrees"},
-        {"+ and -", "speed"},
-        {"Up/Down", "select a dimension"},
-        {"PageUp/PageDown", "change it 1 % (Shift 0.1 %)"},
-        {"0", "computed value"},
-        {"g", "ghost the starting design"},
-        {"u", "undo"},
-        {"s", "save as a new title"},
-        {"r", "write the report"},
-        {"q or Escape", "quit"},
-        {"mouse", "drag f, j or m to change them; wheel zooms, a drag elsewhere pans"},
-    };
+    std::vector<const ViewKeyRow*> keys;
+    for (const ViewKeyRow& row : view_key_rows())
+        if (row.help) keys.push_back(&row);
     const double t = layout.text, line = layout.line;
     double key_w = 0, words_w = 0;  // the widest key and the widest words
-    for (const auto& [key, words] : keys) {
-        key_w = std::max(key_w, canvas.text_width(key, t, Weight::bold));
-        words_w = std::max(words_w, canvas.text_width(words, t));
+    for (const ViewKeyRow* row : keys) {
+        key_w = std::max(key_w, canvas.text_width(row->keys, t, Weight::bold));
+        words_w = std::max(words_w, canvas.text_width(row->help, t));
     }
-    const double h = (std::size(keys) + 2) * line, w = key_w + words_w + 3 * t;
+    const double h = static_cast<double>(keys.size() + 2) * line, w = key_w + words_w + 3 * t;
     const double x = std::max(0.0, (width - w) / 2), y = std::max(0.0, (height - h) / 2);
     cairo_t* cr = canvas.context();
     cairo_set_source_rgba(cr, 1, 1, 1, 0.94);
@@ -280,9 +268,9 @@ void draw_view_help(Canvas& canvas, const ViewLayout& layout, int width, int hei
     canvas.width(1);
     canvas.rectangle(x, y, w, h);
     canvas.text("Keys", x + t, y + line, t, Align::left, Weight::bold);
-    for (std::size_t k = 0; k < std::size(keys); ++k) {
-        const double row_y = y + (k + 2) * line;
-        canvas.text(keys[k][0], x + t, row_y, t, Align::left, Weight::bold);
-        canvas.text(keys[k][1], x + 2 * t + key_w, row_y, t);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const double row_y = y + static_cast<double>(k + 2) * line;
+        canvas.text(keys[k]->keys, x + t, row_y, t, Align::left, Weight::bold);
+        canvas.text(keys[k]->help, x + 2 * t + key_w, row_y, t);
     }
 }

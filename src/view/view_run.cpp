@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 
@@ -56,9 +59,39 @@ private:
     int width_ = 0, height_ = 0;
 };
 
+// The new file of a screenshot: "." and the screenshot's name, ".", six characters made unique, as
+// the report's and the interactive program's.
+constexpr NewFileName screenshot_new_file{".", "."};
+
+cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The picture as a PNG at `path`, through a new file and a rename, so that a full disk or a signal
+// leaves the old file or the new one whole, never a PNG cut short. One line on standard error with
+// the reason when it cannot be written.
 bool write_png(Picture& picture, const ViewSession& view, const std::string& path)
 {
-    return cairo_surface_write_to_png(picture.draw(view), path.c_str()) == CAIRO_STATUS_SUCCESS;
+    std::string png;
+    const cairo_status_t encoded = cairo_surface_write_to_png_stream(picture.draw(view), append_to_string, &png);
+    if (encoded != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "zovkcal: cannot write the screenshot %s: %s\n", shown_text(path).c_str(),
+                     cairo_status_to_string(encoded));
+        return false;
+    }
+    const std::string target = replaced_file(path);
+    remove_stale_replacements(target, screenshot_new_file, std::time(nullptr));
+    int error = may_replace(target);
+    if (error == 0)
+        error = replace_through_new_file(target, screenshot_new_file, [&](int fd) { return write_whole(fd, png); });
+    if (error != 0) {
+        std::fprintf(stderr, "zovkcal: cannot write the screenshot %s: %s\n", shown_text(path).c_str(),
+                     std::strerror(error));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -83,13 +116,18 @@ int run_view_headless(const LoadedDesign& loaded, const std::string& data_file, 
         if (!transcript) throw CommandError("cannot write the transcript " + shown_text(options.transcript));
     }
     bool outputs_ok = true;
+    bool transcript_ok = true;
+    int transcript_error = 0;
     ViewSession view(loaded, data_file, options.slide_angle, options.width, options.height);
     Picture picture;
     // The picture is drawn after every step the transcript records, for the texts it shows.
     auto record = [&](const ViewSession& view, const std::string& step) {
         if (!transcript) return;
         picture.draw(view);
-        if (std::fputs(view_transcript_entry(view, step, picture.texts()).c_str(), transcript) < 0) outputs_ok = false;
+        if (std::fputs(view_transcript_entry(view, step, picture.texts()).c_str(), transcript) < 0 && transcript_ok) {
+            transcript_error = errno;
+            transcript_ok = false;
+        }
     };
     record(view, "start");
     for (const ScriptStep& step : steps) {
@@ -106,25 +144,22 @@ int run_view_headless(const LoadedDesign& loaded, const std::string& data_file, 
             view.settle();
             break;
         case ScriptStep::Kind::screenshot:
-            if (!write_png(picture, view, step.file)) {
-                std::fprintf(stderr, "zovkcal: cannot write the screenshot %s\n", shown_text(step.file).c_str());
-                outputs_ok = false;
-            }
+            if (!write_png(picture, view, step.file)) outputs_ok = false;
             break;
         }
         record(view, step.line);
     }
     // The end of the script is a quiet moment too: the picture left has the balance.
     if (view.settle()) record(view, "end");
-    if (!options.screenshot.empty() && !write_png(picture, view, options.screenshot)) {
-        std::fprintf(stderr, "zovkcal: cannot write the screenshot %s\n", shown_text(options.screenshot).c_str());
-        outputs_ok = false;
+    if (!options.screenshot.empty() && !write_png(picture, view, options.screenshot)) outputs_ok = false;
+    if (transcript && std::fclose(transcript) != 0 && transcript_ok) {
+        transcript_error = errno;
+        transcript_ok = false;
     }
-    if (transcript && std::fclose(transcript) != 0) outputs_ok = false;
-    if (!outputs_ok) {
-        std::fprintf(stderr, "zovkcal: the transcript or a screenshot could not be written\n");
-        return exit_code(ExitStatus::output_failed);
-    }
+    if (!transcript_ok)
+        std::fprintf(stderr, "zovkcal: cannot write the transcript %s: %s\n", shown_text(options.transcript).c_str(),
+                     std::strerror(transcript_error != 0 ? transcript_error : EIO));
+    if (!outputs_ok || !transcript_ok) return exit_code(ExitStatus::output_failed);
     return exit_code(ExitStatus::ok);
 }
 

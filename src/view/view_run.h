@@ -4,15 +4,18 @@
 // same way, so a headless screenshot is the window's picture of the same events.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "cli/design_source.h"
+#include "engine/engine_file.h"
 
 struct ViewRunOptions {
     int width = 1280, height = 800;
     double slide_angle = 0;
     std::string screenshot;  // headless: the picture at the end; empty: none
     std::string transcript;  // headless: the transcript; empty: none
+    std::optional<EngineData> engine;   // the engine file given; none: the gear alone
 };
 
 // The exit status: 0, 1 when the window cannot open, 4 when the screenshot or the transcript could

@@ -11,12 +11,10 @@
 #include "cli/save_title.h"
 #include "locodata/records.h"
 #include "platform/formatted.h"
+#include "view/view_keys.h"
 
 namespace {
 
-// The slide angle moves by whole hundredths of a degree, so that 25 reached by notches is the same
-// number as 25 typed: notches of 0.5 degree, with Shift 0.05.
-constexpr int notch_hundredths = 50, fine_notch_hundredths = 5;
 constexpr int largest_slide_hundredths = 8900;
 // The speeds `+` and `-` step through, crank revolutions a minute.
 constexpr double speeds_rpm[] = {1, 2, 5, 10, 20, 50, 100, 200};
@@ -98,62 +96,49 @@ void ViewSession::handle(const WindowEvent& event)
 
 void ViewSession::handle_key(WindowKey key, bool shift)
 {
-    switch (key) {
-    case WindowKey::left: notch(-(shift ? fine_notch_hundredths : notch_hundredths)); break;
-    case WindowKey::right: notch(shift ? fine_notch_hundredths : notch_hundredths); break;
-    case WindowKey::up: select(-1); break;
-    case WindowKey::down: select(1); break;
-    case WindowKey::page_up: change_by_share(true, shift); break;
-    case WindowKey::page_down: change_by_share(false, shift); break;
-    case WindowKey::home: set_crank(0); break;
-    case WindowKey::end: set_crank(180); break;
-    case WindowKey::f1: frame_.help_shown = !frame_.help_shown; break;
-    case WindowKey::escape:
-        if (frame_.help_shown)
-            frame_.help_shown = false;
-        else
-            ask_to_quit();
-        break;
-    default: break;  // refused keys are ignored, as everywhere in the program
-    }
+    // Keys the view does not take are ignored, as everywhere in the program.
+    if (const KeyAction act = key_action(key)) act(*this, shift);
 }
 
 void ViewSession::handle_character(char c)
 {
-    switch (c) {
-    case ' ':
-        frame_.paused = !frame_.paused;
-        say(frame_.paused ? "paused: , and . step the crank one degree" : "running");
-        break;
-    case ',': step_crank(-1); break;
-    case '.': step_crank(1); break;
-    case '+':
-    case '=': change_speed(1); break;
-    case '-': change_speed(-1); break;
-    case '0': computed_value(); break;
-    case 'g': toggle_ghost(); break;
-    case 'u': undo(); break;
-    case 's':
-        ask("Title of the changed design (RETURN saves, Escape cancels)", "", [this](const std::string& title) {
-            save_as(title);
+    if (const KeyAction act = character_action(c)) act(*this, false);
+}
+
+void ViewSession::toggle_help() { frame_.help_shown = !frame_.help_shown; }
+
+void ViewSession::escape()
+{
+    if (frame_.help_shown)
+        frame_.help_shown = false;
+    else
+        ask_to_quit();
+}
+
+void ViewSession::toggle_pause()
+{
+    frame_.paused = !frame_.paused;
+    say(frame_.paused ? "paused: , and . step the crank one degree" : "running");
+}
+
+void ViewSession::ask_save()
+{
+    ask("Title of the changed design (RETURN saves, Escape cancels)", "", [this](const std::string& title) {
+        save_as(title);
+        return !frame_.message_is_error;
+    });
+}
+
+void ViewSession::ask_report()
+{
+    std::string offered = stored_title(frame_.design.record());
+    for (char& ch : offered)
+        if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_')) ch = '_';
+    ask("Report file, .pdf, .svg or .png (RETURN writes, Escape cancels)", offered + ".pdf",
+        [this](const std::string& path) {
+            write_report(path);
             return !frame_.message_is_error;
         });
-        break;
-    case 'r': {
-        std::string offered = stored_title(frame_.design.record());
-        for (char& ch : offered)
-            if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_')) ch = '_';
-        ask("Report file, .pdf, .svg or .png (RETURN writes, Escape cancels)", offered + ".pdf",
-            [this](const std::string& path) {
-                write_report(path);
-                return !frame_.message_is_error;
-            });
-        break;
-    }
-    case 'q': ask_to_quit(); break;
-    case '?': frame_.help_shown = !frame_.help_shown; break;
-    default: break;
-    }
 }
 
 void ViewSession::handle_prompt_key(WindowKey key)
@@ -317,6 +302,18 @@ void ViewSession::change_by_share(bool up, bool fine)
 
 bool ViewSession::try_design(const locodata& record, const std::string& what, bool push_undo)
 {
+    // The sign rule of each dimension the change moves (a drag of j behind the crosshead, a value
+    // computed below 0): refused, the dimension selected so that its line is marked beside the
+    // message, and the last good design kept.
+    for (const DimensionField& field : dimension_fields) {
+        const double value = record.*field.member;
+        if (value == frame_.design.record().*field.member || keeps_sign_rule(field, value)) continue;
+        if (field.member == &locodata::rs && record.slide != -1) continue;
+        for (std::size_t k = 0; k < frame_.dimensions.size(); ++k)
+            if (frame_.dimensions[k].name == field.name) frame_.selected = static_cast<int>(k);
+        say(sign_rule_refusal(field, value, formatted("%.6f", value)) + "; kept the last good design", true);
+        return false;
+    }
     const bool was_good = !fails(figures_);
     Design changed(record);
     ViewFigures figures = view_figures(changed, slide_hundredths_ / 100.0);
@@ -324,7 +321,12 @@ bool ViewSession::try_design(const locodata& record, const std::string& what, bo
         say("kept the last good design: " + failure_text(figures), true);
         return false;
     }
-    if (push_undo) undo_.push_back(frame_.design);
+    if (push_undo) {
+        undo_.push_back(frame_.design);
+        // A key held down for an hour makes hundreds of thousands of changes: only the last ones are
+        // kept for undo, so that the history's memory stays small.
+        if (undo_.size() > view_undo_depth) undo_.pop_front();
+    }
     frame_.design = changed;
     figures_ = std::move(figures);
     balance_.reset();

@@ -6,6 +6,7 @@
 // is not made: the last good design stays, and the message says why.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,14 @@
 // The moving picture turns the crank at this many frames a second; a frame shows the pose of the
 // whole degree the crank has reached.
 inline constexpr double view_frames_per_second = 60;
+// The slide angle moves by whole hundredths of a degree, so that 25 reached by notches is the same
+// number as 25 typed: notches of 0.5 degree, with Shift 0.05.
+inline constexpr int notch_hundredths = 50, fine_notch_hundredths = 5;
+
+// How many changes `u` can take back, the latest first.
+inline constexpr std::size_t view_undo_depth = 1000;
+
+struct ViewKeyRow;
 
 class ViewSession {
 public:
@@ -50,6 +59,9 @@ public:
     int slide_hundredths() const { return slide_hundredths_; }
 
 private:
+    // The table of keys calls the actions below.
+    friend const std::vector<ViewKeyRow>& view_key_rows();
+
     void handle_key(WindowKey key, bool shift);
     void handle_character(char c);
     void handle_prompt_key(WindowKey key);
@@ -66,6 +78,11 @@ private:
     void toggle_ghost();
     void undo();
     void ask_to_quit();
+    void toggle_help();
+    void escape();  // closes the key list, or asks to quit
+    void toggle_pause();
+    void ask_save();
+    void ask_report();
 
     // Makes `record` the design: false (nothing changed, the message says why) when its gear fails
     // where the current one works. `what` is the message of a change made; `push_undo` keeps the
@@ -94,7 +111,7 @@ private:
     ViewFigures figures_;
     std::optional<ViewFigures> ghost_figures_;
     std::optional<std::vector<std::string>> balance_;
-    std::vector<Design> undo_;
+    std::deque<Design> undo_;  // the last undo_depth designs, the oldest first
     int slide_hundredths_ = 0;
     double crank_position_ = 0;  // degrees turned from crank 0, fractions kept between frames
     int width_, height_;

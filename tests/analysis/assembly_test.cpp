@@ -70,7 +70,7 @@ TEST(Assembly, LinksThatCannotMeetFailWithTheirReason)
         {"anchor link far too long", changed(builtin, {{&locodata::fg, 60}}), 10,
          "link fg too long at crank 0 of the dead-centre pair"},
         {"anchor link too short, as before", changed(builtin, {{&locodata::fg, 20.4}}), 10,
-         "link  fg too short at crank 0 of the dead-centre pair"},
+         "link fg too short at crank 0 of the dead-centre pair"},
         {"link dg far too long", changed(builtin, {{&locodata::dg, 60}}), 10,
          "link dg too long at crank 0 of the dead-centre pair"},
         // A short lever whose circle lies within the slide's at full forward gear.

@@ -104,7 +104,7 @@ TEST(Comparison, TheSummarySaysWhatTheFiguresShow)
         {"an anchor link too short to close",
          default_design(),
          changed({{&locodata::fg, 18}}),
-         {"B cannot be swept at any slide angle: link  fg too short at crank 0 of the dead-centre pair;"}},
+         {"B cannot be swept at any slide angle: link fg too short at crank 0 of the dead-centre pair;"}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

@@ -186,7 +186,7 @@ TEST(Sensitivity, ADesignThatCannotCloseGivesFailsForEveryDimension)
     while (std::getline(lines, line)) {
         ++count;
         // Seven empty figures, then the note.
-        EXPECT_NE(line.find(",,,,,,,fails: link  fg too short at crank 0 of the dead-centre pair"), std::string::npos)
+        EXPECT_NE(line.find(",,,,,,,fails: link fg too short at crank 0 of the dead-centre pair"), std::string::npos)
             << line;
     }
     EXPECT_EQ(count, 13);

@@ -70,9 +70,10 @@ int expect_limits_hold(const nlohmann::json& answer)
             const double bound = v[reason.find("lower") != std::string::npos ? "low" : "high"].get<double>();
             EXPECT_NEAR(v["after"].get<double>(), bound, 1e-3 * std::fabs(bound)) << reason;
             ++constraints;
-        } else if (std::sscanf(reason.c_str(), "mid gear, held within 0.05 degrees: it moved %lf", &figure) == 1) {
-            EXPECT_NEAR(after["mid_gear"].get<double>() - answer["before"]["mid_gear"].get<double>(), figure, 5e-4)
-                << reason;
+        } else if (double held = 0; std::sscanf(reason.c_str(), "mid gear, held within 0.05 degrees of %lf: it is %lf",
+                                                &held, &figure) == 2) {
+            EXPECT_NEAR(held, answer["mid_gear_held"].get<double>(), 5e-4) << reason;
+            EXPECT_NEAR(after["mid_gear"].get<double>() - held, figure, 5e-4) << reason;
             ++constraints;
         } else if (reason.rfind("the lead tolerance (", 0) == 0) {
             EXPECT_NE(reason.find(" moved "), std::string::npos) << reason;

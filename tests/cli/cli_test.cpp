@@ -187,21 +187,51 @@ TEST(Events, ACurvedSlideGivesTheFiguresItAlwaysGave)
         {"fails_past_25_notching.csv", {"--file", designs, "--design", "FailsPast25", "--range", "-30:30:1"}},
         {"offset_near_straight.csv", {"--design", "default", "--set", "mn=0.75", "--set", "rs=2000"}},
     };
+    // The fixtures were made when the default angles ran from -25 to 25 by 5 and before the failures
+    // had their plain words and the rows beyond full gear their note: the rows of the angles both
+    // lists hold (all of them for a range) give those figures, with the failures as now worded.
+    const auto as_now = [](std::string text) {
+        for (const auto& [old_words, plain] : {std::pair{"set points too far apart in SEEKER",
+                                                         "lever gh cannot reach the slide arc"},
+                                               std::pair{"link  fg too short", "link fg too short"}})
+            for (std::size_t at; (at = text.find(old_words)) != std::string::npos;)
+                text.replace(at, std::string(old_words).size(), plain);
+        return text;
+    };
+    const auto without_full_gear_note = [](std::string note) {
+        for (const char* words : {"; beyond full gear", "beyond full gear"})
+            if (const std::size_t at = note.find(words); at != std::string::npos)
+                note.erase(at, std::string(words).size());
+        return note;
+    };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"events", "--format", "csv"};
         args.insert(args.end(), c.args.begin(), c.args.end());
+        const bool range = std::find(c.args.begin(), c.args.end(), "--range") != c.args.end();
         const auto now = csv_rows(zovkcal(args, "curved").out);
         const auto before = csv_rows(read_text_file(data + "/curved_events/" + c.file));
-        ASSERT_EQ(now.size(), before.size()) << c.file;
-        ASSERT_FALSE(before.empty()) << c.file;
-        for (std::size_t column = 0; column < before[0].size(); ++column) {
-            const auto found = std::find(now[0].begin(), now[0].end(), before[0][column]);
-            ASSERT_NE(found, now[0].end()) << c.file << ": no column " << before[0][column];
-            const auto at = static_cast<std::size_t>(found - now[0].begin());
-            for (std::size_t row = 1; row < before.size(); ++row)
-                EXPECT_EQ(now[row].at(at), before[row].at(column))
-                    << c.file << ", " << before[0][column] << " at slide angle " << before[row][0];
+        if (range) {
+            ASSERT_EQ(now.size(), before.size()) << c.file;
         }
+        ASSERT_FALSE(before.empty()) << c.file;
+        std::size_t matched = 0;
+        for (std::size_t row = 1; row < before.size(); ++row) {
+            const auto same = std::find_if(now.begin() + 1, now.end(),
+                                           [&](const std::vector<std::string>& r) { return r[0] == before[row][0]; });
+            if (same == now.end()) continue;
+            ++matched;
+            for (std::size_t column = 0; column < before[0].size(); ++column) {
+                const auto found = std::find(now[0].begin(), now[0].end(), before[0][column]);
+                ASSERT_NE(found, now[0].end()) << c.file << ": no column " << before[0][column];
+                const auto at = static_cast<std::size_t>(found - now[0].begin());
+                const std::string figure = before[0][column] == "note" ? without_full_gear_note(same->at(at))
+                                                                        : same->at(at);
+                EXPECT_EQ(figure, as_now(before[row].at(column)))
+                    << c.file << ", " << before[0][column] << " at slide angle " << before[row][0];
+            }
+        }
+        // All but the two full-gear angles of the default list are in the old one.
+        EXPECT_GE(matched + (range ? 0 : 2), now.size() - 1) << c.file;
     }
 }
 
@@ -218,7 +248,7 @@ TEST(Events, ANotchingTableGivesARowForEveryAngleAndFailsWhereTheGearDoes)
         EXPECT_EQ(rows[i]["slide_angle"].get<double>(), w);
         if (w <= -26) {
             ASSERT_FALSE(rows[i]["failure"].is_null()) << w;
-            EXPECT_EQ(rows[i]["failure"]["reason"], "set points too far apart in SEEKER") << w;
+            EXPECT_EQ(rows[i]["failure"]["reason"], "lever gh cannot reach the slide arc") << w;
             EXPECT_TRUE(rows[i]["front"]["cutoff"].is_null()) << w;
         } else {
             EXPECT_TRUE(rows[i]["failure"].is_null()) << w << " " << rows[i]["failure"];
@@ -231,20 +261,27 @@ TEST(Events, ANotchingTableGivesARowForEveryAngleAndFailsWhereTheGearDoes)
     const ProgramRun csv = zovkcal({"events", "--file", fixture, "--design", "3", "--angles", "-27", "--format", "csv"},
                                    "notching-csv");
     EXPECT_EQ(csv.status, 1);
-    EXPECT_NE(csv.out.find(",set points too far apart in SEEKER at crank -229,\n"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find(",lever gh cannot reach the slide arc at crank -229,beyond full gear\n"), std::string::npos)
+        << csv.out;
 }
 
 TEST(Events, ADesignThatCannotCloseAtDeadCentreFailsEveryRow)
 {
-    const ProgramRun run = zovkcal({"events", "--file", fixture, "--design", "Closes_not", "--format", "json"},
+    const ProgramRun run = zovkcal({"events", "--file", fixture, "--design", "Closes_not", "--range", "-25:25:5",
+                                    "--format", "json"},
                                    "dead-centre");
     EXPECT_EQ(run.status, 1);
     const nlohmann::json rows = json_of(run)["rows"];
-    ASSERT_EQ(rows.size(), 12u);
+    ASSERT_EQ(rows.size(), 11u);
     for (const nlohmann::json& row : rows) {
-        EXPECT_EQ(row["failure"]["reason"], "link  fg too short");
+        EXPECT_EQ(row["failure"]["reason"], "link fg too short");
         EXPECT_TRUE(row["failure"]["at_dead_centres"].get<bool>());
     }
+    // Its full gear is where it fails already, mid gear: the default list is that one row.
+    const ProgramRun defaults = zovkcal({"events", "--file", fixture, "--design", "Closes_not", "--format", "json"},
+                                        "dead-centre-default");
+    EXPECT_EQ(defaults.status, 1);
+    EXPECT_EQ(json_of(defaults)["rows"].size(), 1u);
 }
 
 // Runs cutoff, then events at every angle it found, and checks that each angle gives its target.
@@ -323,7 +360,7 @@ TEST(Cutoff, TargetsBeyondReachAndAGearThatFailsPartWaySaySo)
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[3]["gear"], "backward");
     EXPECT_TRUE(rows[3]["mean_angle"].is_null());
-    EXPECT_NE(rows[3]["note"].get<std::string>().find("before the gear fails at slide angle -25.897 (set points too far apart in SEEKER"), std::string::npos)
+    EXPECT_NE(rows[3]["note"].get<std::string>().find("before the gear fails at slide angle -25.897 (lever gh cannot reach the slide arc"), std::string::npos)
         << rows[3]["note"];
     EXPECT_FALSE(rows[2]["mean_angle"].is_null()) << "50 % backward comes before the failure";
 }
@@ -853,16 +890,16 @@ TEST(CommandLine, AnAnswerThatCannotBeWrittenEndsWithStatus4)
         std::string shown;
         for (const auto& a : args)
             shown += a + " ";
-        for (const auto output : {StandardOutput::full, StandardOutput::broken_pipe}) {
-            const bool full = output == StandardOutput::full;
+        for (const auto output : {StandardOutput::full, StandardOutput::broken_pipe, StandardOutput::closed}) {
+            const char* reason = output == StandardOutput::full          ? "No space left on device"
+                                 : output == StandardOutput::broken_pipe ? "Broken pipe"
+                                                                         : "Bad file descriptor";
             RunningProgram run(args, "", dir, dir + "/out", output);
             EXPECT_EQ(run.wait(120), 4) << shown << run.err();
-            EXPECT_EQ(run.err(), std::string("zovkcal: standard output: ") +
-                                     (full ? "No space left on device" : "Broken pipe") + "\n")
-                << shown;
+            EXPECT_EQ(run.err(), std::string("zovkcal: standard output: ") + reason + "\n") << shown;
         }
     }
-    // Both runs of tune --save saved their design, in front of the torn tail.
+    // The three runs of tune --save saved their design, in front of the torn tail.
     const std::string saved = read_text_file(file);
     const std::size_t first = saved.find("\nTuned\n");
     ASSERT_NE(first, std::string::npos) << saved;

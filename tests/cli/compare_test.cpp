@@ -224,9 +224,9 @@ TEST(Compare, ABThatCannotBePlacedAtDeadCentreIsSaidAndAIsStillShown)
     for (const nlohmann::json& row : answer["A"]["events"])
         EXPECT_TRUE(row["failure"].is_null());
     for (const nlohmann::json& row : answer["B"]["events"])
-        EXPECT_EQ(row["failure"]["reason"], "link  fg too short");
+        EXPECT_EQ(row["failure"]["reason"], "link fg too short");
     EXPECT_EQ(answer["summary"],
-              "B cannot be swept at any slide angle: link  fg too short at crank 0 of the "
+              "B cannot be swept at any slide angle: link fg too short at crank 0 of the "
               "dead-centre pair; B fails the 75% cut-off solved forward check; B fails the 75% cut-off "
               "solved backward check; B fails the assembles through a turn check.");
 }

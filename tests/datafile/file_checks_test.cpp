@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "locodata/filestore.h"
 #include "locodata/records.h"
 #include "record_text.h"
+#include "support/program.h"
 
 namespace {
 
@@ -307,6 +309,70 @@ TEST_F(DataFileChecks, NewFilesOfRewritesLeftByAKilledRunAreRemovedAtTheNextStar
     EXPECT_EQ(names, (std::vector<std::string>{"ZOVKDAT.tmp-Ab3dE9", "zovkdat", "zovkdat.backup", "zovkdat.tmp-Young1",
                                                "zovkdat.tmp-backup2", "zovkdat.tmp-dir123", "zovkdat.tmp-link12"}));
     EXPECT_STREQ(design().name, "One");
+}
+
+}  // namespace
+
+namespace {
+
+// The lock file is never made through a link of its name: a link that points out of the folder, or
+// nowhere, makes the save refuse in one line, and nothing is written where it points.
+TEST(DataFileLockLinks, ALinkOfTheLocksNameIsNotFollowed)
+{
+    const std::string dir = fresh_workdir("lock_links");
+    fs::create_directories(dir + "/work");
+    const std::string data = dir + "/work/zovkdat";
+    for (const std::string& pointed : {dir + "/outside.lock", std::string("/dev/null")}) {
+        std::ofstream(data, std::ios::binary | std::ios::trunc) << record("A");
+        fs::remove(data + ".lock");
+        fs::create_symlink(pointed, data + ".lock");
+        FileTrouble trouble;
+        EXPECT_EQ(save_record(data, record("B"), trouble), 0u) << pointed;
+        EXPECT_NE(trouble.reason().find("lock file"), std::string::npos) << trouble.reason();
+        EXPECT_EQ(read_text_file(data), record("A"));
+        EXPECT_TRUE(fs::is_symlink(data + ".lock"));
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/outside.lock")));
+}
+
+// The saves of the subcommands and the live view go only into a designs file: one that is empty or
+// missing, or holds a design that reads; notes or any other text are refused and left as they are.
+// The interactive dialogue's save keeps its rule, in front of whatever it cannot read.
+TEST(SaveIntoDesigns, AFileWithTextAndNoReadableDesignIsRefusedAndLeftAsItIs)
+{
+    const std::string dir = fresh_workdir("save_into_designs");
+    const std::string path = dir + "/file";
+    const std::string notes = "# notes\nsome text, not a design\n";
+    const struct {
+        std::string content;
+        bool taken;
+    } cases[] = {
+        {notes, false},
+        {"1 2 3\n", false},
+        {"", true},
+        {"\n  \n", true},
+        {record("A"), true},
+        {record("A") + "torn tail 1 2", true},   // saved in front of the tail
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+        FileTrouble trouble;
+        const std::size_t number = save_record_into_designs(path, record("B"), trouble);
+        EXPECT_EQ(number != 0, c.taken) << trouble.reason();
+        if (!c.taken) {
+            EXPECT_EQ(read_text_file(path), c.content);
+            EXPECT_EQ(trouble.reason(), "not a designs file: it holds no design that can be read");
+        } else {
+            EXPECT_NE(read_text_file(path).find(record("B")), std::string::npos);
+        }
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << notes;
+    FileTrouble trouble;
+    EXPECT_EQ(save_record(path, record("B"), trouble), 1u);
+    EXPECT_EQ(read_text_file(path), record("B") + notes);
+    EXPECT_FALSE(fs::exists(dir + "/missing"));
+    EXPECT_EQ(save_record_into_designs(dir + "/missing", record("B"), trouble), 1u);
 }
 
 }  // namespace

@@ -238,3 +238,30 @@ TEST(Records, TheDataFileFormatIsSeventeenLinesInThisOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// A title longer than the 19 bytes a record keeps is cut there, never inside a UTF-8 character: the
+// cut goes back to the character's first byte. Bytes that are not UTF-8 are cut where they stand.
+TEST(Records, ATitleCutAt19BytesKeepsWholeUtf8Characters)
+{
+    const std::string fields = " -1 8 43 21.9375 5.5 0.5 0.875 12 40 12.6875 3.75 16.4375 1.8125 0 40 21.25\n";
+    const struct {
+        std::string title, kept;
+    } cases[] = {
+        {"\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84",
+         "\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84"},      // 2 bytes each
+        {"abcdefghijklmnopqr\xe2\x82\xac", "abcdefghijklmnopqr"},                           // a 3-byte euro sign
+        {"abcdefghijklmnop\xe2\x82\xac", "abcdefghijklmnop\xe2\x82\xac"},                   // ends at byte 19
+        {"abcdefghijklmnopq\xf0\x9f\x9a\x82x", "abcdefghijklmnopq"},                        // a 4-byte locomotive
+        {"abcdefghijklmnopqr\xe9\xe9", "abcdefghijklmnopqr\xe9"},                           // Latin-1, not UTF-8
+        {"abcdefghijklmnopqrstu", "abcdefghijklmnopqrs"},
+    };
+    for (const auto& c : cases) {
+        const RecordScan scan = scan_records(c.title + fields, 10);
+        ASSERT_EQ(scan.records.size(), 1u) << c.title;
+        EXPECT_EQ(stored_title(scan.records[0]), c.kept) << c.title;
+    }
+}
+
+}  // namespace

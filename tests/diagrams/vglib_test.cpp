@@ -135,22 +135,35 @@ TEST(Plot, JoinsTheTruncatedPointsOfAll361EntriesInBlue)
 
 // A valve travel of 3 against lap and port width of 1.375 leaves the grid: only the screen edge
 // stops the curve, below the grid it runs down over the table heading.
-TEST(Plot, TravelBeyondThePortsRunsOutsideTheGridToTheScreenEdge)
+// A valve travelling beyond the ports leaves the grid, up to the screen's top edge, but stops 4
+// rows short of the event table's heading at y = 300 (the screen once drew over the heading and
+// the rows).
+TEST(Plot, TravelBeyondThePortsIsClippedAboveTheTableHeading)
 {
     Headless screen;
     setbkcolor(LIGHTGRAY);
     cleardevice();
     const OvalTables t(8, 3.0, 0);
     plot(t.pistrav.data(), t.valtrav.data(), 8, 0.5, 0.875);
-    // Crank 270, the lowest point: column 319, row trunc(479 x (0.3 + 0.2 x 3 / 1.375)) = 352.
-    EXPECT_EQ(screen.pixel(319, 352), BLUE);
-    // Crank 90 maps to row -65: the curve leaves the screen through its top row.
-    for (int row : {300, 0}) {
+    // Crank 270, the lowest point, would be column 319, row trunc(479 x (0.3 + 0.2 x 3 / 1.375)) = 352.
+    EXPECT_NE(screen.pixel(319, 352), BLUE);
+    const auto blue_in_row = [&](int row) {
         int blue = 0;
         for (int x = 0; x < 640; ++x)
             blue += screen.pixel(x, row) == BLUE;
-        EXPECT_GT(blue, 0) << "row " << row;
-    }
+        return blue;
+    };
+    // Crank 90 maps to row -65: the curve leaves the screen through its top row.
+    EXPECT_GT(blue_in_row(0), 0);
+    EXPECT_GT(blue_in_row(295), 0);
+    for (int row = 296; row < 480; ++row)
+        EXPECT_EQ(blue_in_row(row), 0) << "row " << row;
+    // The full-screen viewport is back for the event row that follows.
+    outtextxy(50, 335, "x");
+    int text = 0;
+    for (int row = 335; row < 343; ++row)
+        text += blue_in_row(row);
+    EXPECT_GT(text, 0);
 }
 
 TEST(Summary, WritesTheEventRowAfterFiveBlanksOnTheRowOfItsRun)

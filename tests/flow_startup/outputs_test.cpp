@@ -49,22 +49,23 @@ void expect_whole_png(const std::string& path)
 }
 
 // With standard output into a pipe whose reader has gone, every console write fails; the run goes
-// on as if there were no console, and the deletion and the screenshot are done.
-TEST(StandardStreams, AConsoleWhoseReaderHasGoneIsLikeNoConsole)
+// on as if there were no console, and the deletion and the screenshot are done. What the console
+// lost makes it a failed run, status 4, with the reason.
+TEST(StandardStreams, AConsoleWhoseReaderHasGoneIsLikeNoConsoleAndEndsWithStatus4)
 {
     const std::string dir = fresh_workdir("broken-pipe");
     fs::create_directory(dir + "/data");
     std::ofstream(dir + "/data/zovkdat", std::ios::binary) << three_designs();
     RunningProgram run({"--headless", "--screenshot", "shot.png"}, delete_second_then_load, dir + "/data", dir,
                        StandardOutput::broken_pipe);
-    EXPECT_EQ(run.wait(60), 3) << run.err();
-    EXPECT_EQ(run.err(), "input ended while waiting for a key\n");
+    EXPECT_EQ(run.wait(60), 4) << run.err();
+    EXPECT_EQ(run.err(), "input ended while waiting for a key\nzovkcal: standard output: Broken pipe\n");
     EXPECT_EQ(read_text_file(dir + "/data/zovkdat"), after_the_deletion());
     expect_whole_png(dir + "/data/shot.png");
 }
 
 // With standard output closed, the first file the program opens would take descriptor 1 and the
-// console's words would land in it.
+// console's words would land in it. The words are lost: status 4, with the reason.
 TEST(StandardStreams, AClosedStandardOutputTakesNoFileOfTheProgram)
 {
     const std::string dir = fresh_workdir("closed-stdout");
@@ -72,7 +73,8 @@ TEST(StandardStreams, AClosedStandardOutputTakesNoFileOfTheProgram)
     std::ofstream(dir + "/data/zovkdat", std::ios::binary) << three_designs();
     RunningProgram run({"--headless", "--transcript", "transcript.txt", "--screenshot", "shot.png"},
                        delete_second_then_load, dir + "/data", dir, StandardOutput::closed);
-    EXPECT_EQ(run.wait(60), 3) << run.err();
+    EXPECT_EQ(run.wait(60), 4) << run.err();
+    EXPECT_EQ(run.err(), "input ended while waiting for a key\nzovkcal: standard output: Bad file descriptor\n");
     EXPECT_EQ(read_text_file(dir + "/data/zovkdat"), after_the_deletion());
     const std::string transcript = read_text_file(dir + "/data/transcript.txt");
     EXPECT_TRUE(is_transcript(transcript)) << transcript;

@@ -165,8 +165,8 @@ TEST(CommandLine, HelpAndVersion)
 }
 
 // The slide-angle field throws away keys typed before it is ready. Under the usual hold a script's
-// keys are not seen as typed ahead, so 25 and 99 are entered and the run ends; with no hold the
-// field throws them all away and the script runs dry at the field.
+// keys are not seen as typed ahead, so 25 and 99 are entered and the run ends; no hold would let
+// the field throw them all away, so a hold of 0 is refused in one line before the run.
 TEST(CommandLine, KeyHoldDecidesWhetherAFieldSeesTheScriptAsTypedAhead)
 {
     const struct {
@@ -176,7 +176,7 @@ TEST(CommandLine, KeyHoldDecidesWhetherAFieldSeesTheScriptAsTypedAhead)
     } cases[] = {
         {{}, 0, true},
         {{"--key-hold", "1000"}, 0, true},
-        {{"--key-hold", "0"}, 3, false},
+        {{"--key-hold", "0"}, 2, false},
     };
     for (const auto& c : cases) {
         const std::string shown = c.args.empty() ? "the usual hold" : c.args[1];
@@ -185,6 +185,15 @@ TEST(CommandLine, KeyHoldDecidesWhetherAFieldSeesTheScriptAsTypedAhead)
         const bool entered = std::find(run.transcript.begin(), run.transcript.end(), "50 335 1 25") != run.transcript.end();
         EXPECT_EQ(entered, c.angle_entered) << shown;
     }
+    const ProgramRun zero = run_command({"--headless", "--key-hold", "0"}, "q", fresh_workdir("key-hold-0"));
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_EQ(zero.out, "");
+    EXPECT_EQ(zero.err.rfind("zovkcal: --key-hold must be at least 1 millisecond: with 0 every key counts as typed "
+                             "ahead and the first field throws the rest of the keys away; usage: ",
+                             0),
+              0u)
+        << zero.err;
+    EXPECT_EQ(std::count(zero.err.begin(), zero.err.end(), '\n'), 1);
 }
 
 // Files named on the command line that cannot be written are reported before the run starts.

@@ -50,6 +50,7 @@ expected="./usr/bin/zovkcal
 ./usr/share/doc/zovkcal/README.md
 ./usr/share/doc/zovkcal/changelog.gz
 ./usr/share/doc/zovkcal/copyright
+./usr/share/doc/zovkcal/examples/lynton.engine
 ./usr/share/doc/zovkcal/examples/zovkdat
 ./usr/share/icons/hicolor/scalable/apps/zovkcal.svg
 ./usr/share/man/man1/zovkcal.1.gz"

@@ -97,13 +97,17 @@ TEST_F(MainLoop, LinkageThatCannotCloseAtDeadCentreEndsBeforeTheModeQuestion)
         ::testing::ExitedWithCode(1), "^0 0 1 link  fg too short, any key to proceed\n$");
 }
 
-TEST_F(MainLoop, ReturnAloneTakesZeroFirstAndThenRepeatsThePreviousAngle)
+// RETURN alone adds no row, first or later: the field is asked again on the same row, so every
+// row has an angle of its own (the screen once took 0 first and repeated the angle above after).
+TEST_F(MainLoop, ReturnAloneAddsNoRow)
 {
     Headless screen("O\r12\r\r99\rq");
     const std::vector<std::string> lines = run(screen);
-    EXPECT_EQ(at(lines, 50, 335), std::vector<std::string>{"1 " + event_row(0)});
-    EXPECT_EQ(at(lines, 50, 350).back(), "1 " + event_row(12));
-    EXPECT_EQ(at(lines, 50, 365), std::vector<std::string>{"1 " + event_row(12)});
+    // The echo grows a character at a time: "1", "12", then the row.
+    EXPECT_EQ(at(lines, 50, 335), (std::vector<std::string>{"1 1", "1 12", "1 " + event_row(12)}));
+    // The 99 typed on the second row, erased as the loop ends; no third row.
+    EXPECT_EQ(at(lines, 50, 350), (std::vector<std::string>{"1 9", "1 99", "7 99"}));
+    EXPECT_TRUE(at(lines, 50, 365).empty());
 }
 
 TEST_F(MainLoop, SlideAngleEqualToMidGearRunsForwards)

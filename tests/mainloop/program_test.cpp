@@ -66,6 +66,35 @@ TEST(WholeProgram, ScreenOfTheTypicalComparisonIsTheGolden)
     EXPECT_TRUE(matches_golden(*shown, "oval_default_25_0_-10", workdir));
 }
 
+// The two small faults of the classic screen, as a new user met them: an empty RETURN at the slide
+// angle adds no row that repeats the one above, and ovals travelling beyond the diagram stop short
+// of the table's heading. Each screen is a golden, looked at.
+TEST(WholeProgram, AnEmptyReturnAndOvalsBeyondTheDiagramLeaveTheTableClean)
+{
+    const struct {
+        const char* golden;
+        std::string keys;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"oval_empty_return", "  NO15\r\r99\r ", {}},
+        {"oval_example3_30_-30", " 3\rLNO30\r-30\r99\r ", {"--file", ZOVK_EXAMPLE_DESIGNS}},
+    };
+    for (const auto& c : cases) {
+        const std::string workdir = fresh_workdir(c.golden);
+        const ProgramRun run = run_program(c.keys, workdir, c.args);
+        ASSERT_TRUE(reached_graphics(run)) << c.golden << ": " << run.err;
+        EXPECT_EQ(run.status, 0) << c.golden << ": " << run.err;
+        auto shown = std::make_unique<Framebuffer>();
+        std::string error;
+        ASSERT_TRUE(read_png(run.screenshot.c_str(), *shown, error)) << error;
+        EXPECT_TRUE(matches_golden(*shown, c.golden, workdir)) << c.golden;
+        // Nothing but the heading's own text below the diagram's band, from row 296 to the heading.
+        for (int y = 296; y < 300; ++y)
+            for (int x = 0; x < 640; ++x)
+                EXPECT_EQ(shown->at(x, y), 7) << c.golden << " at " << x << ", " << y;
+    }
+}
+
 // With a crank of 2 the front valve stays 0.137 short of opening at slide angle 10: its cut-off
 // column shows the mark for an event not found instead of a figure extrapolated through the peak
 // (-343.3 %); the other columns are the figures of the event search.

@@ -1,10 +1,15 @@
 // A drawing made through the operations, written as a PNG and read back: every pixel survives the
 // file, and the pixels stand where the operations must put them.
+#include "platform/framebuffer.h"
 #include "platform/graphics.h"
+#include "platform/harness.h"
 #include "support/headless.h"
 #include "support/program.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -119,3 +124,31 @@ TEST(Png, ReadingRefusesOtherFiles)
     EXPECT_FALSE(write_png(frame, (dir + "/no/such/dir.png").c_str(), error));
     EXPECT_NE(error.find("no/such/dir.png"), std::string::npos) << error;
 }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// F12's names are claimed by making the file: a name any entry holds is passed over, and a link of
+// that name, which points out of the working directory or nowhere, has nothing written through it.
+TEST(Png, NumberedScreenshotsNeverFollowALinkOfTheirName)
+{
+    const std::string dir = fresh_workdir("numbered_links");
+    fs::create_directories(dir + "/work");
+    fs::create_symlink(dir + "/outside.png", dir + "/work/zovkshot-001.png");   // points nowhere
+    fs::create_symlink("/dev/null", dir + "/work/zovkshot-002.png");
+    const auto previous = fs::current_path();
+    fs::current_path(dir + "/work");
+    const std::string first = save_numbered_screenshot();
+    const std::string second = save_numbered_screenshot();
+    fs::current_path(previous);
+    EXPECT_EQ(first, "zovkshot-003.png");
+    EXPECT_EQ(second, "zovkshot-004.png");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/outside.png")));
+    EXPECT_TRUE(fs::is_symlink(dir + "/work/zovkshot-001.png"));
+    Framebuffer read{};
+    std::string error;
+    EXPECT_TRUE(read_png((dir + "/work/zovkshot-003.png").c_str(), read, error)) << error;
+}
+
+}  // namespace

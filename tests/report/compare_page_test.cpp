@@ -78,7 +78,7 @@ TEST(ComparePage, BothDesignsCurvesAreDrawnASolidAndBDashed)
         EXPECT_EQ(strokes.at(colour).dashed, count.dashed);
     }
     for (const char* text :
-         {"A solid", "B dashed", "What B changes", "B, slide angle -28.000: set points too far apart",
+         {"A solid", "B dashed", "What B changes", "B, slide angle -28.000: lever gh cannot reach the slide arc",
           "A at dead centre, to scale", "B at dead centre, the same scale"})
         EXPECT_NE(svg.find(text), std::string::npos) << text;
 

@@ -196,7 +196,7 @@ TEST(ReportGolden, DefaultDesignPage)
     const Image drawn = read_image(work + "/report.png");
     const Image golden = read_image(golden_path);
     ASSERT_EQ(drawn.width, 1754);   // A4 landscape at 150 dpi
-    ASSERT_EQ(drawn.height, 2480);   // two pages one below the other: 2 x 595.28 points at 150 dpi
+    ASSERT_EQ(drawn.height, 1240);   // one page: 595.28 points at 150 dpi, the full-gear defaults fit on it
     ASSERT_EQ(golden.width, drawn.width) << "golden " << golden_path << " missing or of another size";
     ASSERT_EQ(golden.height, drawn.height);
     std::size_t differing = 0;
@@ -365,8 +365,9 @@ TEST(ReportTarget, AReportOverItsDesignsFileOrAPngTooTallIsRefused)
         {{"report", "--file", "designs.pdf", "-o", "designs.pdf"},
          "zovkcal: -o designs.pdf is the designs file designs.pdf; name another file\n"},
         {{"report", "-o", "tall.png", "--png-dpi", "600", "--angles", many_angles},
-         "zovkcal: the PNG of 23 pages at 600 dpi would be 114095 pixels high, more than the 32767 cairo draws: "
-         "lower --png-dpi to 172 or less\n"},
+         // (the rows beyond full gear, 14.545 to 25 degrees, warn of nothing, so the words take a page less)
+         "zovkcal: the PNG of 22 pages at 600 dpi would be 109135 pixels high, more than the 32767 cairo draws: "
+         "lower --png-dpi to 180 or less\n"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = zovkcal(c.args, work);

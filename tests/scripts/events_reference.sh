@@ -4,7 +4,9 @@
 # row for row, holds the same text, except the differences those changes make, each listed with
 # its reason: an end whose port never opens (its port figure at most 0) has no cut-off, release or
 # compression and says so in the note; a negative zero reads as zero; a slide angle that printed
-# like another one has the decimals that tell it apart; the default list holds 0 only once; a
+# like another one has the decimals that tell it apart; the default list holds 0 only once; the
+# default list runs from full backward to full forward gear, with both full-gear angles, in place
+# of -25 to 25; the failures are in plain words; a row beyond full gear says so in its note; a
 # gear that cannot be assembled (two links whose circles lie one inside the other, or a joint that
 # changes its assembly from one crank degree to the next) fails with that reason, at the first
 # crank angle it meets, and has no figures; an event that comes only past a dead centre (the port
@@ -35,7 +37,19 @@ python3 - "$reference" "$work" <<'PY'
 import csv, re, sys
 
 reference, work = sys.argv[1], sys.argv[2]
-cases = [line.split()[0] for line in open(f"{reference}/cases") if line.strip() and not line.startswith("#")]
+lines = [line.split() for line in open(f"{reference}/cases") if line.strip() and not line.startswith("#")]
+cases = [words[0] for words in lines]
+default_angles = {words[0] for words in lines if "--range" not in words and "--angles" not in words}
+plain_words = {"set points too far apart in SEEKER": "lever gh cannot reach the slide arc",
+               "link  fg too short": "link fg too short"}
+
+def in_plain_words(text):
+    for old, plain in plain_words.items():
+        text = text.replace(old, plain)
+    return text
+
+def without_full_gear_note(note):
+    return note.replace("; beyond full gear", "").replace("beyond full gear", "")
 negative_zero = re.compile(r"^-0\.0+$")
 cannot_assemble = re.compile(r"^(link fg too long|link dg too long|lever gh cannot reach the slide arc"
                              r"|the gear changes its assembly) at crank ")
@@ -61,6 +75,9 @@ for case in cases:
                       and abs(float(new["slide_angle"]) - float(old["slide_angle"])) <= 5e-7]
         exact = [j for j in candidates if new_rows[j]["slide_angle"] == old["slide_angle"]]
         if not (exact or candidates):
+            if case in default_angles:
+                listed.append(f"{case}: slide angle {old['slide_angle']}: row left out (not in the full-gear defaults)")
+                continue
             duplicate = any(o == old for o in old_rows[:k])
             (listed if duplicate else unexplained).append(
                 f"{case}: slide angle {old['slide_angle']}: row left out" + (" (0 given twice)" if duplicate else ""))
@@ -87,6 +104,10 @@ for case in cases:
             # (Its failure may come at an earlier crank angle than another one of the same row.)
             if failed and (column == "failure" or (after == "" and column != "note")):
                 listed.append(where + " (cannot be assembled)")
+            elif column == "failure" and after == in_plain_words(before):
+                listed.append(where + " (the failure in plain words)")
+            elif column == "note" and without_full_gear_note(after) == before:
+                listed.append(where + " (beyond full gear)")
             elif negative_zero.match(before) and after == before[1:]:
                 listed.append(where + " (negative zero)")
             elif column == "slide_angle" and negative_zero.match(before):
@@ -95,14 +116,16 @@ for case in cases:
                 listed.append(where + f" ({end} port never opens)")
             elif said and after == "":
                 listed.append(where + f" ({end} {said[0]})")
-            elif column == "note" and after.startswith(before) and all(
+            elif column == "note" and without_full_gear_note(after).startswith(before) and all(
                     any(f"{e} {w}" == part for e in ends for w in past.values())
-                    for part in after[len(before):].split("; ") if part):
+                    for part in without_full_gear_note(after)[len(before):].split("; ") if part):
                 listed.append(where + " (says which event comes past a dead centre)")
             else:
                 unexplained.append(where)
     for j, new in enumerate(new_rows):
-        if j not in taken:
+        if j not in taken and case in default_angles:
+            listed.append(f"{case}: slide angle {new['slide_angle']}: a full-gear angle of the defaults")
+        elif j not in taken:
             unexplained.append(f"{case}: slide angle {new['slide_angle']}: a row the reference does not have")
 
 for line in listed:

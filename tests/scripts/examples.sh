@@ -35,7 +35,7 @@ while [ "$n" -le "$count" ]; do
 
     "$zovkcal" events --file "$examples/zovkdat" --design "$n" --range -30:30:1 --format csv >"$work/events$n.csv" ||
         fail "design $n: the gear does not close at every slide angle from -30 to 30: $(grep -v ',$' "$work/events$n.csv" | tail -n +2 | head -n 3)"
-    rows=$(tail -n +2 "$work/events$n.csv" | grep -c ',$')
+    rows=$(tail -n +2 "$work/events$n.csv" | grep -cE ',(beyond full gear)?$')
     [ "$rows" -eq 61 ] || fail "design $n: $rows of the 61 slide angles from -30 to 30 close"
     n=$((n + 1))
 done

@@ -38,8 +38,8 @@ pdftotext -layout failing.pdf failing.txt
 # The opt-in pages, and the indicator's own drawings.
 steam="--bore 11.5 --pressure 174.7 --back-pressure 17.7 --wheel 33.5"
 "$zovkcal" report -o pages.pdf --indicator $steam --setting --cutoffs 25,75
-"$zovkcal" indicator $steam --cutoffs 25,75 >indicator.txt
-"$zovkcal" indicator $steam --cutoffs 25,50,75 --gears forward -o drawn.pdf >drawn.txt
+"$zovkcal" indicator $steam --cutoffs 25,75 | tail -n +2 >indicator.txt   # the table without its line of units
+"$zovkcal" indicator $steam --cutoffs 25,50,75 --gears forward -o drawn.pdf | tail -n +2 >drawn.txt
 "$zovkcal" setting >setting.txt
 pdftotext -layout pages.pdf pages.txt
 pdftotext -layout drawn.pdf drawn-pdf.txt
@@ -61,6 +61,7 @@ while [ "$n" -le "$count" ]; do
     pdftotext -layout "example$n.pdf" "example$n.txt"
     "$zovkcal" events --file "$examples" --design "$n" --format json >"example$n-events.json" || [ $? -eq 1 ]
     "$zovkcal" cutoff --file "$examples" --design "$n" >"example$n-cutoff.txt" || [ $? -eq 1 ]
+    "$zovkcal" cutoff 75 --file "$examples" --design "$n" --format json >"example$n-cutoff75.json"
     n=$((n + 1))
 done
 
@@ -71,6 +72,7 @@ mid=$(python3 -c 'import json; print(repr(json.load(open("design.json"))["w_mid"
 EXAMPLES=$count python3 - <<'PY'
 import os
 import json
+import re
 import xml.etree.ElementTree as ET
 
 def pdf_lines(path):
@@ -124,17 +126,18 @@ def expect_events(lines, events_path, where):
         travel += [number(row["die_up"] + row["die_down"], 3), number(row["travel"], 3)]
         travel += [number(row[end + "_overtravel"], 3) for end in ("front", "back") if row[end + "_overtravel"] is not None]
         assert holds(lines, travel), f"{where}: no line holds {travel}"
-        # Over-travel and an unbalanced die block are said in words too.
+        # Over-travel and an unbalanced die block are said in words too, where the reverser reaches.
         said = [" ".join(line) for line in lines if "over-travels" in line]
         angle = "at slide angle %.3f:" % row["slide_angle"]
-        over = [end for end in ("front", "back") if row[end + "_overtravel"] is not None]
+        reached = "beyond full gear" not in row["note"]
+        over = [end for end in ("front", "back") if row[end + "_overtravel"] is not None and reached]
         matching = [line for line in said if angle in line]
         assert len(matching) == (1 if over else 0), (where, row["slide_angle"], matching)
         for end in over:
             assert "%s port by %.3f (opened %.3f)" % (end, row[end + "_overtravel"], row[end]["port"]) in matching[0], matching
         total = row["die_up"] - row["die_down"]
         rides = [" ".join(line) for line in lines if "rides" in line and angle in " ".join(line)]
-        assert len(rides) == (1 if abs(row["die_up"] + row["die_down"]) > 0.1 * total else 0), (where, rides)
+        assert len(rides) == (1 if reached and abs(row["die_up"] + row["die_down"]) > 0.1 * total else 0), (where, rides)
 
 design = json.load(open("design.json"))
 cutoff = json.load(open("cutoff.json"))
@@ -183,8 +186,10 @@ angle_texts = [line.split()[0] for line in open("events.txt", encoding="utf-8").
 event_rows = []
 for text, row in zip(angle_texts, events["rows"]):
     mid = row["note"].startswith("mid gear")
-    event_rows.append((row["front"]["cutoff"], row["back"]["cutoff"], row["front"]["lead"], row["back"]["lead"],
-                       "mid gear" if mid else short(text), "" if mid else " degrees", not mid))
+    # A row beyond full gear is left out of the warnings.
+    figures = ((None,) * 4 if "beyond full gear" in row["note"] else
+               (row["front"]["cutoff"], row["back"]["cutoff"], row["front"]["lead"], row["back"]["lead"]))
+    event_rows.append(figures + ("mid gear" if mid else short(text), "" if mid else " degrees", not mid))
 cutoff_rows = [(r["front_cutoff"], r["back_cutoff"], r["front_lead"], r["back_lead"], "%g" % r["target"],
                 " % " + r["gear"], True) for r in cutoff["rows"]]
 expected = sentences(event_rows) + sentences(cutoff_rows)
@@ -209,24 +214,38 @@ for where, lines in (("pdf", pdf_lines("default.txt")), ("svg", svg_lines("defau
         # pdftotext may set the drawings' texts on the same line, to the left.
         assert any(line[-len(sentence.split()):] == sentence.split() for line in said), (where, sentence, said)
 
-# The gear is drawn at the first slide angle after mid gear, and says so; the legend names mid gear.
+# The gear is drawn in full forward gear, the 75 % mean cut-off angle, and says so; the legend names
+# mid gear.
+full_forward = "%.3f" % [r for r in cutoff["rows"] if r["target"] == 75 and r["gear"] == "forward"][0]["mean_angle"]
 for where, lines in (("pdf", pdf_lines("default.txt")), ("svg", svg_lines("default.svg"))):
-    assert holds(lines, "crank 0, slide angle -25.000 (backward), the first after mid gear".split()), where
+    assert holds(lines, f"crank 0, slide angle {full_forward} (forward), full forward gear".split()), where
 legend = svg_lines("default.svg")
 assert holds(legend, ["mid", "gear", "(3.103\u00b0)"]) and not holds(legend, ["3.103\u00b0", "forward"]), legend
 lines = svg_lines("mid.svg")
-assert holds(lines, "crank 0, slide angle 25.000 (forward), full forward gear".split()), lines
+assert holds(lines, f"crank 0, slide angle {full_forward} (forward), full forward gear".split()), lines
 assert holds(lines, ["mid", "gear", "(3.103\u00b0)"])
 
 for n in range(1, int(os.environ["EXAMPLES"]) + 1):
     lines = pdf_lines(f"example{n}.txt")
     expect_events(lines, f"example{n}-events.json", f"example {n}")
     expect_table(lines, f"example{n}-cutoff.txt", f"example {n}")
+    # The default rows run from full backward to full forward gear and none lies beyond it; the gear
+    # is drawn in full forward gear, and no warning names an angle beyond it.
+    full = {r["gear"]: r["mean_angle"] for r in json.load(open(f"example{n}-cutoff75.json"))["rows"]}
+    rows = json.load(open(f"example{n}-events.json"))["rows"]
+    angles = [r["slide_angle"] for r in rows]
+    assert min(angles) == full["backward"] and max(angles) == full["forward"], (n, angles, full)
+    assert all("beyond full gear" not in r["note"] for r in rows), n
+    assert holds(lines, f"crank 0, slide angle {full['forward']:.3f} (forward), full forward gear".split()), n
+    for line in lines:
+        text = " ".join(line)
+        for found in re.findall(r"at slide angle (-?[0-9.]+)", text):
+            assert full["backward"] - 5e-4 <= float(found) <= full["forward"] + 5e-4, (n, text)
 
 # A slide angle whose sweep fails: out of the diagrams, listed with its reason, its row in the table.
 lines = pdf_lines("failing.txt")
 assert holds(lines, "Left out of the diagrams, the gear failing:".split())
-assert holds(lines, "slide angle -28.000: set points too far apart in SEEKER at crank -224".split())
+assert holds(lines, "slide angle -28.000: lever gh cannot reach the slide arc at crank -224".split())
 expect_events(lines, "failing-events.json", "failing pdf")
 legend = svg_lines("failing.svg")
 assert holds(legend, ["10.000\u00b0", "forward"]) and holds(legend, ["-10.000\u00b0", "backward"])

@@ -9,13 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -260,6 +264,145 @@ TEST(Signals, CtrlCOrSIGTERMDuringAReportLeavesNoNewFileAndTheReportWholeOrAbsen
     });
     EXPECT_EQ(failed, 0) << "of " << runs << " runs";
     std::cout << runs << " runs: the report written whole before the signal in " << whole << "\n";
+}
+
+// The view's screenshots go through a new file and a rename: whenever the signal comes, the old
+// picture is there whole, or the new one, and no new file is left beside it.
+TEST(Signals, CtrlCOrSIGTERMDuringTheViewsScreenshotsLeavesTheOldPictureOrTheNewOneWhole)
+{
+    const int runs = runs_asked("ZOVK_SIGNAL_RUNS", 200);
+    const unsigned seed = seed_of_this_run();
+    const std::string base = fresh_workdir("view_screenshots");
+    std::string script;
+    for (int k = 0; k < 20; ++k)
+        script += "screenshot s.png\nkey Right\n";
+    const std::vector<std::string> args{"view", "--design", "default", "--size", "800x600", "--headless",
+                                        "--screenshot", "s.png"};
+    const std::vector<std::string> old_args{"view", "--design", "default", "--size", "640x480", "--headless",
+                                            "--screenshot", "s.png"};
+    ASSERT_EQ(RunningProgram(old_args, "", base + "/old/out", base + "/old").wait(60), 0);
+    const std::string old_bytes = read_text_file(base + "/old/out/s.png");
+    // The last picture, and the first (the script's first screenshot): what a whole new file holds.
+    std::vector<std::string> new_pictures;
+    for (const std::string& lines : {script, std::string("screenshot s.png\n")}) {
+        const std::string dir = base + "/new-" + std::to_string(new_pictures.size());
+        ASSERT_EQ(RunningProgram(args, lines, dir + "/out", dir).wait(60), 0);
+        new_pictures.push_back(read_text_file(dir + "/out/s.png"));
+    }
+    const auto began = Clock::now();
+    ASSERT_EQ(RunningProgram(args, script, base + "/timing/out", base + "/timing").wait(60), 0);
+    const double run_seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    ASSERT_FALSE(old_bytes.empty());
+    std::atomic<int> old_left{0}, failed{0};
+    in_parallel(runs, [&](int i) {
+        std::mt19937 random(seed + static_cast<unsigned>(i));
+        const int signal_number = i % 2 == 0 ? SIGINT : SIGTERM;
+        const std::string dir = base + "/run-" + std::to_string(i);
+        SCOPED_TRACE("run " + std::to_string(i) + (signal_number == SIGINT ? ", SIGINT" : ", SIGTERM"));
+        fs::create_directories(dir + "/out");
+        std::ofstream(dir + "/out/s.png", std::ios::binary) << old_bytes;
+        RunningProgram program(args, script, dir + "/out", dir);
+        std::this_thread::sleep_for(moment_in(run_seconds, random));
+        program.signal(signal_number);
+        EXPECT_NE(program.wait(60), -1);
+        EXPECT_EQ(entries_of(dir + "/out"), std::vector<std::string>{"s.png"});
+        const std::string left = read_text_file(dir + "/out/s.png");
+        // Any of the script's pictures is a whole new one; every one of them is a PNG that ends in
+        // its IEND chunk, as the two known ones are.
+        const bool whole_new = left.size() > 12 && left.rfind("\x89PNG", 0) == 0 &&
+                               left.compare(left.size() - 8, 4, "IEND") == 0;
+        EXPECT_TRUE(left == old_bytes || left == new_pictures[0] || left == new_pictures[1] || whole_new)
+            << left.size() << " bytes";
+        if (left == old_bytes)
+            ++old_left;
+        if (::testing::Test::HasFailure())
+            ++failed;
+        else
+            fs::remove_all(dir);
+    });
+    EXPECT_EQ(failed, 0) << "of " << runs << " runs";
+    std::cout << runs << " runs: the old picture left in " << old_left << "\n";
+}
+
+// A save takes the lock file beside the data file; a signal while it is held waits until the save
+// is done and the lock file gone.
+TEST(Signals, CtrlCOrSIGTERMDuringASaveLeavesNoLockFile)
+{
+    const int runs = runs_asked("ZOVK_SIGNAL_RUNS", 300);
+    const unsigned seed = seed_of_this_run();
+    const std::string base = fresh_workdir("save_lock");
+    const std::vector<std::string> args{"tune", "--save", "T", "--max-evals", "3"};
+    const auto began = Clock::now();
+    ASSERT_EQ(RunningProgram(args, "", base + "/timing/out", base + "/timing").wait(60), 0);
+    const double run_seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    std::atomic<int> saved{0}, failed{0};
+    in_parallel(runs, [&](int i) {
+        std::mt19937 random(seed + static_cast<unsigned>(i));
+        const int signal_number = i % 2 == 0 ? SIGINT : SIGTERM;
+        const std::string dir = base + "/run-" + std::to_string(i);
+        SCOPED_TRACE("run " + std::to_string(i) + (signal_number == SIGINT ? ", SIGINT" : ", SIGTERM"));
+        RunningProgram program(args, "", dir + "/out", dir);
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(std::uniform_real_distribution<double>(0, 1.5 * run_seconds)(random)));
+        program.signal(signal_number);
+        EXPECT_NE(program.wait(60), -1);
+        const std::vector<std::string> names = entries_of(dir + "/out");
+        EXPECT_TRUE(names.empty() || names == std::vector<std::string>{"zovkdat"}) << names.back();
+        if (!names.empty())
+            ++saved;
+        if (::testing::Test::HasFailure())
+            ++failed;
+        else
+            fs::remove_all(dir);
+    });
+    EXPECT_EQ(failed, 0) << "of " << runs << " runs";
+    std::cout << runs << " runs: saved before the signal in " << saved << "\n";
+}
+
+// The program with `args` in `dir`/out, `dir`/script on its standard input and its standard error
+// in `dir`/err, where no file may grow past 1 KB, as on a disk that is full: its exit status.
+int run_on_a_full_disk(const std::string& dir, std::vector<std::string> args)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit small{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ::signal(SIGXFSZ, SIG_IGN);
+        if (::chdir((dir + "/out").c_str()) != 0 || !std::freopen((dir + "/script").c_str(), "r", stdin) ||
+            !std::freopen((dir + "/err").c_str(), "w", stderr))
+            ::_exit(126);
+        exec_program(std::move(args));
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A full disk leaves the view's old screenshot as it was, with one line for each that says why, and
+// status 4; the interactive program's screenshot, checked at the start, is not there at all.
+TEST(FullDisk, AScreenshotThatCannotBeWrittenLeavesTheOldOneWholeOrNone)
+{
+    const std::string dir = fresh_workdir("view_full_disk");
+    fs::create_directories(dir + "/out");
+    const std::string old_bytes = "an older picture";
+    std::ofstream(dir + "/out/s.png", std::ios::binary) << old_bytes;
+    std::ofstream(dir + "/script", std::ios::binary) << "screenshot s.png\n";
+    EXPECT_EQ(run_on_a_full_disk(dir, {"view", "--design", "default", "--headless", "--screenshot", "s.png"}), 4);
+    EXPECT_EQ(read_text_file(dir + "/out/s.png"), old_bytes);
+    EXPECT_EQ(entries_of(dir + "/out"), std::vector<std::string>{"s.png"});
+    const std::vector<std::string> said = lines_of(read_text_file(dir + "/err"));
+    ASSERT_EQ(said.size(), 2u);
+    for (const std::string& line : said)
+        EXPECT_EQ(line, "zovkcal: cannot write the screenshot s.png: File too large");
+
+    fs::remove(dir + "/out/s.png");
+    std::ofstream(dir + "/script", std::ios::binary | std::ios::trunc) << "  ";
+    EXPECT_EQ(run_on_a_full_disk(dir, {"--headless", "--screenshot", "s.png"}), 4);
+    EXPECT_EQ(entries_of(dir + "/out"), std::vector<std::string>{});
+    EXPECT_NE(read_text_file(dir + "/err").find("zovkcal: screenshot not written: s.png: File too large"),
+              std::string::npos)
+        << read_text_file(dir + "/err");
 }
 
 // Started as nohup starts a program, with SIGHUP ignored, the program keeps it ignored: a hang-up

@@ -2,6 +2,7 @@
 # (the test's own work folder) and `test_name`: the tools they need (a test is skipped, status 77,
 # when one is missing outside CI), the work folder made afresh with headless/ and window/ in it,
 # the X server and the program under test (program_pid) ended on every way out, and their waits.
+# A test may set xvfb_screen (WxHxD, default 1600x1200x24) before it sources this.
 
 say() { echo "$test_name: $*" >&2; }
 # In CI the set-up has installed the tools, so a missing one is a failure there, never a silent skip.
@@ -105,7 +106,7 @@ start_x_server() {
         # -noreset: a server resets when its last client leaves, and a client that connects meanwhile
         # is refused; the check below and each search for the window connect and leave while the
         # program may be opening its window.
-        Xvfb ":$number" -displayfd 3 -noreset -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" \
+        Xvfb ":$number" -displayfd 3 -noreset -screen 0 "${xvfb_screen:-1600x1200x24}" -nolisten tcp 3>"$work/display" \
             >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         i=0

@@ -216,7 +216,7 @@ TEST(ViewSession, AChangeThatMakesTheGearFailIsKeptOutAndTheNextKeyWorksOnTheLas
     const Entry& refused = r.entries[2];
     EXPECT_EQ(refused.lines.at(4).rfind("message! ", 0), 0u);
     EXPECT_EQ(refused.field("message"),
-              "kept the last good design: link  fg too short at crank 0 of the "
+              "kept the last good design: link fg too short at crank 0 of the "
               "dead-centre pair");
     EXPECT_EQ(refused.field("changes"), "none");
     EXPECT_EQ(refused.field("events"), events_row({"--design", "default", "--set", "fg=20.6", "--angles", "0"}, r.dir));
@@ -341,7 +341,7 @@ TEST(ViewSessionState, ANotchWhereTheGearFailsKeepsTheLastGoodSlideAngle)
     ViewSession view(default_design(), "unused", -41.5, 800, 600);
     const SlideAngleResult good = view.figures().row;
     view.handle(key(WindowKey::left));
-    EXPECT_EQ(view.frame().message, "kept the last good slide angle: set points too far apart in SEEKER at crank -226");
+    EXPECT_EQ(view.frame().message, "kept the last good slide angle: lever gh cannot reach the slide arc at crank -226");
     EXPECT_EQ(view.frame().slide_angle, -41.5);
     EXPECT_TRUE(view.figures().row.ok());
     EXPECT_EQ(view.figures().row.front.steam.cut, good.front.steam.cut);
@@ -369,6 +369,27 @@ TEST(ViewSessionState, PerCentChangesAreOfTheValueThenAndAZeroCannotChange)
     view.handle(key(WindowKey::page_down));
     EXPECT_EQ(view.frame().message, "mn is 0, which a per cent cannot change");
     EXPECT_TRUE(view.frame().message_is_error);
+}
+
+// The undo history keeps the last view_undo_depth changes: undo takes them back one by one, latest
+// first, and then there is nothing more to undo, however many changes came before.
+TEST(ViewSessionState, UndoKeepsOnlyTheLastChanges)
+{
+    ViewSession view(default_design(), "unused", 10, 800, 600);
+    select(view, "cd");
+    const std::size_t changes = view_undo_depth + 50;
+    std::vector<double> values{view.frame().design.record().cd};
+    for (std::size_t k = 0; k < changes; ++k) {
+        view.handle(key(k % 2 == 0 ? WindowKey::page_up : WindowKey::page_down));
+        values.push_back(view.frame().design.record().cd);
+    }
+    for (std::size_t k = 0; k < view_undo_depth; ++k) {
+        view.handle(typed('u'));
+        ASSERT_EQ(view.frame().design.record().cd, values[changes - 1 - k]) << k;
+    }
+    view.handle(typed('u'));
+    EXPECT_EQ(view.frame().message, "nothing to undo");
+    EXPECT_EQ(view.frame().design.record().cd, values[changes - view_undo_depth]);
 }
 
 TEST(ViewSessionState, ZeroComputesWhatTheDialogueComputesAskingWhatItAsks)
@@ -556,6 +577,43 @@ TEST(ViewSessionState, TheReportIsWrittenWhereTheUserSays)
     view.handle(key(WindowKey::enter));
     EXPECT_EQ(view.frame().message, "report written to " + dir + "/page.svg");
     EXPECT_NE(read_text_file(dir + "/page.svg").find("<svg"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A drag that takes a dimension against its sign rule is refused beside that dimension, marked in
+// its line, and the last good design kept; a swing is judged by its size, so f dragged beyond the
+// crank pin fails the dg swing check.
+TEST(ViewSessionState, ADragAgainstASignRuleIsRefusedAndASwingIsJudgedByItsSize)
+{
+    ViewSession view(default_design(), "unused", 10, 1280, 800);
+    view.handle(typed(' '));
+    const locodata start = view.frame().design.record();
+    const ViewLayout layout = view_layout(view.frame(), view.figures(), view.width(), view.height());
+    ASSERT_TRUE(layout.j && layout.f);
+    const GearPose pose = view.figures().poses.poses.at(0);
+    const Point behind = layout.to_window({-1, pose.j.y});
+    view.handle(pointer(WindowEvent::Kind::button_down, *layout.j));
+    view.handle(pointer(WindowEvent::Kind::motion, behind));
+    view.handle(pointer(WindowEvent::Kind::button_up, behind));
+    EXPECT_EQ(view.frame().design.record().cd, start.cd);
+    EXPECT_EQ(view.frame().message.rfind("cd must be 0 or more, not -", 0), 0u) << view.frame().message;
+    EXPECT_NE(view.frame().message.find("; kept the last good design"), std::string::npos);
+    EXPECT_TRUE(view.frame().message_is_error);
+    EXPECT_EQ(view.frame().dimensions.at(static_cast<std::size_t>(view.frame().selected)).name, "cd");
+
+    const Point beyond = layout.to_window({start.cb - 11, 0});
+    view.handle(pointer(WindowEvent::Kind::button_down, *layout.f));
+    view.handle(pointer(WindowEvent::Kind::motion, beyond));
+    view.handle(pointer(WindowEvent::Kind::button_up, beyond));
+    const locodata& dragged = view.frame().design.record();
+    ASSERT_NEAR(dragged.af, 11, 1e-9);
+    EXPECT_LT(dg_swing(dragged), 0);
+    EXPECT_TRUE(dg_swing_too_large(dragged));
+    ASSERT_EQ(std::string(view.figures().checks.at(0).name), "dg swing");
+    EXPECT_FALSE(view.figures().checks.at(0).passes);
 }
 
 }  // namespace

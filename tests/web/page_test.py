@@ -98,7 +98,7 @@ def main():
         text = native("events", "--file", os.path.join(source_dir, "examples", "zovkdat"), "--design", "3",
                       "--set", "cd=" + typed, "--angles", "25")
         native_row = text.splitlines()[-1].split()
-        assert [c for c in page_row if c] == native_row, f"page {page_row}\nnative {native_row}"
+        assert " ".join(c for c in page_row if c).split() == native_row, f"page {page_row}\nnative {native_row}"
         print("events row at 25 degrees with cd=" + typed + ": " + " ".join(native_row))
 
         # An anchor link too short to reach: the reason beside the field, the last good row stays.
@@ -106,7 +106,7 @@ def main():
         fg_field.clear()
         fg_field.send_keys("15", Keys.TAB)
         reason = driver.find_element(By.ID, "error-fg").get_attribute("textContent")
-        assert reason.startswith("link  fg too short at crank"), "fg 15: " + reason
+        assert reason.startswith("link fg too short at crank"), "fg 15: " + reason
         assert row_cells(driver, "events-row") == page_row, "the events row changed with a failing design"
         # One so long that it reaches past dg's circle all round: a gear that cannot be assembled,
         # refused the same way.
@@ -119,6 +119,24 @@ def main():
         fg_field.send_keys(native_fg, Keys.TAB)
         assert driver.find_element(By.ID, "error-fg").text == ""
         assert row_cells(driver, "events-row") == page_row
+
+        # A value against its sign rule is refused beside the field in --set's words; the last good
+        # row stays, and 0 still computes fg.
+        pw_field = driver.find_element(By.ID, "field-pw")
+        pw_before = pw_field.get_attribute("value")
+        pw_field.clear()
+        pw_field.send_keys("-1", Keys.TAB)
+        reason = driver.find_element(By.ID, "error-pw").get_attribute("textContent")
+        assert reason == "pw must be above 0, not -1", "pw -1: " + reason
+        assert row_cells(driver, "events-row") == page_row, "the events row changed with a refused value"
+        pw_field.clear()
+        pw_field.send_keys(pw_before, Keys.TAB)
+        assert driver.find_element(By.ID, "error-pw").text == ""
+        fg_field.clear()
+        fg_field.send_keys("0", Keys.TAB)
+        assert driver.find_element(By.ID, "error-fg").text == "", "fg 0: " + driver.find_element(By.ID, "error-fg").text
+        fg_field.clear()
+        fg_field.send_keys(native_fg, Keys.TAB)
 
         # The notching table follows the change; its CSV download is the native CSV byte for byte.
         wait_for(driver, lambda d: len(d.find_elements(By.CSS_SELECTOR, "#notching tbody tr")) == 61 and

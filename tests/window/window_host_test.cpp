@@ -2,16 +2,19 @@
 // failure without a display, and, on SDL's invisible test driver chosen through the environment, the
 // window's keys as the program reads them and the end of the program when the window closes.
 #include "platform/console.h"
+#include "platform/exits.h"
 #include "platform/graphics.h"
 #include "platform/harness.h"
 #include "platform/host.h"
 #include "platform/mouse.h"
+#include "platform/window/sdl_video.h"
 #include "sdl_events.h"
 #include "support/program.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -158,6 +161,39 @@ TEST_F(DummyWindowTest, ClosingTheWindowEndsTheProgramWithStatusZero)
         // During the moving picture too: the program only delays and looks for keys.
         EXPECT_EXIT({ push(ending); for (int i = 0; i < 10; ++i) delay(20); std::exit(5); },
                     testing::ExitedWithCode(0), "");
+    }
+}
+
+// The way out that an X error took: the process ends from inside the display library while the
+// screen closes (there the X library's default handler calls exit), and the exit actions, which
+// close the screen too, run inside that close. The screen is closed once, and the program ends with
+// the status it was ending with, not with a crash in a second close of a half-closed display.
+int status_of_the_end_inside = 0;
+int closes_before = 0;
+int end_inside_the_close(void*, SDL_Event* event)
+{
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_HIDDEN)
+        end_process(static_cast<ExitStatus>(status_of_the_end_inside));
+    return 0;
+}
+extern "C" void say_the_closes() { std::fprintf(stderr, "closes: %d\n", display_closes() - closes_before); }
+
+TEST_F(DummyWindowTest, AnEndFromInsideTheCloseClosesOnceWithItsOwnStatus)
+{
+    for (const ExitStatus status : {ExitStatus::ok, ExitStatus::usage}) {
+        EXPECT_EXIT(
+            {
+                // Registered first, so said last: after the exit actions.
+                std::atexit(say_the_closes);
+                install_exit_handlers();
+                status_of_the_end_inside = static_cast<int>(status);
+                closes_before = display_closes();
+                SDL_AddEventWatch(end_inside_the_close, nullptr);
+                closegraph();
+                std::fprintf(stderr, "the close returned\n");
+                std::exit(5);
+            },
+            testing::ExitedWithCode(exit_code(status)), "^closes: 1\n$");
     }
 }
 

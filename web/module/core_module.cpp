@@ -170,6 +170,14 @@ val field_table()
     return list;
 }
 
+// The refusal of a value against the sign rule of its dimension, the words as `--set` gives them
+// ("pw must be above 0, not -1", the value as typed), or "" when it keeps the rule.
+std::string sign_refusal(const std::string& name, double value, const std::string& typed)
+{
+    const DimensionField* field = dimension_field(name);
+    return field ? sign_rule_refusal(*field, value, typed) : std::string();
+}
+
 // The readable records at the start of a data file's text, and where reading stopped.
 val read_data_text(const std::string& text)
 {
@@ -329,7 +337,8 @@ val events(const PageDesign& d, const val& angles, double exhaust_lap)
     return events_value(results, design);
 }
 
-// The default slide angles of `zovkcal events`: mid gear, then -25 to 25 by 5.
+// The default slide angles of `zovkcal events`: mid gear, then from full backward to full forward
+// gear.
 val default_angles(const PageDesign& d) { return array_of(default_event_angles(Design(record_of(d)))); }
 
 val default_cutoff_targets_value() { return array_of(default_cutoff_targets); }
@@ -459,6 +468,7 @@ EMSCRIPTEN_BINDINGS(zovk_core)
     function("titleShown", &title_shown);
     function("derived", &derived);
     function("computedZero", &computed_zero);
+    function("signRefusal", &sign_refusal);
     function("events", &events);
     function("defaultAngles", &default_angles);
     function("cutoffs", &cutoffs);

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include <vector>
 
 #include "platform/window/sdl_video.h"
@@ -58,12 +60,20 @@ int view_button(Uint8 button)
 
 class SdlViewWindow final : public ViewWindow {
 public:
+    // As the interactive program's screen closes: the state cleared first, then the display library.
     ~SdlViewWindow() override
     {
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-        if (window_ != nullptr) SDL_DestroyWindow(window_);
-        if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Texture* const texture = std::exchange(texture_, nullptr);
+        SDL_Renderer* const renderer = std::exchange(renderer_, nullptr);
+        SDL_Window* const window = std::exchange(window_, nullptr);
+        const bool video_started = std::exchange(video_started_, false);
+        if (window == nullptr && renderer == nullptr && texture == nullptr && !video_started) return;
+        const DisplayClosing closing;
+        count_display_close();
+        if (texture != nullptr) SDL_DestroyTexture(texture);
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        if (video_started) stop_sdl_video();
     }
 
     bool open(int width, int height, std::string& reason) override

@@ -57,21 +57,32 @@ int SdlScreen::open(std::string& reason)
     return grOk;
 }
 
+// The window's state is cleared before the first call into the display library: should the process
+// end from inside one of them, the exit actions find nothing left to close, and the display is
+// never closed a second time.
 void SdlScreen::close()
 {
-    if (window_ != nullptr) {
-        mouse_detach();
-        SDL_ShowCursor(SDL_ENABLE);
-    }
-    codes_.clear();
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_Texture* const texture = texture_;
+    SDL_Renderer* const renderer = renderer_;
+    SDL_Window* const window = window_;
+    const bool video_started = video_started_;
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     video_started_ = false;
+    codes_.clear();
+    if (window == nullptr && renderer == nullptr && texture == nullptr && !video_started)
+        return;
+    const DisplayClosing closing;
+    count_display_close();
+    if (window != nullptr) {
+        mouse_detach();
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    if (video_started) stop_sdl_video();
 }
 
 void SdlScreen::present()

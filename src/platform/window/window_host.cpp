@@ -4,6 +4,7 @@
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/process.h"
+#include "platform/window/sdl_video.h"
 #include "platform/window/sdl_window.h"
 #include "platform/window/terminal.h"
 
@@ -79,7 +80,7 @@ public:
     {
         terminal_.restore();
         window_.close();
-        SDL_Quit();
+        end_sdl();
     }
 
 private:
