@@ -83,6 +83,21 @@ function openFileText(name, text) {
     if (read.designs.length) takeDesign(chosenDesign('file:0'));
 }
 
+// The engine file, read strictly as --engine reads it; the page keeps it to save it again.
+function openEngineText(name, text) {
+    const read = page.core.readEngine(text, name);
+    if (read.error !== undefined) {
+        page.engine = null;
+        $('engine-state').textContent = read.error;
+        $('download-engine').disabled = true;
+        return;
+    }
+    page.engine = { name, text: read.text };
+    $('engine-state').textContent = `${name}: ${read.names} name${read.names === 1 ? '' : 's'} given, ` +
+        (read.unit ? `lengths in ${read.unit}` : 'no unit (a drawing at 1:1 needs one)');
+    $('download-engine').disabled = false;
+}
+
 function readFile(file) {
     const reader = new FileReader();
     reader.onload = () => openFileText(file.name, bytesToText(new Uint8Array(reader.result)));
@@ -733,6 +748,14 @@ function wireControls() {
         if (e.dataTransfer.files.length) readFile(e.dataTransfer.files[0]);
     });
     $('save-design').addEventListener('click', saveDesign);
+    $('engine-input').addEventListener('change', e => {
+        if (!e.target.files.length) return;
+        const file = e.target.files[0];
+        const reader = new FileReader();
+        reader.onload = () => openEngineText(file.name, bytesToText(new Uint8Array(reader.result)));
+        reader.readAsArrayBuffer(file);
+    });
+    $('download-engine').addEventListener('click', () => { if (page.engine) download(page.engine.name, page.engine.text); });
     $('download-file').addEventListener('click', () => {
         const file = page.file || { name: 'zovkdat', text: '' };
         download(file.name, file.text);

@@ -6,10 +6,7 @@
 
 #include "kinematics/gear.h"
 
-namespace {
-
-// The joints of one solve as the pose of `design` at slide angle w and crank angle `crank`.
-GearPose pose_of(const Design& design, double w, std::int16_t crank, const GearJoints& joints)
+GearPose pose_of_joints(const Design& design, double w, std::int16_t crank, const GearJoints& joints)
 {
     const locodata& d = design.record();
     GearPose pose;
@@ -30,8 +27,6 @@ GearPose pose_of(const Design& design, double w, std::int16_t crank, const GearJ
     return pose;
 }
 
-}  // namespace
-
 PoseResult pose_at_dead_centre(const Design& design, double w)
 {
     FailuresAsValues values;
@@ -43,7 +38,7 @@ PoseResult pose_at_dead_centre(const Design& design, double w)
         result.failure = AnalysisFailure{plain_reason(failure.reason()), 0.0, false};
         return result;
     }
-    result.pose = pose_of(design, w, 0, joints);
+    result.pose = pose_of_joints(design, w, 0, joints);
     return result;
 }
 
@@ -55,7 +50,7 @@ RevolutionPoses revolution_poses(const Design& design, double w)
     const int step = design.runs_forwards(w) ? 1 : -1;
     for (std::int16_t crank = 0; std::abs(crank) <= 360; crank = static_cast<std::int16_t>(crank + step)) {
         try {
-            result.poses.push_back(pose_of(design, w, crank, solve_gear(design.record(), w, crank)));
+            result.poses.push_back(pose_of_joints(design, w, crank, solve_gear(design.record(), w, crank)));
         } catch (const GearFailure& failure) {
             result.failure = AnalysisFailure{plain_reason(failure.reason()), static_cast<double>(crank), false};
             break;

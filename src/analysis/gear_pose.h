@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "kinematics/gear.h"
 
 struct Point {
     double x = 0, y = 0;
@@ -19,6 +20,9 @@ struct GearPose {
     Point a, b, c, d, f, g, h, m, n, p;
     Point j;                  // slide centre (cd, at)
 };
+
+// The joints of one solve as the pose of `design` at slide angle w and crank angle `crank`.
+GearPose pose_of_joints(const Design& design, double w, std::int16_t crank, const GearJoints& joints);
 
 // The pose at crank 0 (the dead centre nearest the cylinder) for slide angle w of `design`; the
 // failure instead when the linkage cannot be placed there.

@@ -455,8 +455,6 @@ TuneLimits limits_held(const ConstrainedStep& found, const StepModel& model, con
     return held;
 }
 
-constexpr const char* evaluations_ran_out = "the evaluations allowed ran out";
-constexpr const char* time_ran_out = "the time allowed ran out";
 
 // What holds the result where it is, in figures: bounds reached, checks at their kept limits, a lead
 // at its tolerance, mid gear at its tolerance, the lead term, the evaluations or the time allowed;
@@ -497,8 +495,9 @@ std::string what_limits(const TuneResult& result, const TuneSettings& settings)
     if (!settings.free_mid_gear && (held.mid_gear || std::fabs(t.mid_gear_change) >= 0.99 * mid_gear_tolerance))
         add(formatted("mid gear, held within %g degrees of %.3f: it is %+.3f from it", mid_gear_tolerance,
                       t.mid_gear_held.value_or(0), t.mid_gear_change));
-    if (result.stopped == evaluations_ran_out) add(formatted("the %d evaluations allowed ran out", result.evaluations));
-    if (result.stopped == time_ran_out) add(formatted("the %g s allowed ran out", settings.time_limit));
+    if (result.stop == TuneStop::evaluations_ran_out)
+        add(formatted("the %d evaluations allowed ran out", result.evaluations));
+    if (result.stop == TuneStop::time_ran_out) add(formatted("the %g s allowed ran out", settings.time_limit));
     if (reasons.empty()) reasons = "no bound or check: " + result.stopped;
     return reasons;
 }
@@ -574,9 +573,25 @@ std::string TuneFigures::failing() const
     return "";
 }
 
-TuneResult tune(const Design& start_design, const TuneSettings& settings)
+const char* stop_text(TuneStop stop)
 {
-    const locodata& start = start_design.record();
+    switch (stop) {
+    case TuneStop::time_ran_out: return "the time allowed ran out";
+    case TuneStop::evaluations_ran_out: return "the evaluations allowed ran out";
+    case TuneStop::no_step_meets: return "the method settled: no step nearby meets the constraints";
+    case TuneStop::model_cannot_lower: return "the method settled: no step of the model lowers the objective";
+    case TuneStop::barely_falls: return "the method settled: the objective barely falls";
+    case TuneStop::no_step_lowers: return "the method settled: no step nearby lowers the objective";
+    }
+    return "";
+}
+
+namespace {
+
+// The tuner's settings refused before anything is solved: nothing to vary, a bound that is no finite
+// range about the starting value, or mid gear held on a design that has none.
+void check_settings(const locodata& start, const TuneSettings& settings)
+{
     if (settings.vary.empty()) throw TuneError("no dimension to vary");
     for (const TuneVariable& v : settings.vary) {
         const double value = start.*v.field.member;
@@ -589,119 +604,160 @@ TuneResult tune(const Design& start_design, const TuneSettings& settings)
     if (!settings.free_mid_gear && mid_gear_fault != MidGearFault::none)
         throw TuneError(std::string("the design has no mid gear by its formula, so it cannot be held: ") +
                         fault_text(mid_gear_fault));
+}
+
+// The trust-region loop as named steps: start (the first trial and its differences), then steps,
+// each proposing a step from the model, trying it, and accepting it or rejecting it (a correction
+// of the model, or a smaller region), until one of them stops the loop.
+class TuneLoop {
+public:
+    TuneLoop(Evaluator& evaluator, const TuneSettings& settings, const locodata& start, TuneResult& result)
+        : evaluator_(evaluator), settings_(settings), result_(result), n_(settings.vary.size()), point_(n_),
+          low_(n_), high_(n_)
+    {
+        for (std::size_t i = 0; i < n_; ++i) {
+            const double from = start.*settings.vary[i].field.member;
+            low_[i] = evaluator.low(i);
+            high_[i] = evaluator.high(i);
+            point_[i] = settings.first_point.size() == n_ ? (settings.first_point[i] - from) / evaluator.range(i) : 0;
+            point_[i] = std::fmin(std::fmax(point_[i], low_[i]), high_[i]);
+        }
+    }
+
+    // Runs the loop to its stop (the evaluations running out end it from inside the evaluator).
+    TuneStop run()
+    {
+        const auto began = std::chrono::steady_clock::now();
+        const auto time_left = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() <
+                settings_.time_limit;
+        };
+        start();
+        for (;;) {
+            if (!time_left()) return TuneStop::time_ran_out;
+            if (const std::optional<TuneStop> stop = step()) return *stop;
+        }
+    }
+
+private:
+    void start()
+    {
+        current_ = evaluator_.at(point_);
+        point_ = evaluator_.point_of(current_.figures.design);
+    }
+
+    // One step from the current design: the model (differenced again after a move), the step that
+    // meets its constraints, and the trial there, accepted or rejected.
+    std::optional<TuneStop> step()
+    {
+        if (!differenced_) {
+            evaluator_.differences(point_, residual_columns_, constraint_columns_);
+            differenced_ = true;
+            correction_.assign(current_.constraints.size(), 0.0);
+            corrections_ = 0;
+        }
+        const bool feasible = current_.feasible();
+        const StepModel model =
+            step_model(current_, residual_columns_, constraint_columns_, correction_, point_, low_, high_, radius_);
+        const std::optional<ConstrainedStep> found =
+            constrained_step(model.r, model.r_columns, model.c, model.c_columns, model.damping());
+        // No step meets the model's constraints (as corrected): a smaller region, and the
+        // corrections, made for longer steps, dropped.
+        if (!found) return shrink(TuneStop::no_step_meets);
+        const std::vector<double>& step = found->x;
+        if (feasible) result_.limits = limits_held(*found, model, settings_, point_, low_, high_, radius_);
+        const double predicted = model.objective(step);
+        const double now = feasible ? current_.figures.objective : current_.violation;
+        if (feasible && now - predicted <= settle_share * now) return TuneStop::model_cannot_lower;
+        std::vector<double> next = point_;
+        double longest = 0;
+        for (std::size_t i = 0; i < n_; ++i) {
+            next[i] += step[i];
+            longest = std::fmax(longest, std::fabs(step[i]));
+        }
+        const Trial& trial = evaluator_.at(next);
+        if (better(trial, current_)) return accept(trial, feasible, now, predicted, longest);
+        return reject(trial, model, step, feasible, now);
+    }
+
+    // The trial is better: it becomes the current design, and the region grows or shrinks with how
+    // much of the fall the model foretold came (a first design that passes counts as all of it).
+    std::optional<TuneStop> accept(const Trial& trial, bool feasible, double now, double predicted, double longest)
+    {
+        const double then = trial.feasible() ? trial.figures.objective : trial.violation;
+        const double ratio = feasible || !trial.feasible() ? (now - then) / std::fmax(now - predicted, 1e-300) : 1;
+        const bool small = feasible && now - then <= settle_share * now;
+        if (ratio > 0.75 && longest > 0.9 * radius_)
+            radius_ = std::fmin(2 * radius_, 1.0);
+        else if (ratio < 0.25)
+            radius_ /= 2;
+        current_ = trial;
+        point_ = evaluator_.point_of(current_.figures.design);
+        differenced_ = false;
+        if (small) return TuneStop::barely_falls;
+        return std::nullopt;
+    }
+
+    // The trial is no better. Where it lowers the objective (or seeks a design that passes) but
+    // crosses a constraint the model thought it met, the difference goes into the model and the
+    // step is made again from the same design; otherwise the region shrinks.
+    std::optional<TuneStop> reject(const Trial& trial, const StepModel& model, const std::vector<double>& step,
+                                   bool feasible, double now)
+    {
+        if (trial.figures.rows_missing == 0 && (!feasible || trial.figures.objective < now) &&
+            corrections_ < most_corrections) {
+            for (std::size_t j = 0; j < model.design_constraints; ++j)
+                if (model.constrained[j])
+                    correction_[j] += std::fmax(trial.constraints[j] - model.constraint(j, step), 0.0);
+            ++corrections_;
+            return std::nullopt;
+        }
+        return shrink(TuneStop::no_step_lowers);
+    }
+
+    // A region a quarter the size, the corrections dropped; `stop` once it is smaller than the least.
+    std::optional<TuneStop> shrink(TuneStop stop)
+    {
+        correction_.assign(correction_.size(), 0.0);
+        corrections_ = 0;
+        radius_ /= 4;
+        if (radius_ < smallest_radius) return stop;
+        return std::nullopt;
+    }
+
+    Evaluator& evaluator_;
+    const TuneSettings& settings_;
+    TuneResult& result_;
+    const std::size_t n_;
+    std::vector<double> point_, low_, high_;
+    double radius_ = first_radius;
+    Trial current_;
+    std::vector<std::vector<double>> residual_columns_, constraint_columns_;
+    // What the model's constraints leave out, as the last trials showed it: added to them until the
+    // step it gives passes.
+    std::vector<double> correction_;
+    int corrections_ = 0;
+    bool differenced_ = false;
+};
+
+}  // namespace
+
+TuneResult tune(const Design& start_design, const TuneSettings& settings)
+{
+    const locodata& start = start_design.record();
+    check_settings(start, settings);
     Evaluator evaluator(start, settings);
     TuneResult result;
     result.start = evaluator.reference();
-
-    const std::size_t n = settings.vary.size();
-    std::vector<double> point(n), low(n), high(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double from = start.*settings.vary[i].field.member;
-        low[i] = evaluator.low(i);
-        high[i] = evaluator.high(i);
-        point[i] = settings.first_point.size() == n ? (settings.first_point[i] - from) / evaluator.range(i) : 0;
-        point[i] = std::fmin(std::fmax(point[i], low[i]), high[i]);
-    }
-    const auto began = std::chrono::steady_clock::now();
-    const auto time_left = [&] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() < settings.time_limit;
-    };
-    double radius = first_radius;
     try {
-        Trial current = evaluator.at(point);
-        point = evaluator.point_of(current.figures.design);
-        std::vector<std::vector<double>> residual_columns, constraint_columns;
-        // What the model's constraints leave out, as the last trials showed it: added to them until
-        // the step it gives passes.
-        std::vector<double> correction;
-        int corrections = 0;
-        for (bool differenced = false;;) {
-            if (!time_left()) {
-                result.stopped = time_ran_out;
-                break;
-            }
-            if (!differenced) {
-                evaluator.differences(point, residual_columns, constraint_columns);
-                differenced = true;
-                correction.assign(current.constraints.size(), 0.0);
-                corrections = 0;
-            }
-            const bool feasible = current.feasible();
-            const StepModel model =
-                step_model(current, residual_columns, constraint_columns, correction, point, low, high, radius);
-            const std::optional<ConstrainedStep> found =
-                constrained_step(model.r, model.r_columns, model.c, model.c_columns, model.damping());
-            if (!found) {
-                // No step meets the model's constraints (as corrected): a smaller box, and the
-                // corrections, made for longer steps, dropped.
-                correction.assign(correction.size(), 0.0);
-                corrections = 0;
-                radius /= 4;
-                if (radius < smallest_radius) {
-                    result.stopped = "the method settled: no step nearby meets the constraints";
-                    break;
-                }
-                continue;
-            }
-            const std::vector<double>& step = found->x;
-            if (feasible) result.limits = limits_held(*found, model, settings, point, low, high, radius);
-            const double predicted = model.objective(step);
-            const double now = feasible ? current.figures.objective : current.violation;
-            if (feasible && now - predicted <= settle_share * now) {
-                result.stopped = "the method settled: no step of the model lowers the objective";
-                break;
-            }
-            std::vector<double> next = point;
-            double longest = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                next[i] += step[i];
-                longest = std::fmax(longest, std::fabs(step[i]));
-            }
-            const Trial& trial = evaluator.at(next);
-            if (better(trial, current)) {
-                const double then = trial.feasible() ? trial.figures.objective : trial.violation;
-                // How much of the fall the model foretold came (a first design that passes counts
-                // as all of it).
-                const double ratio =
-                    feasible || !trial.feasible() ? (now - then) / std::fmax(now - predicted, 1e-300) : 1;
-                const bool small = feasible && now - then <= settle_share * now;
-                if (ratio > 0.75 && longest > 0.9 * radius)
-                    radius = std::fmin(2 * radius, 1.0);
-                else if (ratio < 0.25)
-                    radius /= 2;
-                current = trial;
-                point = evaluator.point_of(current.figures.design);
-                differenced = false;
-                if (small) {
-                    result.stopped = "the method settled: the objective barely falls";
-                    break;
-                }
-                continue;
-            }
-            if (trial.figures.rows_missing == 0 && (!feasible || trial.figures.objective < now) &&
-                corrections < most_corrections) {
-                // The step lowers the objective (or seeks a design that passes) but crosses a
-                // constraint the model thought it met: take the difference into the model and step
-                // again from the same design.
-                for (std::size_t j = 0; j < model.design_constraints; ++j)
-                    if (model.constrained[j])
-                        correction[j] += std::fmax(trial.constraints[j] - model.constraint(j, step), 0.0);
-                ++corrections;
-                continue;
-            }
-            correction.assign(correction.size(), 0.0);
-            corrections = 0;
-            radius /= 4;
-            if (radius < smallest_radius) {
-                result.stopped = "the method settled: no step nearby lowers the objective";
-                break;
-            }
-        }
+        TuneLoop loop(evaluator, settings, start, result);
+        result.stop = loop.run();
     } catch (const EvaluationsSpent&) {
-        result.stopped = evaluations_ran_out;
+        result.stop = TuneStop::evaluations_ran_out;
     } catch (const std::exception& error) {
         throw TuneError(std::string("the optimiser failed: ") + error.what());
     }
+    result.stopped = stop_text(result.stop);
     result.evaluations = evaluator.evaluations();
     result.found = evaluator.best().has_value();
     result.tuned = result.found ? *evaluator.best() : result.start;

@@ -110,12 +110,24 @@ struct TuneLimits {
     std::vector<std::size_t> lower, upper;  // indices into TuneSettings::vary
 };
 
+// Why the optimiser stopped, and the words for it (stop_text).
+enum class TuneStop {
+    time_ran_out,          // "the time allowed ran out"
+    evaluations_ran_out,   // "the evaluations allowed ran out"
+    no_step_meets,         // "the method settled: no step nearby meets the constraints"
+    model_cannot_lower,    // "the method settled: no step of the model lowers the objective"
+    barely_falls,          // "the method settled: the objective barely falls"
+    no_step_lowers,        // "the method settled: no step nearby lowers the objective"
+};
+const char* stop_text(TuneStop stop);
+
 struct TuneResult {
     TuneFigures start, tuned;  // tuned: the best design that passes every check (start when none)
     TuneLimits limits;
     bool found = false;  // a design that passes every check was found
     int evaluations = 0;
-    std::string stopped;  // why the optimiser stopped
+    TuneStop stop = TuneStop::evaluations_ran_out;  // why the optimiser stopped
+    std::string stopped;  // the same in words, stop_text(stop)
     std::string note;  // what the figures say about the result and what limited it
 };
 

@@ -32,6 +32,7 @@ Command add_report_command(CLI::App& app);
 Command add_sensitivity_command(CLI::App& app);
 Command add_tune_command(CLI::App& app);
 Command add_compare_command(CLI::App& app);
+Command add_clearance_command(CLI::App& app);
 // The live view stands above the command line (it draws with cairo in a window), so its add
 // function is handed in by the program's entry before the command line is parsed. Without it (a
 // program built without the view) `view` answers that the view is not part of this program.
@@ -52,5 +53,6 @@ inline constexpr Subcommand subcommands[] = {
     {"sensitivity", "which dimension moves which event, ranked by the cut-off imbalance", add_sensitivity_command},
     {"tune", "moves the dimensions named by --vary to balance the cut-offs", add_tune_command},
     {"compare", "two designs side by side: --with N|TITLE|default, B - A and the change in words", add_compare_command},
+    {"clearance", "the gear on its engine (--engine FILE): the smallest clearances over the reversing range", add_clearance_command},
     {"view", "the gear live in a window: every key changes the design and the diagrams follow", add_view_command},
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/clearance.h"
 #include "analysis/cutoff_solve.h"
 #include "analysis/full_gear.h"
 #include "analysis/gear_pose.h"
@@ -20,6 +21,7 @@
 #include "cli/commands.h"
 #include "cli/design_report.h"
 #include "cli/design_source.h"
+#include "cli/engine_drawings.h"
 #include "cli/engine_source.h"
 #include "cli/option_checks.h"
 #include "cli/report_sections.h"
@@ -28,6 +30,7 @@
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
 #include "platform/shown_text.h"
+#include "report/engine_drawing.h"
 #include "report/report.h"
 
 namespace {
@@ -35,6 +38,8 @@ namespace {
 struct ReportOptions {
     DesignOptions design;
     std::string engine;   // the engine file; empty: none
+    std::string scale;    // "1:1": the gear drawing at full size in place of the report
+    std::string paper = "A4";
     std::vector<double> angles;
     std::vector<double> cutoffs;
     std::string output;
@@ -264,6 +269,24 @@ ReportContent design_report_content(const LoadedDesign& loaded, const std::vecto
 
 namespace {
 
+// With an engine file, the report's gear drawn on it: the clearances swept between full backward
+// and full forward gear, and the nearest approach marked. A line under the tables says it in words.
+void add_engine(ReportContent& content, const Design& design, const EngineData& engine)
+{
+    if (!content.pose) return;
+    const FullGear& gear = full_gear_kept(design);
+    const std::vector<double> angles = sweep_slide_angles(gear.backward, gear.forward, 1);
+    const EngineLayout layout = engine_layout(engine, design.record());
+    const Clearances found = clearances(design, layout, angles);
+    const std::optional<ClearanceRow> nearest = found.nearest();
+    content.engine = std::make_shared<const EngineScene>(engine_scene(design, layout, angles, *content.pose, nearest));
+    if (nearest)
+        content.imbalances.push_back(formatted("nearest approach on the engine: %s to %s, %.4f%s at slide angle %.3f, "
+                                               "crank %.0f",
+                                               nearest->part.c_str(), nearest->against.c_str(), nearest->clearance,
+                                               nearest->clash() ? " (clash)" : "", nearest->slide_angle, nearest->crank));
+}
+
 // A report's slide angles: each a row of its tables and a curve of its plots (some 100 KB of SVG
 // apiece), so a page of more than this many could neither be read nor kept small.
 constexpr std::size_t most_report_angles = 1000;
@@ -277,7 +300,15 @@ void check_report_angle_count(const std::vector<double>& angles)
 
 int run_report(const ReportOptions& options)
 {
-    check_page_target(options.output, options.png_dpi);
+    const bool full_size = !options.scale.empty();
+    if (full_size && options.scale != "1:1") throw CommandError("--scale takes 1:1 (full size), not '" + options.scale + "'");
+    check_paper(options.paper);
+    if (full_size || is_dxf(options.output)) {
+        if (!is_dxf(options.output) && report_format_of(options.output) != ReportFormat::pdf)
+            throw CommandError("-o " + options.output + ": a drawing at 1:1 is FILE.pdf (pages to print) or FILE.dxf");
+    } else {
+        check_page_target(options.output, options.png_dpi);
+    }
     check_slide_angles(options.angles);
     check_report_angle_count(options.angles);
     const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
@@ -285,6 +316,10 @@ int run_report(const ReportOptions& options)
     const LoadedDesign loaded = load_design(options.design);
     check_not_designs_file(options.output, loaded);
     const std::optional<EngineData> engine = load_engine(options.engine);
+    if (engine && !engine_layout_fault(*engine).empty())
+        throw CommandError(shown_text(options.engine) + ": " + engine_layout_fault(*engine));
+    if (full_size || is_dxf(options.output))
+        if (const std::string refusal = full_size_refusal(engine); !refusal.empty()) throw CommandError(refusal);
     const std::optional<SteamConditions> steam =
         options.indicator ? std::optional(steam_conditions(options.steam)) : std::nullopt;
     if (!options.indicator && (options.steam.bore || options.steam.pressure || options.steam.back_pressure ||
@@ -295,6 +330,18 @@ int run_report(const ReportOptions& options)
     bool failed = false;
     std::string failure_line;
     ReportContent content = design_report_content(loaded, options.angles, targets, failed, &failure_line);
+    if (engine) add_engine(content, design, *engine);
+    if (full_size || is_dxf(options.output)) {
+        // The gear drawing alone, at full size: the report's pose on its engine.
+        if (!content.engine) throw CommandError("the gear cannot be drawn: " + content.failure.value_or("no pose"));
+        const GearPose& pose = *content.pose;
+        const LengthUnit unit = length_unit(*engine);
+        write_scene({options.output, options.paper}, loaded, *content.engine, unit,
+                    shown_text(title_of(loaded.record)) +
+                        formatted(": the gear at crank 0, slide angle %.3f (%s)", pose.slide_angle,
+                                  pose.forwards ? "forward" : "backward"));
+        return exit_code(failed ? ExitStatus::failure : ExitStatus::ok);
+    }
 
     if (steam) {
         const std::vector<IndicatorNotch> notches = indicator_at_cutoffs(
@@ -340,7 +387,15 @@ Command add_report_command(CLI::App& app)
                   "as PDF, SVG or PNG");
     add_design_options(*command, options->design);
     add_engine_option(*command, options->engine);
-    command->add_option("-o,--output", options->output, "the report's file: FILE.pdf, FILE.svg or FILE.png")->required();
+    command->add_option("-o,--output", options->output,
+                        "the report's file: FILE.pdf, FILE.svg or FILE.png; FILE.dxf: the gear drawing for CAD "
+                        "(needs --engine with its unit)")
+        ->required();
+    command->add_option("--scale", options->scale,
+                        "1:1: the gear drawing at full size in the engine file's unit in place of the report, as "
+                        "PDF pages tiled over --paper (needs --engine with its unit)")
+        ->type_name("1:1");
+    add_paper_option(*command, options->paper);
     command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then full backward gear, the multiples of 5 between and full forward gear)")
         ->delimiter(',');
     command->add_option("--cutoffs", options->cutoffs, "target cut-offs C,... in per cent (default 10,15,20,25,30,40,50,60,70,75)")

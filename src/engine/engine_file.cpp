@@ -1,9 +1,10 @@
 // Reading and writing the engine file: one line a name, walked from the table engine_fields.
 #include "engine/engine_file.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 
@@ -21,11 +22,10 @@ std::string trimmed(const std::string& text)
 bool number_word(const std::string& word, double& value)
 {
     if (word.empty()) return false;
-    const char* end = word.data() + word.size();
-    const char* begin = word.data();
-    if (*begin == '+') ++begin;  // from_chars takes no plus sign; a user may write one
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    return error == std::errc() && stop == end && std::isfinite(value);
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(word.c_str(), &end);
+    return end == word.c_str() + word.size() && errno == 0 && std::isfinite(value);
 }
 
 std::vector<std::string> words_of(const std::string& value)
@@ -119,11 +119,15 @@ bool store(const EngineField& field, const std::string& value, EngineData& engin
     return false;
 }
 
+// The shortest of the forms %.1g to %.17g that reads back as the same number.
 std::string number_text(double value)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    char buffer[40];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        if (std::strtod(buffer, nullptr) == value) break;
+    }
+    return buffer;
 }
 
 }  // namespace

@@ -31,6 +31,17 @@ struct GearToPage {
     double px(double gear_x) const { return left + (gear_x - min_x) * scale; }
     double py(double gear_y) const { return baseline - (gear_y - min_y) * scale; }
 };
+// The slide through j at slide angle w as it is drawn: an arc about its centre of curvature, or a
+// straight line when the slide is straight (or the arc has no span, as on the screen).
+struct DrawnSlide {
+    bool curved = false;
+    Point centre;              // curved: centre of curvature
+    double radius = 0;
+    double from = 0, to = 0;   // curved: degrees, counter-clockwise, gear frame
+    Point top, bottom;         // straight
+};
+DrawnSlide drawn_slide(const locodata& design, double w);
+
 // The extent of everything the drawing of a pose shows, in the gear frame.
 struct GearExtent {
     double min_x, max_x, min_y, max_y;

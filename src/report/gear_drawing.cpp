@@ -9,6 +9,7 @@
 #include "kinematics/angles.h"
 #include "platform/formatted.h"
 #include "report/drawings.h"
+#include "report/engine_drawing.h"
 
 namespace {
 
@@ -18,15 +19,7 @@ constexpr double caption_room = 24;    // points kept below the drawing for the 
 
 double radians(double degrees) { return degrees * pi / 180; }
 
-// The slide through j at slide angle w: an arc about its centre of curvature, or a straight line
-// when the slide is straight (or the arc has no span, as on the screen).
-struct Slide {
-    bool curved = false;
-    Point centre;            // curved: centre of curvature
-    double radius = 0;
-    double from = 0, to = 0;   // curved: degrees, counter-clockwise, gear frame
-    Point top, bottom;         // straight
-};
+using Slide = DrawnSlide;
 
 Slide slide_of(const locodata& d, double w)
 {
@@ -73,6 +66,12 @@ void failure_note(Canvas& canvas, const ReportContent& content, Box box)
     canvas.colour(black);
 }
 
+}  // namespace
+
+DrawnSlide drawn_slide(const locodata& d, double w) { return slide_of(d, w); }
+
+namespace {
+
 double spindle_left_of(const GearPose& pose, const locodata& d)
 {
     return std::min(pose.p.x, d.cd - d.mn - d.pn - d.lap - d.pw) - d.ab / 4;
@@ -110,7 +109,7 @@ Inner inner_of(Box box) { return {box.y + 18, box.w - 24, box.h - 18 - caption_r
 std::optional<double> gear_scale(const ReportContent& content, Box box)
 {
     if (!content.pose) return std::nullopt;
-    const GearExtent e = gear_extent(*content.pose, content.design);
+    const GearExtent e = content.engine ? scene_extent(*content.engine) : gear_extent(*content.pose, content.design);
     const Inner inner = inner_of(box);
     return std::min(inner.w / (e.max_x - e.min_x), inner.h / (e.max_y - e.min_y));
 }
@@ -194,14 +193,17 @@ void draw_gear(Canvas& canvas, const ReportContent& content, Box box, std::optio
     }
     const GearPose& pose = *content.pose;
     const locodata& d = content.design;
-    const GearExtent e = gear_extent(pose, d);
+    const GearExtent e = content.engine ? scene_extent(*content.engine) : gear_extent(pose, d);
     const double min_x = e.min_x, max_x = e.max_x, min_y = e.min_y, max_y = e.max_y;
     const Inner inner = inner_of(box);
     const double inner_top = inner.top, inner_h = inner.h, inner_w = inner.w;
     const double scale = fixed_scale ? *fixed_scale : *gear_scale(content, box);
     const GearToPage at{scale, box.x + 12 + (inner_w - (max_x - min_x) * scale) / 2,
                         inner_top + inner_h - (inner_h - (max_y - min_y) * scale) / 2, min_x, min_y};
-    draw_linkage(canvas, pose, d, at, report_linkage);
+    if (content.engine)
+        draw_engine_scene(canvas, *content.engine, at, report_linkage);
+    else
+        draw_linkage(canvas, pose, d, at, report_linkage);
 
     // Scale bar: a round length near a fifth of the drawing, halves marked.
     const double length = round_length((max_x - min_x) / 5);

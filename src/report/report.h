@@ -56,6 +56,8 @@ struct IndicatorSection {
     ReportTable table;
 };
 
+struct EngineScene;   // report/engine_drawing.h
+
 struct ReportContent {
     std::string title;                  // the design's title
     std::string source;                 // "zovkdat, design 2" or "built-in design"
@@ -87,6 +89,9 @@ struct ReportContent {
     // (the checks among them), `imbalances` the comparison's summary, and neither `dimensions` nor
     // `checks` is drawn by itself.
     std::shared_ptr<const ReportContent> compared;
+    // With an engine file: the gear drawn on its engine (wheels, rail, frame, the envelope swept
+    // over the reversing range, the nearest approach marked) in place of the linkage alone.
+    std::shared_ptr<const EngineScene> engine;
 };
 
 enum class ReportFormat { pdf, svg, png };

@@ -10,6 +10,7 @@
 
 #include "cli/command_error.h"
 #include "cli/design_source.h"
+#include "analysis/clearance.h"
 #include "cli/engine_source.h"
 #include "platform/replace_file.h"
 #include "platform/shown_text.h"
@@ -57,6 +58,8 @@ int run_view(ViewCommandOptions& options)
         throw CommandError("--screenshot and --transcript go with --headless");
     const LoadedDesign loaded = load_design(options.design);
     options.run.engine = load_engine(options.engine);
+    if (options.run.engine && !engine_layout_fault(*options.run.engine).empty())
+        throw CommandError(shown_text(options.engine) + ": " + engine_layout_fault(*options.run.engine));
     const std::string data_file = data_file_named(options.design);
     for (const std::string* path : {&options.run.screenshot, &options.run.transcript})
         if (!path->empty() && same_file(*path, data_file))

@@ -3,6 +3,7 @@
 // below it as the moving picture shows it, then the diagrams and the panels of figures.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/formatted.h"
 #include "view/view_parts.h"
@@ -15,6 +16,57 @@ const GearPose* drawn_pose(const ViewFigures& figures, int index)
     if (index < 0 || figures.poses.poses.empty()) return nullptr;
     return &figures.poses.poses[static_cast<std::size_t>(std::min<int>(index, figures.poses.poses.size() - 1))];
 }
+
+// The engine behind the moving gear (wheels, rail, frame, the swept envelope, the nearest
+// approach) changes only with the figures or the drawing's scale and place, and tens of thousands
+// of bands take a while to paint: it is painted once into a picture of its own, the gear box's
+// size, and laid under every frame until one of those changes.
+class EngineBackdrop {
+public:
+    ~EngineBackdrop()
+    {
+        if (surface_) cairo_surface_destroy(surface_);
+    }
+    void draw(Canvas& canvas, const std::shared_ptr<const EngineScene>& scene, const Box& box, const GearToPage& at,
+              const LinkageStyle& style)
+    {
+        const int x = static_cast<int>(std::floor(box.x)), y = static_cast<int>(std::floor(box.y));
+        const int w = static_cast<int>(std::ceil(box.x + box.w)) - x,
+                  h = static_cast<int>(std::ceil(box.y + box.h)) - y;
+        if (w <= 0 || h <= 0) return;
+        if (!surface_ || scene != scene_ || at.scale != at_.scale || at.left != at_.left ||
+            at.baseline != at_.baseline || x != x_ || y != y_ || w != w_ || h != h_ || style.line != line_ ||
+            style.size != size_) {
+            if (surface_) cairo_surface_destroy(surface_);
+            surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            cairo_t* cr = cairo_create(surface_);
+            Canvas backdrop(cr, canvas.fonts());
+            const GearToPage shifted{at.scale, at.left - x, at.baseline - y, at.min_x, at.min_y};
+            draw_engine_scene(backdrop, *scene, shifted, style, false);
+            cairo_destroy(cr);
+            scene_ = scene;
+            at_ = at;
+            x_ = x;
+            y_ = y;
+            w_ = w;
+            h_ = h;
+            line_ = style.line;
+            size_ = style.size;
+        }
+        cairo_t* cr = canvas.context();
+        cairo_save(cr);
+        cairo_set_source_surface(cr, surface_, x, y);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+
+private:
+    cairo_surface_t* surface_ = nullptr;
+    std::shared_ptr<const EngineScene> scene_;
+    GearToPage at_{};
+    int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
+    double line_ = 0, size_ = 0;
+};
 
 void draw_gear_part(Canvas& canvas, const ViewLayout& layout, const ViewFrame& frame, const ViewFigures& figures,
                     const ViewFigures* ghost)
@@ -45,9 +97,23 @@ void draw_gear_part(Canvas& canvas, const ViewLayout& layout, const ViewFrame& f
         if (const GearPose* ghost_pose = drawn_pose(*ghost, frame.crank_step))
             draw_linkage(canvas, *ghost_pose, frame.ghost->record(), at,
                          {ghost_grey, ghost_grey, ghost_grey, ghost_grey, line, size, false, false});
-    if (pose)
-        draw_linkage(canvas, *pose, frame.design.record(), at, {red, grey, gear_blue, black, line, size, true, true});
+    const LinkageStyle style{red, grey, gear_blue, black, line, size, true, true};
+    if (figures.engine) {
+        thread_local EngineBackdrop backdrop;
+        backdrop.draw(canvas, figures.engine, box, at, style);
+    }
+    if (pose) draw_linkage(canvas, *pose, frame.design.record(), at, style);
     cairo_restore(cr);
+    if (figures.engine && figures.engine->nearest) {
+        const ClearanceRow& nearest = *figures.engine->nearest;
+        canvas.colour(nearest.clash() ? red : black);
+        canvas.text(
+            formatted("nearest approach on the engine: %s to %s, %.4f%s at slide angle %.3f\u00b0, crank %.0f\u00b0",
+                      nearest.part.c_str(), nearest.against.c_str(), nearest.clearance,
+                      nearest.clash() ? " (clash)" : "", nearest.slide_angle, nearest.crank),
+            box.x, box.y + box.h - t / 2, t);
+        canvas.colour(black);
+    }
 
     if (figures.poses.failure) {
         canvas.colour(red);

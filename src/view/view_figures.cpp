@@ -3,7 +3,9 @@
 // and, off the key path, the cut-off imbalance at the report's target cut-offs.
 #include <algorithm>
 
+#include "analysis/clearance.h"
 #include "analysis/cutoff_solve.h"
+#include "analysis/full_gear.h"
 #include "cli/report_sections.h"
 #include "platform/formatted.h"
 #include "view/view_frame.h"
@@ -14,7 +16,18 @@ constexpr double cutoff_limit = 30;  // degrees either side of mid gear, as the 
 
 }  // namespace
 
-ViewFigures view_figures(const Design& design, double slide_angle)
+namespace {
+
+// The slide angles of the clearance sweep: from full backward to full forward gear by a degree.
+std::vector<double> full_gear_sweep(const Design& design)
+{
+    const FullGear& gear = full_gear_kept(design);
+    return sweep_slide_angles(gear.backward, gear.forward, 1);
+}
+
+}  // namespace
+
+ViewFigures view_figures(const Design& design, double slide_angle, const EngineData* engine)
 {
     ViewFigures figures;
     figures.row = analyse_slide_angle(design, slide_angle);
@@ -26,6 +39,19 @@ ViewFigures view_figures(const Design& design, double slide_angle)
             figures.extent = e;
             continue;
         }
+        GearExtent& all = *figures.extent;
+        all.min_x = std::min(all.min_x, e.min_x);
+        all.max_x = std::max(all.max_x, e.max_x);
+        all.min_y = std::min(all.min_y, e.min_y);
+        all.max_y = std::max(all.max_y, e.max_y);
+    }
+    if (engine && !figures.poses.poses.empty()) {
+        const std::vector<double> angles = full_gear_sweep(design);
+        const EngineLayout layout = engine_layout(*engine, design.record());
+        const Clearances found = clearances(design, layout, angles);
+        figures.engine = std::make_shared<const EngineScene>(
+            engine_scene(design, layout, angles, figures.poses.poses.front(), found.nearest()));
+        const GearExtent e = scene_extent(*figures.engine);
         GearExtent& all = *figures.extent;
         all.min_x = std::min(all.min_x, e.min_x);
         all.max_x = std::max(all.max_x, e.max_x);

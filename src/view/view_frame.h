@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "analysis/quantities.h"
 #include "report/canvas.h"
 #include "report/drawings.h"
+#include "report/engine_drawing.h"
 
 // One line of the list of dimensions: the field's name as the data file has it ("cd"), its value,
 // and whether `0` can give a computed value for it.
@@ -61,8 +63,12 @@ struct ViewFigures {
     // Everything the gear drawing shows over the poses of the revolution, in the gear frame, so
     // that the drawing keeps one scale while the crank turns; none without a pose.
     std::optional<GearExtent> extent;
+    // With an engine file: the engine, the envelope swept between full backward and full forward
+    // gear and the nearest approach, for this design (none without one).
+    std::shared_ptr<const EngineScene> engine;
 };
-ViewFigures view_figures(const Design& design, double slide_angle);
+// With `engine`, the figures include the gear on that engine.
+ViewFigures view_figures(const Design& design, double slide_angle, const EngineData* engine = nullptr);
 
 // The cut-off imbalance at each of the report's target cut-offs, both gears, one sentence each;
 // slower than a key may wait for, so the view computes it when the keys have gone quiet.

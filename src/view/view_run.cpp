@@ -119,6 +119,7 @@ int run_view_headless(const LoadedDesign& loaded, const std::string& data_file, 
     bool transcript_ok = true;
     int transcript_error = 0;
     ViewSession view(loaded, data_file, options.slide_angle, options.width, options.height);
+    if (options.engine) view.use_engine(*options.engine);
     Picture picture;
     // The picture is drawn after every step the transcript records, for the texts it shows.
     auto record = [&](const ViewSession& view, const std::string& step) {
@@ -175,6 +176,7 @@ int run_view_window(const LoadedDesign& loaded, const std::string& data_file, co
     int width = options.width, height = options.height;
     window->size(width, height);
     ViewSession view(loaded, data_file, options.slide_angle, width, height);
+    if (options.engine) view.use_engine(*options.engine);
     Picture picture;
     const auto frame_period = std::chrono::duration<double>(1 / view_frames_per_second);
     Clock::time_point last_frame = Clock::now(), last_event = Clock::now();

@@ -316,7 +316,7 @@ bool ViewSession::try_design(const locodata& record, const std::string& what, bo
     }
     const bool was_good = !fails(figures_);
     Design changed(record);
-    ViewFigures figures = view_figures(changed, slide_hundredths_ / 100.0);
+    ViewFigures figures = view_figures(changed, slide_hundredths_ / 100.0, engine_ ? &*engine_ : nullptr);
     if (was_good && fails(figures)) {
         say("kept the last good design: " + failure_text(figures), true);
         return false;
@@ -368,8 +368,14 @@ void ViewSession::refigure()
 {
     const double w = slide_hundredths_ / 100.0;
     frame_.slide_angle = w;
-    figures_ = view_figures(frame_.design, w);
+    figures_ = view_figures(frame_.design, w, engine_ ? &*engine_ : nullptr);
     if (frame_.ghost) ghost_figures_ = view_figures(*frame_.ghost, w);
+}
+
+void ViewSession::use_engine(const EngineData& engine)
+{
+    engine_ = engine;
+    refigure();
 }
 
 void ViewSession::refresh_lines()

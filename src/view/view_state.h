@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/design_source.h"
+#include "engine/engine_file.h"
 #include "platform/view_window.h"
 #include "view/view_frame.h"
 
@@ -55,6 +56,8 @@ public:
     const ViewFigures* ghost_figures() const { return ghost_figures_ ? &*ghost_figures_ : nullptr; }
     const std::optional<std::vector<std::string>>& balance() const { return balance_; }
     const Design& start() const { return start_; }
+    // The engine the gear is drawn on from now on (its figures computed afresh).
+    void use_engine(const EngineData& engine);
     // The slide angle as a whole number of hundredths of a degree.
     int slide_hundredths() const { return slide_hundredths_; }
 
@@ -103,6 +106,7 @@ private:
     void save_as(const std::string& title);
     void write_report(const std::string& path);
 
+    std::optional<EngineData> engine_;
     LoadedDesign loaded_;
     std::string data_file_;
     Design start_;

@@ -80,6 +80,7 @@ TEST(Tune, TheTimeAllowedEndsTheRunAndTheNoteSaysSo)
     settings.vary.push_back({dimension_fields[3], 4.4, 6.6});
     settings.time_limit = 0;
     const TuneResult result = tune(Design(design), settings);
+    EXPECT_EQ(result.stop, TuneStop::time_ran_out);
     EXPECT_EQ(result.stopped, "the time allowed ran out");
     EXPECT_TRUE(result.found) << "the starting design, as stored, passes";
     EXPECT_NE(result.note.find("the 0 s allowed ran out"), std::string::npos) << result.note;

@@ -204,9 +204,9 @@ TEST(PlainWords, AReportThatMeetsAFailingGearSaysSoInOneLine)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("zovkcal: x.pdf: the gear fails (slide angle ", 0), 0u) << run.err;
-    // (A rod of 1 on a crank of 8 brings d so near f that the anchor link reaches past dg's circle
-    // at dead centre, before the quarter turn where the rod is too short.)
-    EXPECT_NE(run.err.find(": link fg too long at crank "), std::string::npos) << run.err;
+    // At the dead centres, which are solved first, the rod reaches the line of stroke but the anchor
+    // link cannot then be assembled.
+    EXPECT_NE(run.err.find(": link fg too long at crank 0 of the dead-centre pair"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     // A gear that fails only in the cut-off table names its row.
     const ProgramRun table = zovkcal({"report", "--file", std::string(ZOVK_TEST_DATA) + "/analysis_designs", "--design",

@@ -38,7 +38,7 @@ arch=$(dpkg --print-architecture)
 
 # The program's shared libraries and the report's font, as the package's dependencies.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libcairo2 fonts-dejavu-core; do
+for library in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libcairo2 libdxflib3 fonts-dejavu-core; do
     case ", $depends," in
     *", $library "* | *", $library,"*) ;;
     *) fail "Depends lacks $library: $depends" ;;

@@ -101,13 +101,13 @@ for case in cases:
             said = [words for name, words in past.items() if f"{end} {words}" in new.get("note", "")
                     and list(past).index(name) <= list(past).index(event)] if event in past else []
             failed = cannot_assemble.match(new.get("failure", ""))
-            # (Its failure may come at an earlier crank angle than another one of the same row.)
-            if failed and (column == "failure" or (after == "" and column != "note")):
-                listed.append(where + " (cannot be assembled)")
-            elif column == "failure" and after == in_plain_words(before):
+            if column == "failure" and after == in_plain_words(before):
                 listed.append(where + " (the failure in plain words)")
             elif column == "note" and without_full_gear_note(after) == before:
                 listed.append(where + " (beyond full gear)")
+            # (Its failure may come at an earlier crank angle than another one of the same row.)
+            elif failed and (column == "failure" or (after == "" and column != "note")):
+                listed.append(where + " (cannot be assembled)")
             elif negative_zero.match(before) and after == before[1:]:
                 listed.append(where + " (negative zero)")
             elif column == "slide_angle" and negative_zero.match(before):

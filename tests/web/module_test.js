@@ -152,6 +152,23 @@ ZovkCore().then(core => {
         assert.strictEqual(answer.csv, undefined, what);
     }
 
+    // An engine file reads as --engine reads it: the example whole, saved as the program writes it
+    // (which reads back the same), and a bad line refused with the command line's words.
+    const engineText = fs.readFileSync(path.join(sourceDir, 'examples', 'lynton.engine'), 'latin1');
+    const engine = core.readEngine(engineText, 'lynton.engine');
+    assert.strictEqual(engine.error, undefined, engine.error);
+    assert.strictEqual(engine.unit, 'in');
+    assert.strictEqual(core.readEngine(engine.text, 'again').text, engine.text);
+    const badEngine = path.join(scratch, 'bad.engine');
+    fs.writeFileSync(badEngine, 'unit = in\nflange_depth = -1\n', 'latin1');
+    let refusal = '';
+    try {
+        execFileSync(zovkcal, ['clearance', '--design', 'default', '--engine', badEngine], { encoding: 'latin1', stdio: ['ignore', 'pipe', 'pipe'] });
+    } catch (e) {
+        refusal = e.stderr;
+    }
+    assert.strictEqual('zovkcal: ' + core.readEngine('unit = in\nflange_depth = -1\n', badEngine).error + '\n', refusal);
+
     for (const line of boundary) console.log('on a rounding boundary: ' + line);
     console.log(`${compared} tables equal to the native program's, ${boundary.length} figures on a rounding boundary`);
 }).catch(e => {

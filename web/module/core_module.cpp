@@ -19,6 +19,7 @@
 #include "analysis/quantities.h"
 #include "assistant/sensitivity.h"
 #include "cli/analysis_tables.h"
+#include "engine/engine_file.h"
 #include "locodata/locodata.h"
 #include "locodata/records.h"
 #include "platform/formatted.h"
@@ -200,6 +201,31 @@ val save_into_text(const std::string& text, const PageDesign& d)
     val out = val::object();
     out.set("text", placed.text);
     out.set("number", static_cast<double>(placed.number));
+    return out;
+}
+
+// An engine file's text read strictly, as --engine reads it: the file as the page saves it (every
+// name given, in the table's order) and its unit; or the one line that refuses it.
+val read_engine(const std::string& text, const std::string& name)
+{
+    val out = val::object();
+    try {
+        const EngineData engine = read_engine_text(text, name);
+        out.set("text", format_engine(engine));
+        out.set("unit", std::string(unit_word(length_unit(engine))));
+        int given = 0;
+        for (const EngineField& field : engine_fields) {
+            const bool set = field.kind == EngineKind::axle ? !(engine.*field.axles).empty()
+                             : field.kind == EngineKind::word ? (engine.*field.word).has_value()
+                             : field.kind == EngineKind::lateral_range ? (engine.*field.range).has_value()
+                             : field.kind == EngineKind::count ? (engine.*field.count).has_value()
+                                                               : (engine.*field.number).has_value();
+            given += set;
+        }
+        out.set("names", given);
+    } catch (const EngineFileError& error) {
+        out.set("error", std::string(error.what()));
+    }
     return out;
 }
 
@@ -476,4 +502,5 @@ EMSCRIPTEN_BINDINGS(zovk_core)
     function("slideAngle", &slide_angle);
     function("sensitivity", &sensitivity_value);
     function("numberText", &number_text);
+    function("readEngine", &read_engine);
 }
