@@ -7,7 +7,7 @@
 // the best imbalance summed (and objective) among the starts that reach a design passing every
 // check, beside the single run's. The sensitivity table of the default angles is timed too. The
 // tune's cost is counted in crank positions solved too: in revolutions per evaluation, and for the
-// tables of the start and the result.
+// tables of the start and the result. The default tolerance run is timed against one cut-off solve.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,6 +23,7 @@
 #include "analysis/revolution.h"
 #include "assistant/dimensions.h"
 #include "assistant/sensitivity.h"
+#include "assistant/tolerance.h"
 #include "assistant/tune.h"
 #include "locodata/locodata.h"
 #include "locodata/records.h"
@@ -151,3 +152,39 @@ void BM_SensitivityDefaultAngles(benchmark::State& state)
 BENCHMARK(BM_SensitivityDefaultAngles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The default tolerance run: every made dimension of the built-in design within 1/1000 of its crank
+// radius, the default cut-off targets in both gears, N samples on T threads (0: every core), beside
+// one cut-off solve of the same targets as `cutoff` makes it, in the same run: the run's time over
+// the cut-off's, and its time per sample, which stays level as N grows when the run is linear in
+// the samples.
+void BM_ToleranceDefault(benchmark::State& state)
+{
+    const Design design{default_design()};
+    ToleranceRequest request;
+    for (const DimensionField& field : toleranced_dimensions(design.record()))
+        request.sources.push_back({field.name, false, field.member, default_tolerance_share * design.record().ab});
+    request.targets = default_cutoff_targets;
+    request.samples = static_cast<int>(state.range(0));
+    request.threads = static_cast<unsigned>(state.range(1));
+    using clock = std::chrono::steady_clock;
+    clock::duration bands{}, cutoff{};
+    for (auto _ : state) {
+        const auto start = clock::now();
+        const ToleranceResult result = tolerance_bands(design, request);
+        const auto middle = clock::now();
+        benchmark::DoNotOptimize(solve_cutoffs(design, default_cutoff_targets, 30));
+        const auto end = clock::now();
+        bands += middle - start;
+        cutoff += end - middle;
+        benchmark::DoNotOptimize(result.bands.size());
+    }
+    state.counters["over_cutoff"] = std::chrono::duration<double>(bands) / std::chrono::duration<double>(cutoff);
+    state.counters["ms_per_sample"] =
+        1e3 * std::chrono::duration<double>(bands).count() / static_cast<double>(state.iterations()) / request.samples;
+}
+BENCHMARK(BM_ToleranceDefault)
+    ->ArgsProduct({{500, 1000, 2000}, {1, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();

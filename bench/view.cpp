@@ -21,12 +21,13 @@ constexpr int width = 1280, height = 800;
 constexpr double key_goal = 4e-3, frame_goal = 16.7e-3;  // seconds
 
 // The scripted session's state: the built-in design at slide angle 25, `cd` changed, the starting
-// design ghosted, the balance known.
+// design ghosted, the balance and the band of the row known.
 struct Session {
     Design start{default_design()};
     ViewFrame frame{start};
     ViewFigures figures, ghost;
     std::optional<std::vector<std::string>> balance;
+    std::optional<ViewBand> band;
     Session()
     {
         frame.ghost = start;
@@ -34,6 +35,7 @@ struct Session {
         figures = view_figures(frame.design, 25);
         ghost = view_figures(start, 25);
         balance = view_balance(start);
+        band = view_band(start, frame.slide_angle);
     }
 };
 
@@ -71,7 +73,8 @@ void BM_ViewKey(benchmark::State& state)
         session.frame.design = with_cd(session.start, k++ % 2 ? 1.01 : 1.0201);
         session.figures = view_figures(session.frame.design, session.frame.slide_angle);
         benchmark::DoNotOptimize(
-            draw_view(target.cr, width, height, session.frame, session.figures, &session.ghost, std::nullopt));
+            draw_view(target.cr, width, height, session.frame, session.figures, &session.ghost, std::nullopt,
+                      std::nullopt));
         cairo_surface_flush(target.surface);
         worst = std::max(worst, seconds_since(start));
     }
@@ -91,7 +94,8 @@ void BM_ViewAnimationFrame(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         session.frame.crank_step = (session.frame.crank_step + 1) % 360;
         benchmark::DoNotOptimize(
-            draw_view(target.cr, width, height, session.frame, session.figures, &session.ghost, session.balance));
+            draw_view(target.cr, width, height, session.frame, session.figures, &session.ghost, session.balance,
+                      session.band));
         cairo_surface_flush(target.surface);
         std::memcpy(texture.data(), cairo_image_surface_get_data(target.surface), texture.size());
         benchmark::DoNotOptimize(texture.data());
@@ -110,5 +114,14 @@ void BM_ViewBalance(benchmark::State& state)
         benchmark::DoNotOptimize(view_balance(design));
 }
 BENCHMARK(BM_ViewBalance)->Unit(benchmark::kMillisecond);
+
+// The tolerance band of the row, made at the same quiet moment: 2,000 samples on every core.
+void BM_ViewBand(benchmark::State& state)
+{
+    const Design design{default_design()};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(view_band(design, 25));
+}
+BENCHMARK(BM_ViewBand)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -42,7 +42,7 @@ endmacro()
 # builds too.
 macro(zovk_command_line_layers)
   zovk_layer(zovk_analysis FOLDERS analysis LINKS zovk_model)
-  zovk_layer(zovk_assistant FOLDERS assistant LINKS zovk_analysis)
+  zovk_layer(zovk_assistant FOLDERS assistant LINKS zovk_analysis Threads::Threads)
   # The report compiles against cairo's and fontconfig's headers but does not link the libraries:
   # it opens them when something is first drawn (src/report/drawing_library.cpp), so the answers
   # that draw nothing never load them nor the libraries they pull in.

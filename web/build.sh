@@ -23,13 +23,14 @@ export NODE_PATH
 src=$root/src
 # The core the page needs, and nothing that draws, reads keys, touches files or links SDL, cairo
 # or NLopt: the gear solver, the record and its text, the derived quantities, the analysis layer
-# with the sensitivity of the design assistant (its tuner needs NLopt and stays native), and the
+# with the sensitivity and the tolerance bands of the design assistant (its tuner needs NLopt and
+# stays native; the bands run on one thread there), and the
 # text and CSV forms of their tables.
 # The whole of the kinematics and analysis folders, so that what they gain the module gains.
 sources="
     $src/kinematics/*.cpp $src/analysis/*.cpp
     $src/locodata/locodata.cpp $src/locodata/records.cpp $src/engine/*.cpp
-    $src/assistant/sensitivity.cpp $src/assistant/dimensions.cpp
+    $src/assistant/sensitivity.cpp $src/assistant/dimensions.cpp $src/assistant/tolerance.cpp
     $src/cli/analysis_tables.cpp $src/cli/figures_text.cpp
     $src/platform/formatted.cpp $src/platform/shown_text.cpp $src/platform/check.cpp
     $root/web/module/core_module.cpp $root/web/module/endings.cpp"

@@ -15,6 +15,7 @@ const page = {
     good: null,              // the last design that analysed: {design, derived, angle}
     slideAngle: 0,
     exhaustLap: 0,           // design units, negative for exhaust clearance
+    valveOffset: 0,          // the valve's as-built offset, design units, + towards the crank
     crank: 0,                // index into the poses: degrees turned from crank 0
     playing: true,
     speed: 2,                // degrees turned per frame
@@ -265,7 +266,7 @@ function takeDesign(design) {
 function analyse(design, source) {
     const started = performance.now();
     const derived = page.core.derived(design);
-    const result = derived.refused === undefined ? page.core.slideAngle(design, page.slideAngle, page.exhaustLap) : null;
+    const result = derived.refused === undefined ? page.core.slideAngle(design, page.slideAngle, page.exhaustLap, page.valveOffset) : null;
     const failure = derived.refused !== undefined ? derived.refused
         : result.refused !== undefined ? result.refused
         : result.failure ? result.failure.text
@@ -297,7 +298,7 @@ function analyse(design, source) {
 
 // The second design at the slide angle of the one drawn.
 function compareResult(design) {
-    const result = page.core.slideAngle(design, page.good ? page.good.angle : page.slideAngle, page.exhaustLap);
+    const result = page.core.slideAngle(design, page.good ? page.good.angle : page.slideAngle, page.exhaustLap, page.valveOffset);
     return result.refused === undefined ? result : { failure: { text: result.refused } };
 }
 
@@ -391,7 +392,7 @@ function updateTables() {
     const notch = notchingAngles();
     $('notch-error').textContent = notch.error || '';
     if (notch.angles) {
-        page.notching = page.core.events(design, notch.angles, page.exhaustLap);
+        page.notching = page.core.events(design, notch.angles, page.exhaustLap, page.valveOffset);
         fillTable($('notching'), page.notching.table, eventMarks(page.notching));
     }
     const targets = cutoffTargets();
@@ -794,6 +795,17 @@ function wireControls() {
         const before = page.exhaustLap;
         page.exhaustLap = value;
         if (!analyse(page.edited, null)) page.exhaustLap = before;
+    });
+    $('valve-offset').addEventListener('change', e => {
+        const value = parseDecimal(e.target.value);
+        if (value === null) {
+            $('valve-offset-error').textContent = 'not a number';
+            return;
+        }
+        $('valve-offset-error').textContent = '';
+        const before = page.valveOffset;
+        page.valveOffset = value;
+        if (!analyse(page.edited, null)) page.valveOffset = before;
     });
     for (const id of ['cutoff-targets', 'cutoff-limit']) $(id).addEventListener('change', updateTables);
     for (const id of ['notch-from', 'notch-to', 'notch-step']) $(id).addEventListener('change', updateTables);

@@ -31,10 +31,25 @@ public:
     // True when slide angle w (degrees) runs the crank forwards: from w_mid up.
     bool runs_forwards(double w) const { return !(w < w_mid_); }
 
+    // The as-built valve offset: how far the valve stands along its spindle from the position the
+    // design gives it, design units, + towards the crank. A valve rod S too long and a valve set S
+    // off-centre on its spindle are the same offset S. Every valve displacement of the analysis is
+    // taken from the design's mid position less it, so the valve moves by S at every crank angle:
+    // equal and opposite on the two leads. 0 unless given.
+    double valve_offset() const { return valve_offset_; }
+    // The same design built with the valve `offset` from its design position.
+    Design with_valve_offset(double offset) const
+    {
+        Design built = *this;
+        built.valve_offset_ = offset;
+        return built;
+    }
+
 private:
     Design() = default;
     locodata record_{};
     bool mid_gear_known_ = false;
     double w_mid_ = 0;
     double lead_ = 0;
+    double valve_offset_ = 0;
 };

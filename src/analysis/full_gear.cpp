@@ -56,8 +56,9 @@ FullGear full_gear(const Design& design)
 const FullGear& full_gear_kept(const Design& design)
 {
     // The design by the exact bits of what the solve reads: the dimensions, the slide kind, the
-    // angle the searches start from and whether it is mid gear.
-    using Key = std::array<std::uint64_t, 19>;
+    // angle the searches start from and whether it is mid gear, and the valve's as-built offset,
+    // which moves every cut-off.
+    using Key = std::array<std::uint64_t, 20>;
     Key key{};
     std::size_t k = 0;
     const auto put = [&](double value) { std::memcpy(&key[k++], &value, sizeof value); };
@@ -69,6 +70,7 @@ const FullGear& full_gear_kept(const Design& design)
     put(design.w_mid());
     put(design.mid_gear_known() ? 1 : 0);
     put(design.lead());
+    put(design.valve_offset());
     thread_local std::optional<std::pair<Key, FullGear>> kept;
     if (!kept || kept->first != key) kept = std::pair(key, full_gear(design));
     return kept->second;

@@ -6,7 +6,8 @@
 
 namespace {
 
-std::uint64_t positions_solved = 0;
+// Counted for the thread that solves them, as each sampling thread solves its own designs.
+thread_local std::uint64_t positions_solved = 0;
 
 }  // namespace
 
@@ -16,7 +17,7 @@ MeanValve mean_valve_of(const Design& design)
     MeanValve valve;
     positions_solved += 2;
     try {
-        valve.mean = solve_dead_centres(design).mean();
+        valve.mean = valve_reference(design, solve_dead_centres(design));
     } catch (const GearFailure& failure) {
         valve.failure = AnalysisFailure{plain_reason(failure.reason()), failure.crank(), true};
     }

@@ -59,5 +59,5 @@ private:
 
 // How many crank positions every PartialSweep has solved so far, the dead-centre pairs of
 // mean_valve_of among them: the searches' cost in solver calls, for the benchmarks (361 make one
-// revolution). The program solves on one thread.
+// revolution), on the calling thread.
 std::uint64_t partial_sweep_positions_solved();

@@ -32,6 +32,11 @@ DeadCentres solve_dead_centres(const Design& design)
     return centres;
 }
 
+double valve_reference(const Design& design, const DeadCentres& centres)
+{
+    return centres.mean() - design.valve_offset();
+}
+
 void sweep(const Design& design, double w, double mean_valve, double* valtrav, double* pistrav, double& maxdie,
            DieTravel* die)
 {
@@ -61,7 +66,7 @@ void sweep(const Design& design, double w, double mean_valve, double* valtrav, d
 
 Revolution revolve(const Design& design, double w)
 {
-    return revolve_about(design, w, solve_dead_centres(design).mean());
+    return revolve_about(design, w, valve_reference(design, solve_dead_centres(design)));
 }
 
 Revolution revolve_about(const Design& design, double w, double mean_valve)

@@ -20,10 +20,13 @@ struct DeadCentres {
     double valve_front = 0;   // crank 0
     double valve_back = 0;    // crank 180
     double maxdie = 0;
-    // The mean valve position every displacement is taken from.
+    // The valve's mid position the design fixes: the mean of the two dead centres.
     double mean() const { return (valve_front + valve_back) / 2; }
 };
 DeadCentres solve_dead_centres(const Design& design);
+// The position every valve displacement of `design` is taken from: the mid position of its dead
+// centres less the as-built valve offset, so a valve S towards the crank reads S more everywhere.
+double valve_reference(const Design& design, const DeadCentres& centres);
 
 // One sweep at slide angle w: valtrav[k] = valve position - mean_valve and pistrav[k] = crosshead x
 // after k degrees turned in the running direction; raises maxdie. With `die`, *die is the die

@@ -2,6 +2,7 @@
 // and the page.
 #include "cli/analysis_tables.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -307,25 +308,184 @@ TextTable indicator_table(const std::vector<IndicatorNotch>& notches, bool with_
 TextTable setting_table(const SettingSheet& sheet)
 {
     TextTable table({{"", "gear"}, {"slide", "angle"}, {"", "direction"}, {"valve at", "front dc"},
-                     {"valve at", "back dc"}, {"front", "lead"}, {"back", "lead"}, {"front", "port"},
-                     {"back", "port"}, {"valve", "travel"}, {"", "note"}});
+                     {"valve at", "back dc"}, {"valve at front", "adm, cut-off"}, {"valve at back", "adm, cut-off"},
+                     {"front", "lead"}, {"back", "lead"}, {"front", "port"}, {"back", "port"}, {"valve", "travel"},
+                     {"", "note"}});
+    const auto at = [](SettingEvent e) { return static_cast<std::size_t>(e); };
     for (const SettingRow& row : sheet.rows)
         table.add_row({setting_gear_name(row.gear), text_number(row.slide_angle, 3),
                        row.slide_angle ? (row.forwards ? "forward" : "backward") : "", text_number(row.valve_front, 3),
-                       text_number(row.valve_back, 3), text_number(row.front_lead, 3), text_number(row.back_lead, 3),
-                       text_number(row.front_port, 3), text_number(row.back_port, 3), text_number(row.travel, 3),
-                       row.note});
+                       text_number(row.valve_back, 3), text_number(row.front_valve[at(SettingEvent::cutoff)], 3),
+                       text_number(row.back_valve[at(SettingEvent::cutoff)], 3), text_number(row.front_lead, 3),
+                       text_number(row.back_lead, 3), text_number(row.front_port, 3), text_number(row.back_port, 3),
+                       text_number(row.travel, 3), row.note});
     return table;
 }
 
-std::string lead_difference_lines(const SettingSheet& sheet, const std::string& front_strongest,
-                                  const std::string& back_strongest)
+TextTable trammel_table(const SettingSheet& sheet)
 {
-    if (!sheet.front_lead_difference)
-        return "lead difference between the gears: not known without both full gears\n";
-    return formatted("lead difference, full forward less full backward: front %.3f, back %.3f\n",
-                     *sheet.front_lead_difference, *sheet.back_lead_difference) +
-           "no setting of the valve removes it: the valve's mid position is fixed by the dead centres of slide "
-           "angle 0, where the two leads are equal\n" +
-           "the dimension moving it most: " + front_strongest + "; " + back_strongest + "\n";
+    TextTable table({{"target", "cut-off"}, {"", "gear"}, {"slide", "angle"}});
+    for (const char* end : {"front", "back"})
+        for (int e = 0; e < setting_event_count; ++e)
+            table.add_column(end, setting_event_name(static_cast<SettingEvent>(e)));
+    table.add_column("", "note");
+    for (const TrammelRow& row : sheet.trammel) {
+        std::vector<std::string> cells = {text_number(row.target, 1), gear_name(row.gear),
+                                          text_number(row.slide_angle, 3)};
+        for (const EventPositions* end : {&row.front, &row.back})
+            for (const std::optional<double>& x : *end)
+                cells.push_back(text_number(x, 3));
+        cells.push_back(row.note);
+        table.add_row(cells);
+    }
+    return table;
+}
+
+namespace {
+
+// "0.012 towards the crank" or "0.012 towards the cylinder", three decimals.
+std::string towards(double length)
+{
+    return formatted("%.3f towards the %s", std::fabs(length), length < 0 ? "cylinder" : "crank");
+}
+
+}  // namespace
+
+std::vector<std::string> setting_lines(const SettingSheet& sheet, const std::string& front_strongest,
+                                       const std::string& back_strongest)
+{
+    std::vector<std::string> lines;
+    lines.push_back("valve mid position: " +
+                    (sheet.mid_position && std::isfinite(*sheet.mid_position) ? formatted("x = %.3f", *sheet.mid_position)
+                                                                                : std::string("---")) +
+                    " (the mean of its positions at the two dead centres of slide angle 0): the mark on the "
+                    "valve spindle, where the valve covers both ports equally");
+    lines.push_back("the valve's positions are from that mark, the crosshead's from its front dead-centre mark on "
+                    "the slide bars (nearest the cylinder; the back mark " +
+                    text_number(sheet.stroke, 3) + " from it); + towards the crank");
+    if (sheet.valve_offset != 0)
+        lines.push_back("as built, the valve stands " + towards(sheet.valve_offset) +
+                        " from its design position (a valve rod that much too long or short, or the valve set that "
+                        "much off on its spindle: they read alike); the figures are of the gear as built");
+    else
+        lines.push_back("a valve rod S too long moves the valve as setting it S towards the crank on its spindle "
+                        "does: both change the two leads by S, equally and oppositely (--valve-offset S)");
+    lines.push_back("at admission and cut-off the valve stands the lap, " + text_number(sheet.lap, 3) +
+                    ", from the mark on the side that opens that port; at release and compression it stands on the "
+                    "mark");
+    if (!sheet.front_check.movement) {
+        lines.push_back("the gear's own check: not known without both full gears");
+    } else {
+        lines.push_back("the gear's own check: with the crank on a dead centre, moving the reverser from full forward "
+                        "to full backward must not move the valve; this design moves it " +
+                        text_number(sheet.front_check.movement, 3) + " at the front dead centre and " +
+                        text_number(sheet.back_check.movement, 3) + " at the back");
+        lines.push_back("lead difference, full forward less full backward: front " +
+                        text_number(sheet.front_lead_difference, 3) + ", back " +
+                        text_number(sheet.back_lead_difference, 3) +
+                        "; a movement beyond it is an error of the erection, not of the design");
+        const bool front_nil = text_number(*sheet.front_lead_difference, 3) == text_number(0.0, 3) ||
+                               text_number(*sheet.front_lead_difference, 3) == text_number(-0.0, 3);
+        const bool back_nil = text_number(*sheet.back_lead_difference, 3) == text_number(0.0, 3) ||
+                              text_number(*sheet.back_lead_difference, 3) == text_number(-0.0, 3);
+        if (!front_nil || !back_nil) {
+            lines.push_back("no setting of the valve removes it: the valve's mid position is fixed by the dead "
+                            "centres of slide angle 0, where the two leads are equal");
+            std::string strongest = "the dimension moving it most: ";
+            if (!front_nil) strongest += front_strongest;
+            if (!front_nil && !back_nil) strongest += "; ";
+            if (!back_nil) strongest += back_strongest;
+            lines.push_back(strongest);
+        }
+    }
+    const SettingRow& forward = sheet.rows.front();
+    lines.push_back("1. find each dead centre by equal marks either side: short of the end of the stroke mark the "
+                    "crosshead on the slide bar and a tyre against a fixed pointer;");
+    lines.push_back("then turn the wheel on past the dead centre until the crosshead is back at its mark and mark the "
+                    "tyre again: the dead centre is midway between the two tyre marks; mark the crosshead there");
+    lines.push_back("2. mark the valve spindle at the gland with the valve covering both ports equally");
+    lines.push_back("3. in full forward gear, with the crank on each dead centre, measure the valve from its mark" +
+                    (forward.front_lead ? " (front " + text_number(forward.valve_front, 3) + ", back " +
+                                              text_number(forward.valve_back, 3) + ")"
+                                        : std::string()) +
+                    "; set the valve on its spindle until the two leads are equal" +
+                    (forward.front_lead ? " (" + text_number(forward.front_lead, 3) + " and " +
+                                              text_number(forward.back_lead, 3) + ")"
+                                        : std::string()));
+    lines.push_back("4. check the other gear: in full backward gear at each dead centre the valve may move only "
+                    "by the gear's own check above");
+    lines.push_back("5. check the notches: at each notch the crosshead should stand at the trammel table's "
+                    "distances from its front mark when each port opens and closes");
+    return lines;
+}
+
+int tolerance_decimals(std::size_t figure)
+{
+    if (figure >= first_angle_figure) return 3;
+    const std::size_t at_end = figure % 5;
+    return figure != imbalance_figure && at_end <= 1 ? 4 : 2;
+}
+
+std::string largest_shares(const ToleranceResult& result, const ToleranceBand& band)
+{
+    std::string text;
+    for (std::size_t i = 0; i < band.contributions.size() && i < 3; ++i)
+        text += (i == 0 ? "" : "; ") + result.sources[band.contributions[i].source].words() +
+                formatted(" %.1f %%", band.contributions[i].share);
+    return text;
+}
+
+namespace {
+
+std::string target_text(const Notch& notch) { return notch.target ? formatted("%g", *notch.target) : ""; }
+
+}  // namespace
+
+std::string samples_line(const ToleranceResult& result)
+{
+    if (result.samples_failed == 0)
+        return "none of the " + grouped(result.samples) + " samples fails to assemble";
+    return grouped(result.samples_failed) + " of " + grouped(result.samples) + " samples cannot be assembled (" +
+           (result.samples_failed == 1 ? "it: " : "the first: ") + result.first_failure + ")";
+}
+
+TextTable tolerance_table(const ToleranceResult& result)
+{
+    TextTable table({{"target", "%"}, {"", "gear"}, {"slide", "angle"}, {"", "event", true}, {"", "nominal"},
+                     {"linear", "low"}, {"linear", "high"}, {"solved", "low"}, {"solved", "high"}, {"worst", "low"},
+                     {"worst", "high"}, {"", "2.5 %"}, {"", "97.5 %"}, {"largest shares of", "the spread", true},
+                     {"", "note"}});
+    for (const ToleranceBand& band : result.bands) {
+        const Notch& notch = result.notches[band.notch];
+        const int d = tolerance_decimals(band.figure);
+        table.add_row({target_text(notch), gear_name(notch.gear), formatted("%.3f", notch.slide_angle),
+                       tolerance_figure_names[band.figure], text_number(band.nominal, d),
+                       text_number(band.linear_low, d), text_number(band.linear_high, d),
+                       text_number(band.solved_low, d), text_number(band.solved_high, d),
+                       text_number(band.worst_low, d), text_number(band.worst_high, d), text_number(band.p2_5, d),
+                       text_number(band.p97_5, d), largest_shares(result, band), band.note});
+    }
+    return table;
+}
+
+std::vector<std::string> tolerance_csv_names()
+{
+    return {"target",     "gear",      "slide_angle", "event",    "nominal",  "linear_low",
+            "linear_high", "solved_low", "solved_high", "worst_low", "worst_high", "p2_5",
+            "p97_5",      "samples_found", "largest", "note"};
+}
+
+std::string tolerance_csv(const ToleranceResult& result)
+{
+    std::string out = csv_line(tolerance_csv_names());
+    for (const ToleranceBand& band : result.bands) {
+        const Notch& notch = result.notches[band.notch];
+        out += csv_line({target_text(notch), gear_name(notch.gear), csv_number(notch.slide_angle),
+                         tolerance_figure_names[band.figure], csv_number(band.nominal), csv_number(band.linear_low),
+                         csv_number(band.linear_high), csv_number(band.solved_low), csv_number(band.solved_high),
+                         csv_number(band.worst_low), csv_number(band.worst_high), csv_number(band.p2_5),
+                         csv_number(band.p97_5), std::to_string(band.samples_found), largest_shares(result, band),
+                         band.note});
+    }
+    return out;
 }

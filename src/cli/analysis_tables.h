@@ -12,6 +12,7 @@
 #include "analysis/indicator.h"
 #include "analysis/setting.h"
 #include "assistant/sensitivity.h"
+#include "assistant/tolerance.h"
 #include "cli/figures_text.h"
 
 // The figures of one cylinder end in the events table, in their column order: the one list the text
@@ -121,13 +122,23 @@ std::optional<double> indicator_figure(const IndicatorEnd& end, int which);
 // note.
 TextTable indicator_table(const std::vector<IndicatorNotch>& notches, bool with_wheel);
 
-// The setting sheet's rows: gear, slide angle, direction, the valve at the front and the back dead
-// centre, both leads, both port openings, the valve travel, note.
+// The setting sheet's rows: gear, slide angle, direction, the valve from its mark at the front and
+// the back dead centre and at each end's admission and cut-off, both leads, both port openings,
+// the valve travel, note.
 TextTable setting_table(const SettingSheet& sheet);
-// The lead difference between the gears in words, with the strongest dimension on each end's
-// (`front_strongest`, `back_strongest` already in words), one sentence a line.
-std::string lead_difference_lines(const SettingSheet& sheet, const std::string& front_strongest,
-                                  const std::string& back_strongest);
+inline constexpr const char* setting_table_title =
+    "Valve setting: the valve from its mark at the dead centres (lap plus lead) and events, leads, port openings "
+    "and travel";
+// The trammel table: target, gear, slide angle, the crosshead from its front dead-centre mark at
+// each end's admission, cut-off, release and compression, note.
+TextTable trammel_table(const SettingSheet& sheet);
+inline constexpr const char* trammel_table_title =
+    "Trammel table: the crosshead from its front dead-centre mark at each event";
+// The sheet in words, one sentence a line: the marks, the as-built offset, the gear's own check with
+// the strongest dimension on each end's lead difference (`front_strongest`, `back_strongest`
+// already in words; left out where the difference is 0.000) and the steps in order.
+std::vector<std::string> setting_lines(const SettingSheet& sheet, const std::string& front_strongest,
+                                       const std::string& back_strongest);
 // The cut-off CSV's columns and one row's fields, for the cutoff subcommand and the comparison.
 std::vector<std::string> cutoff_csv_names();
 std::vector<std::string> cutoff_csv_fields(const CutoffRow& row);
@@ -141,3 +152,19 @@ inline constexpr EventFigure sensitivity_figures[] = {
 // dimension (four decimals), note.
 TextTable sensitivity_table(const std::vector<SensitivityRow>& rows);
 std::string sensitivity_csv(const std::vector<SensitivityRow>& rows);
+
+// The tolerance bands, one row per figure of each notch: target, gear, slide angle, event, nominal,
+// the linear and the solved worst case, the worst case given, the 2.5 and 97.5 percentiles, the
+// three largest shares of the spread, note. Leads and ports with four decimals, per cent with two,
+// slide angles with three.
+int tolerance_decimals(std::size_t figure);
+TextTable tolerance_table(const ToleranceResult& result);
+// The same rows under the fixed header: target, gear, slide_angle, event, nominal, linear_low,
+// linear_high, solved_low, solved_high, worst_low, worst_high, p2_5, p97_5, samples_found, largest,
+// note; `largest` as "dg 45.2 %; gh 26.0 %; lap 10.1 %".
+std::vector<std::string> tolerance_csv_names();
+std::string tolerance_csv(const ToleranceResult& result);
+// "dg 45.2 %; gh 26.0 %; the play at gh 10.1 %": the three largest shares of a band.
+std::string largest_shares(const ToleranceResult& result, const ToleranceBand& band);
+// "12 of 2,000 samples cannot be assembled (reason)", or "none of the 2,000 samples fails".
+std::string samples_line(const ToleranceResult& result);

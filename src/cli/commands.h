@@ -28,8 +28,10 @@ Command add_events_command(CLI::App& app);
 Command add_cutoff_command(CLI::App& app);
 Command add_indicator_command(CLI::App& app);
 Command add_setting_command(CLI::App& app);
+Command add_notches_command(CLI::App& app);
 Command add_report_command(CLI::App& app);
 Command add_sensitivity_command(CLI::App& app);
+Command add_tolerance_command(CLI::App& app);
 Command add_tune_command(CLI::App& app);
 Command add_compare_command(CLI::App& app);
 Command add_clearance_command(CLI::App& app);
@@ -49,8 +51,11 @@ inline constexpr Subcommand subcommands[] = {
     {"cutoff", "the slide angle for each target cut-off, in both gears", add_cutoff_command},
     {"indicator", "ideal indicator diagrams, mean effective pressure and tractive effort", add_indicator_command},
     {"setting", "the valve-setting sheet at full forward, mid and full backward gear", add_setting_command},
+    {"notches", "the reverser's notches: lever angles and quadrant places, or screw turns", add_notches_command},
     {"report", "a printable page of the design: -o FILE.pdf, FILE.svg or FILE.png", add_report_command},
     {"sensitivity", "which dimension moves which event, ranked by the cut-off imbalance", add_sensitivity_command},
+    {"tolerance", "events and cut-offs as bands from the tolerance of each part and the play in each pin",
+     add_tolerance_command},
     {"tune", "moves the dimensions named by --vary to balance the cut-offs", add_tune_command},
     {"compare", "two designs side by side: --with N|TITLE|default, B - A and the change in words", add_compare_command},
     {"clearance", "the gear on its engine (--engine FILE): the smallest clearances over the reversing range", add_clearance_command},

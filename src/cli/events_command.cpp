@@ -3,6 +3,7 @@
 // --range -30:30:1.
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
+#include "cli/engine_source.h"
 #include "cli/option_checks.h"
 #include "cli/output.h"
 #include "platform/exit_status.h"
@@ -22,6 +24,8 @@ namespace {
 
 struct EventsOptions {
     DesignOptions design;
+    std::string engine;
+    std::optional<double> valve_offset;
     std::vector<double> angles;
     std::string range;
     double exhaust_lap = 0;
@@ -103,7 +107,7 @@ int run_events(const EventsOptions& options)
     const LoadedDesign loaded = load_design(options.design);
     if (!std::isfinite(options.exhaust_lap))
         throw CommandError("--exhaust-lap must be a finite number");
-    const Design design(loaded.record);
+    const Design design = design_as_built(loaded.record, options.valve_offset, load_engine(options.engine));
 
     std::vector<double> angles = options.angles;
     if (!options.range.empty()) {
@@ -136,6 +140,8 @@ Command add_events_command(CLI::App& app)
                   "the slide, the valve travel and each port's over-travel, with a note on the mid-gear row and "
                   "where a port never opens");
     add_design_options(*command, options->design);
+    add_engine_option(*command, options->engine);
+    add_valve_offset_option(*command, options->valve_offset);
     command->add_option("--angles", options->angles, "slide angles A,B,... in degrees (default: mid gear, then full backward gear, the multiples of 5 between and full forward gear)")
         ->delimiter(',')
         ->type_name("A,B,...");

@@ -4,6 +4,7 @@
 // tractive effort; with -o the diagrams and the notching curve drawn.
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/design_source.h"
+#include "cli/engine_source.h"
 #include "cli/option_checks.h"
 #include "cli/output.h"
 #include "cli/report_sections.h"
@@ -32,6 +34,8 @@ constexpr const char* indicator_units_line =
 
 struct IndicatorOptions {
     DesignOptions design;
+    std::string engine;
+    std::optional<double> valve_offset;
     std::vector<double> angles, cutoffs;
     std::vector<std::string> gears;
     double exhaust_lap = 0;
@@ -121,7 +125,7 @@ int run_indicator(const IndicatorOptions& options)
         check_not_designs_file(options.output, loaded);
     }
 
-    const Design design(loaded.record);
+    const Design design = design_as_built(loaded.record, options.valve_offset, load_engine(options.engine));
     const std::vector<IndicatorNotch> notches =
         options.angles.empty()
             ? indicator_at_cutoffs(design, targets, gears, steam, options.steam.wheel, options.exhaust_lap)
@@ -156,6 +160,8 @@ Command add_indicator_command(CLI::App& app)
                      "effective pressure, work per stroke, ratio of expansion, pressures at release and at the end "
                      "of compression, and the tractive effort");
     add_design_options(*command, options->design);
+    add_engine_option(*command, options->engine);
+    add_valve_offset_option(*command, options->valve_offset);
     command->add_option("--angles", options->angles, "the notches as slide angles A,B,... in degrees")
         ->delimiter(',')
         ->type_name("A,B,...");

@@ -26,6 +26,8 @@
 #include "cli/option_checks.h"
 #include "cli/report_sections.h"
 #include "cli/steam_options.h"
+#include "cli/tolerance_options.h"
+#include "cli/tolerance_page.h"
 #include "locodata/records.h"
 #include "platform/exit_status.h"
 #include "platform/formatted.h"
@@ -48,6 +50,10 @@ struct ReportOptions {
     SteamOptions steam;
     CLI::Option* clearance = nullptr;
     bool clearance_given() const { return clearance && clearance->count() > 0; }
+    ToleranceChoices tolerance;
+    CLI::Option* tolerance_switch = nullptr;
+    std::vector<CLI::Option*> tolerance_options;   // those that go only with --tolerance
+    bool tolerance_asked() const { return tolerance_switch && tolerance_switch->count() > 0; }
 };
 
 constexpr double cutoff_limit = 30;   // degrees either side of mid gear, as `cutoff` searches
@@ -326,6 +332,15 @@ int run_report(const ReportOptions& options)
                                options.steam.wheel || options.clearance_given()))
         throw CommandError("--bore, --pressure, --back-pressure, --clearance and --wheel go with --indicator");
 
+    if (!options.tolerance_asked())
+        for (const CLI::Option* option : options.tolerance_options)
+            if (option->count() > 0) throw CommandError(option->get_name() + " goes with --tolerance");
+    std::optional<ToleranceRequest> tolerance;
+    if (options.tolerance_asked()) {
+        tolerance = tolerance_request(options.tolerance, loaded.record);
+        tolerance->targets = targets;
+    }
+
     const Design design(loaded.record);
     bool failed = false;
     std::string failure_line;
@@ -354,7 +369,7 @@ int run_report(const ReportOptions& options)
         content.indicator = indicator_section(notches, *steam, options.steam.wheel);
     }
     if (options.setting) {
-        const SettingSheet sheet = valve_setting(design, std::nullopt);
+        const SettingSheet sheet = valve_setting(design, std::nullopt, targets);
         for (const SettingRow& row : sheet.rows)
             if (row.gear_failed) {
                 if (!failed) failure_line = "in the valve-setting sheet";
@@ -365,6 +380,12 @@ int run_report(const ReportOptions& options)
             strongest = strongest_on_lead_difference(design, *sheet.rows.front().slide_angle,
                                                      *sheet.rows.back().slide_angle);
         add_setting(content, sheet, strongest);
+    }
+
+    if (tolerance) {
+        const ToleranceResult bands = tolerance_bands(design, *tolerance);
+        failed = failed || !bands.missing_notches.empty();
+        content.tolerance = tolerance_section(bands, design);
     }
 
     write_pages(content, options.output, options.png_dpi);
@@ -408,5 +429,8 @@ Command add_report_command(CLI::App& app)
                       "adds the valve-setting sheet at full forward, mid and full backward gear");
     add_steam_options(*command, options->steam, false);
     options->clearance = command->get_option("--clearance");
+    options->tolerance_switch = add_tolerance_options(*command, options->tolerance, true);
+    for (const char* name : {"--tolerance-of", "--normal", "--pin-play", "--play-of", "--samples", "--seed", "--threads"})
+        options->tolerance_options.push_back(command->get_option(name));
     return {command, [options] { return run_report(*options); }};
 }

@@ -98,24 +98,32 @@ std::string strongest_words(const char* end, const std::optional<StrongestDimens
 
 void add_setting(ReportContent& content, const SettingSheet& sheet, const LeadDifferenceDimensions& strongest)
 {
-    content.setting = report_table("Valve setting: the valve from its mid position at the dead centres (lap plus "
-                                   "lead), leads, port openings and travel",
-                                   setting_table(sheet));
-    content.setting_lines.push_back(
-        "valve mid position: " +
-        (sheet.mid_position && std::isfinite(*sheet.mid_position) ? formatted("x = %.3f", *sheet.mid_position)
-                                                                       : std::string("---")) +
-        " (the mean of its positions at the two dead centres of slide angle 0; the valve's positions are from "
-        "it, + towards the crank)");
-    content.setting_lines.push_back(formatted("crosshead at the dead centres: front %.3f, back %.3f (from the middle "
-                                              "of its travel, + towards the crank): the marks to set by",
-                                              sheet.crosshead_front, sheet.crosshead_back));
-    const std::string difference =
-        lead_difference_lines(sheet, strongest_words("front", strongest.front), strongest_words("back", strongest.back));
-    std::size_t start = 0;
-    while (start < difference.size()) {
-        const std::size_t end = difference.find('\n', start);
-        content.setting_lines.push_back(difference.substr(start, end - start));
-        start = end == std::string::npos ? difference.size() : end + 1;
+    content.setting = report_table(setting_table_title, setting_table(sheet));
+    content.setting_trammel = report_table(trammel_table_title, trammel_table(sheet));
+    content.setting_lines =
+        setting_lines(sheet, strongest_words("front", strongest.front), strongest_words("back", strongest.back));
+    SettingSketch sketch;
+    sketch.lap = sheet.lap;
+    sketch.stroke = sheet.stroke;
+    for (const SettingRow& row : sheet.rows) {
+        if (row.gear == SettingGear::mid) continue;
+        const std::string gear = setting_gear_name(row.gear);
+        if (row.valve_front) sketch.valve.push_back({"front dc, " + gear, *row.valve_front});
+        if (row.valve_back) sketch.valve.push_back({"back dc, " + gear, *row.valve_back});
     }
+    const SettingRow& forward = sheet.rows.front();
+    const auto cut = static_cast<std::size_t>(SettingEvent::cutoff);
+    if (forward.front_valve[cut]) sketch.valve.push_back({"front opens", *forward.front_valve[cut]});
+    if (forward.back_valve[cut]) sketch.valve.push_back({"back opens", *forward.back_valve[cut]});
+    for (int e = 0; e < setting_event_count; ++e) {
+        const std::string name = setting_event_name(static_cast<SettingEvent>(e));
+        if (forward.front_crosshead[e]) sketch.crosshead.push_back({"front " + name, *forward.front_crosshead[e]});
+        if (forward.back_crosshead[e]) sketch.crosshead.push_back({"back " + name, *forward.back_crosshead[e]});
+    }
+    sketch.crosshead_caption = forward.slide_angle
+                                   ? formatted("the events of full forward gear, slide angle %.3f; every notch in the "
+                                               "trammel table",
+                                               *forward.slide_angle)
+                                   : std::string("full forward gear not found: the trammel table gives the notches");
+    content.setting_sketch = sketch;
 }

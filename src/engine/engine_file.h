@@ -49,6 +49,18 @@ struct EngineData {
     std::optional<LateralRange> plane_cb, plane_dg, plane_fg, plane_lever, plane_pn;
     std::optional<double> valve_offset;  // as-built offset of the valve along its spindle, + towards the crank
     std::optional<double> port_length;  // length of a port across the valve face
+    // The reverser, in the sketch's frame from the weigh shaft (x towards the crank, y up), angles
+    // anticlockwise from +x: the weigh-shaft arm turns with the slide, one degree a degree, and a
+    // reach rod joins its end to the reversing lever's pin or to the screw's nut.
+    std::optional<std::string> reverser;  // "lever" or "screw"
+    std::optional<double> reverser_arm, reverser_arm_angle;  // the arm's length; its angle at mid gear
+    std::optional<double> reach_rod;  // the reach rod's length, pin to pin
+    std::optional<double> lever_pivot_x, lever_pivot_y;  // the lever's pivot from the weigh shaft
+    std::optional<double> lever_pin;  // the lever's pivot to the reach rod's pin
+    std::optional<double> lever_handle;  // the pivot to the handle: the quadrant's radius
+    std::optional<double> screw_x, screw_y;  // a point of the nut's line of travel, from the weigh shaft
+    std::optional<double> screw_angle;  // the direction of that line
+    std::optional<double> screw_pitch;  // the nut's travel per turn
 };
 
 // The unit the file states, or none.
@@ -153,6 +165,25 @@ inline const EngineField engine_fields[] = {
     engine_length("valve_offset", &EngineData::valve_offset,
                   "as-built offset of the valve along its spindle, + towards the crank"),
     engine_positive("port_length", &EngineData::port_length, "length of a port across the valve face"),
+    engine_word("reverser", &EngineData::reverser, "lever|screw", "the kind of reverser"),
+    engine_positive("reverser_arm", &EngineData::reverser_arm,
+                    "the weigh-shaft arm that turns the slide: its length, weigh shaft to the reach rod's pin"),
+    engine_number("reverser_arm_angle", EngineKind::angle, &EngineData::reverser_arm_angle,
+                  "the weigh-shaft arm's angle at mid gear, degrees anticlockwise from the line of stroke towards "
+                  "the crank"),
+    engine_positive("reach_rod", &EngineData::reach_rod, "the reach rod's length, pin to pin"),
+    engine_length("lever_pivot_x", &EngineData::lever_pivot_x,
+                  "the reversing lever's pivot along the line of stroke from the weigh shaft"),
+    engine_length("lever_pivot_y", &EngineData::lever_pivot_y, "the reversing lever's pivot above the weigh shaft"),
+    engine_positive("lever_pin", &EngineData::lever_pin, "the reversing lever's pivot to the reach rod's pin"),
+    engine_positive("lever_handle", &EngineData::lever_handle,
+                    "the reversing lever's pivot to its handle, on the line through the pin: the quadrant's radius"),
+    engine_length("screw_x", &EngineData::screw_x,
+                  "a point of the reversing screw's line of travel, along the line of stroke from the weigh shaft"),
+    engine_length("screw_y", &EngineData::screw_y, "that point's height above the weigh shaft"),
+    engine_number("screw_angle", EngineKind::angle, &EngineData::screw_angle,
+                  "the screw's line of travel, degrees anticlockwise from the line of stroke towards the crank"),
+    engine_positive("screw_pitch", &EngineData::screw_pitch, "the screw's pitch: the nut's travel per turn"),
 };
 
 // The row of that name, or nullptr.

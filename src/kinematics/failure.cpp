@@ -8,7 +8,9 @@
 
 namespace {
 
-int value_scopes = 0;   // FailuresAsValues now alive
+// FailuresAsValues now alive on this thread: each thread that solves (the tolerance samples' workers)
+// opens its own, so one thread's scope never turns another's failures into values.
+thread_local int value_scopes = 0;
 
 }  // namespace
 

@@ -51,11 +51,12 @@ std::uint64_t bits_of(double value)
 }
 
 // The slide angle's direction, worked out again only when the slide angle changes, so once for a
-// sweep at one slide angle. The kept angle is compared bit for bit: -0 and 0 are told apart.
+// sweep at one slide angle. The kept angle is compared bit for bit: -0 and 0 are told apart. One
+// per thread, as every thread that solves sweeps its own slide angles.
 const Direction& slide_direction(double w)
 {
-    static std::uint64_t kept_bits = bits_of(0.0);
-    static Direction kept = direction_of(0.0);
+    thread_local std::uint64_t kept_bits = bits_of(0.0);
+    thread_local Direction kept = direction_of(0.0);
     const std::uint64_t bits = bits_of(w);
     if (bits != kept_bits) {
         kept = direction_of(w * pi / 180);
@@ -277,8 +278,9 @@ namespace {
 // designs solved (two, so that two designs analysed in turn each keep theirs). A design is known
 // by the exact bits of those six dimensions; an entry is filled only by a solve that succeeded, so
 // a failing position is solved, and fails, every time as before. The generation counts the tables
-// given to another design, so that a sweep holding one knows when to look its design up again. The
-// program solves on one thread.
+// given to another design, so that a sweep holding one knows when to look its design up again.
+// Each thread that solves keeps its own (the tolerance samples run on several), and a sweep is
+// used on the thread that made it.
 class CrankSideCache {
 public:
     CrankSideTable& table_for(const locodata& design)
@@ -312,8 +314,8 @@ private:
     std::uint64_t generation_ = 0;
 };
 
-// Zero-initialised before the program starts, so reaching it needs no guard.
-CrankSideCache crank_side_cache;
+// Zero-initialised for each thread, so reaching it needs no guard.
+thread_local CrankSideCache crank_side_cache;
 
 CrankSideCache& crank_sides() { return crank_side_cache; }
 

@@ -214,3 +214,14 @@ std::string figure(double value, int width, int decimals)
     if (!std::isfinite(value)) return formatted("%*s", width, "---");
     return formatted("%*.*f", width, decimals, value);
 }
+
+std::string grouped(long long count)
+{
+    const std::string digits = std::to_string(count < 0 ? -count : count);
+    std::string out = count < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}

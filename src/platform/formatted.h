@@ -27,3 +27,6 @@ double shown_rounded(double value, int decimals);
 // `value` as printf's "%*.*f" gives it with `width` and `decimals`; a value that is not finite (a
 // quantity that cannot be computed) as "---", right-aligned in the same width, never "inf" or "nan".
 std::string figure(double value, int width, int decimals);
+
+// A count with its thousands grouped by commas: 2000 as "2,000".
+std::string grouped(long long count);

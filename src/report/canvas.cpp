@@ -299,6 +299,19 @@ void Canvas::fill_rectangle(double x, double y, double w, double h)
     cairo_fill(cr_);
 }
 
+void Canvas::fill_polygon(const std::vector<double>& xs, const std::vector<double>& ys)
+{
+    if (xs.empty() || xs.size() != ys.size()) return;
+    // A shape with a point out of cairo's reach (an absurd figure) is left undrawn.
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        if (!in_reach(xs[i], ys[i] + top_)) return;
+    cairo_move_to(cr_, xs[0], ys[0] + top_);
+    for (std::size_t i = 1; i < xs.size(); ++i)
+        cairo_line_to(cr_, xs[i], ys[i] + top_);
+    cairo_close_path(cr_);
+    cairo_fill(cr_);
+}
+
 void Canvas::font(double size, Weight weight) const
 {
     cairo_set_font_face(cr_, fonts_.face(weight));

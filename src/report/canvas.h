@@ -64,6 +64,8 @@ public:
     void arc(double cx, double cy, double radius, double from_degrees, double to_degrees);
     void rectangle(double x, double y, double w, double h);
     void fill_rectangle(double x, double y, double w, double h);
+    // The closed shape through the points, filled; nothing where a point lies out of reach.
+    void fill_polygon(const std::vector<double>& xs, const std::vector<double>& ys);
 
     // Text with its baseline at y; aligned on x by its left end, centre or right end.
     void text(const std::string& text, double x, double y, double size, Align align = Align::left,

@@ -103,6 +103,14 @@ void draw_table(Canvas& canvas, const ReportTable& table, const TableMeasure& me
 // diagrams of each gear and end with all its notches, cut-off, release and compression marked.
 void draw_indicator(Canvas& canvas, const ReportContent& content, Box box);
 
+// The tolerance page's drawings: the ovals with their bands, the notching curve in its band and
+// the bar chart of the shares of the spread.
+void draw_tolerance(Canvas& canvas, const ReportContent& content, Box box);
+// The valve-setting sheet's sketches in `box`: the valve spindle at its gland with the mark and the
+// valve's places from it (drawn to an enlarged scale, the figures written at each), and the slide
+// bars with the crosshead's dead-centre marks and the trammel's distances from the front one.
+void draw_setting_sketch(Canvas& canvas, const SettingSketch& sketch, Box box);
+
 // Lines of text under a bold heading, each line in `colour`; returns the height used.
 double text_block_height(std::size_t lines, double size);
 void draw_text_block(Canvas& canvas, const std::string& heading, const std::vector<std::string>& lines, double size,

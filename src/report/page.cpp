@@ -240,11 +240,49 @@ void plan_extra_pages(Canvas& measure, const ReportContent& content, Pages& page
         Flow flow{pages, margin, page_w - 2 * margin, content_top, bottom, content_top, pages.size() - 1};
         flow_table(measure, content.indicator->table, full_width_size(measure, content.indicator->table), flow);
     }
+    if (content.tolerance) {
+        pages.emplace_back();
+        const Box box{margin, content_top, page_w - 2 * margin, bottom - content_top};
+        pages.back().push_back([&content, box](Canvas& c) { draw_tolerance(c, content, box); });
+        pages.emplace_back();
+        Flow flow{pages, margin, page_w - 2 * margin, content_top, bottom, content_top, pages.size() - 1};
+        flow_text("The tolerance bands", content.tolerance->lines, black, flow);
+        flow_table(measure, content.tolerance->table, full_width_size(measure, content.tolerance->table), flow);
+    }
     if (content.setting) {
+        // The valve table across the page; under it the sketches beside the trammel table; the
+        // sheet's words under both, on the next page where they do not fit.
         pages.emplace_back();
         Flow flow{pages, margin, page_w - 2 * margin, content_top, bottom, content_top, pages.size() - 1};
         flow_table(measure, *content.setting, full_width_size(measure, *content.setting), flow);
-        flow_text("Marks to set by and the lead difference between the gears", content.setting_lines, black, flow);
+        const double top = flow.y;
+        const double words_height = text_block_height(content.setting_lines.size(), list_size) + 6;
+        const double beside_bottom = bottom - words_height >= top + 240 ? bottom - words_height : bottom;
+        const std::size_t page = flow.page;
+        if (content.setting_sketch) {
+            const Box box{margin, top, left_w, beside_bottom - top};
+            pages[page].push_back([&content, box](Canvas& c) { draw_setting_sketch(c, *content.setting_sketch, box); });
+        }
+        if (content.setting_trammel) {
+            std::optional<double> size;
+            for (double s : table_sizes)
+                if (!size && measure_table(measure, *content.setting_trammel, s).width <= right_w) size = s;
+            if (size) {
+                Flow right{pages, right_x, right_w, top, beside_bottom, top, page};
+                flow_table(measure, *content.setting_trammel, *size, right);
+                flow.x = margin;
+                flow.width = page_w - 2 * margin;
+                flow.page = right.page;
+                flow.y = right.page != page ? right.y : beside_bottom;
+            } else {
+                flow.y = beside_bottom;
+                flow_table(measure, *content.setting_trammel, full_width_size(measure, *content.setting_trammel),
+                           flow);
+            }
+        } else {
+            flow.y = beside_bottom;
+        }
+        flow_text("The marks, the gear's own check and the steps", content.setting_lines, black, flow);
     }
 }
 
@@ -379,6 +417,8 @@ std::vector<PlacedText> draw_pages(cairo_t* cr, const ReportFonts& fonts, const 
     return texts;
 }
 
+}  // namespace
+
 std::string xml_escaped(const std::string& text)
 {
     std::string out;
@@ -409,6 +449,8 @@ std::string with_text_layer(std::string svg, const std::vector<PlacedText>& text
     svg.insert(end, layer);
     return svg;
 }
+
+namespace {
 
 // Cairo draws images of at most 32767 pixels a side; a taller page stack is refused with the
 // option that makes it fit.

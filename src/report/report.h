@@ -56,7 +56,52 @@ struct IndicatorSection {
     ReportTable table;
 };
 
+// The marks of the valve-setting sheet as its sketches draw them: the valve spindle with the mark
+// at the valve's mid position and the valve's places from it, and the slide bars with the
+// crosshead's dead-centre marks and the trammel's distances from the front one (+ towards the
+// crank, design units).
+struct SettingMark {
+    std::string label;
+    double at = 0;
+};
+struct SettingSketch {
+    double lap = 0, stroke = 0;
+    std::vector<SettingMark> valve;       // the valve from its mark
+    std::vector<SettingMark> crosshead;   // the crosshead from its front dead-centre mark
+    std::string crosshead_caption;        // which notch the crosshead's marks are of
+};
+
 struct EngineScene;   // report/engine_drawing.h
+// The tolerance bands drawn: the nominal ovals of a few notches with each end's cut-off and lead as
+// a band, the notching curve (each end's cut-off against the slide angle, both gears) with its band,
+// and each source's share of the spread of the cut-off imbalance as a bar.
+struct ToleranceMark {
+    double nominal = 0;
+    std::optional<double> low, high;             // the 2.5 and 97.5 percentiles
+    std::optional<double> worst_low, worst_high;  // the worst case given
+};
+struct ToleranceOval {
+    ReportCurve curve;
+    // Each end's (front, back) cut-off as piston positions from mid-stroke, on the lap line of the
+    // sign `cut_side`; the lead as the valve's displacement at the end's dead centre.
+    std::optional<ToleranceMark> cut[2], lead[2];
+    double cut_side[2] = {1, 1}, lead_side[2] = {1, -1};
+};
+struct ToleranceNotching {
+    std::string label;         // "front, forward"
+    std::size_t colour = 0;    // of the curve palette
+    bool dashed = false;       // the back end's
+    std::vector<double> slide_angles;
+    std::vector<ToleranceMark> cutoffs;   // per cent
+};
+struct ToleranceSection {
+    std::vector<ToleranceOval> ovals;
+    std::vector<ToleranceNotching> notching;
+    std::vector<std::pair<std::string, double>> shares;   // per cent, largest first
+    std::string shares_caption;
+    std::vector<std::string> lines;   // the tolerances, the samples and the largest shares in words
+    ReportTable table;
+};
 
 struct ReportContent {
     std::string title;                  // the design's title
@@ -78,7 +123,10 @@ struct ReportContent {
     bool design_pages = true;
     std::optional<IndicatorSection> indicator;   // a page of indicator diagrams, then its table
     std::optional<ReportTable> setting;          // the valve-setting sheet, on a page with the next
-    std::vector<std::string> setting_lines;      // the lead difference between the gears in words
+    std::optional<ReportTable> setting_trammel;  // its trammel table
+    std::optional<SettingSketch> setting_sketch; // the marks drawn beside the tables
+    std::vector<std::string> setting_lines;      // the marks, the gear's own check and the steps in words
+    std::optional<ToleranceSection> tolerance;   // a page of the tolerance bands, then their table
 
     // The line at the top right and the heading of the lines in words under the tables.
     std::string kind = "Outside Joy valve gear: design report";
@@ -102,6 +150,29 @@ inline constexpr double min_png_dpi = 30, max_png_dpi = 600;
 // The format a file name asks for by its extension (.pdf, .svg, .png, in any case); none for
 // another.
 std::optional<ReportFormat> report_format_of(const std::string& path);
+
+// The reverser's template at full size: a lever's quadrant with its notches about the lever's pivot,
+// or a screw's indicator scale along the nut's travel, drawn 1:1 in the engine's unit with a scale
+// bar to check the print, on one sheet of the drawing's own size.
+struct TemplateMark {
+    std::string label;
+    double at = 0;   // a lever: the notch's angle, degrees anticlockwise from the line of stroke;
+                     // a screw: the nut's travel from mid gear, design units
+};
+struct ReverserTemplate {
+    bool lever = true;
+    double points_per_unit = 72;   // the size of one design unit on the sheet: 72 for inches
+    std::string unit;              // "in" or "mm"
+    std::string title;             // what it is of, at the top
+    double radius = 0;             // a lever: the quadrant's radius, pivot to handle
+    double mid = 0;                // a lever: the mid-gear notch's angle
+    double pitch = 0;              // a screw: the nut's travel per turn
+    std::vector<TemplateMark> marks;
+    std::string version;
+};
+// Writes it to `path` in `format` (PNG at `png_dpi`); throws ReportError as write_report does.
+void write_reverser_template(const ReverserTemplate& drawing, const std::string& path, ReportFormat format,
+                             double png_dpi);
 
 // Draws the report and writes it to `path`: first to a new file beside it, which then replaces the
 // target, so a run that fails leaves no half-written report. `png_dpi` sets a PNG's resolution.

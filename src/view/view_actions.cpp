@@ -153,7 +153,7 @@ void ViewSession::save_as(const std::string& title)
         return;
     }
     // The design now is the one saved: its title, and nothing unsaved.
-    frame_.design = Design(record);
+    frame_.design = built(record);
     saved_ = record;
     frame_.unsaved = false;
     loaded_.record = record;

@@ -21,7 +21,8 @@ namespace {
 
 struct ViewCommandOptions {
     DesignOptions design;
-    std::string engine;   // the engine file; empty: none
+    std::string engine;  // the engine file; empty: none
+    std::optional<double> valve_offset;
     bool headless = false;
     std::string size;
     double angle = 0;
@@ -58,6 +59,7 @@ int run_view(ViewCommandOptions& options)
         throw CommandError("--screenshot and --transcript go with --headless");
     const LoadedDesign loaded = load_design(options.design);
     options.run.engine = load_engine(options.engine);
+    options.run.valve_offset = design_as_built(loaded.record, options.valve_offset, options.run.engine).valve_offset();
     if (options.run.engine && !engine_layout_fault(*options.run.engine).empty())
         throw CommandError(shown_text(options.engine) + ": " + engine_layout_fault(*options.run.engine));
     const std::string data_file = data_file_named(options.design);
@@ -81,6 +83,7 @@ Command add_live_view_command(CLI::App& app)
         "or the slide angle and the figures follow (F1 lists the keys)");
     add_design_options(*command, options->design);
     add_engine_option(*command, options->engine);
+    add_valve_offset_option(*command, options->valve_offset);
     command->add_option("--angle", options->angle, "the slide angle to start at, degrees (default 0)");
     command->add_option("--size", options->size, "WxH: the window's size in pixels (default 1280x800)");
     command->add_flag("--headless", options->headless,

@@ -182,7 +182,8 @@ void draw_valve_part(Canvas& canvas, const ViewLayout& layout, const ViewFrame& 
 
 std::vector<PlacedText> draw_view(cairo_t* cr, int width, int height, const ViewFrame& frame,
                                   const ViewFigures& figures, const ViewFigures* ghost,
-                                  const std::optional<std::vector<std::string>>& balance)
+                                  const std::optional<std::vector<std::string>>& balance,
+                                  const std::optional<ViewBand>& band)
 {
     static const ReportFonts fonts;
     const ViewLayout layout = view_layout(frame, figures, width, height);
@@ -196,7 +197,7 @@ std::vector<PlacedText> draw_view(cairo_t* cr, int width, int height, const View
     draw_gear_part(canvas, layout, frame, figures, ghost);
     draw_valve_part(canvas, layout, frame, figures);
     draw_view_plots(canvas, layout, frame, figures, ghost, plot_texts);
-    draw_view_events(canvas, layout, frame, figures);
+    draw_view_events(canvas, layout, frame, figures, band);
     draw_view_dimensions(canvas, layout, frame);
     draw_view_checks(canvas, layout, figures, balance);
     draw_view_foot(canvas, layout, frame);

@@ -1,11 +1,14 @@
 // The figures the live view shows for a design at a slide angle: the event row, the poses of one
 // revolution with the extent the gear drawing keeps while the crank turns, and the angle checks;
-// and, off the key path, the cut-off imbalance at the report's target cut-offs.
+// and, off the key path, the cut-off imbalance at the report's target cut-offs and the tolerance
+// band of the row.
 #include <algorithm>
 
 #include "analysis/clearance.h"
 #include "analysis/cutoff_solve.h"
 #include "analysis/full_gear.h"
+#include "assistant/tolerance.h"
+#include "cli/analysis_tables.h"
 #include "cli/report_sections.h"
 #include "platform/formatted.h"
 #include "view/view_frame.h"
@@ -84,4 +87,29 @@ std::vector<std::string> view_balance(const Design& design)
             words.push_back("not measured, cut-off not reached: " + targets + " % " + gear_name(gear));
     }
     return words;
+}
+
+ViewBand view_band(const Design& design, double w)
+{
+    const locodata& record = design.record();
+    ViewBand view;
+    view.band = default_tolerance_share * std::fabs(record.ab);
+    ToleranceRequest request;
+    for (const DimensionField& field : toleranced_dimensions(record))
+        request.sources.push_back({field.name, false, field.member, view.band});
+    request.angles = {w};
+    const ToleranceResult result = tolerance_bands(design, request);
+    view.lines.push_back(formatted("every dimension +-%g, ", view.band) + grouped(result.samples) +
+                         " samples, 2.5 to 97.5 %");
+    if (result.samples_failed > 0) view.lines.push_back(samples_line(result));
+    for (const std::string& missing : result.missing_notches)
+        view.lines.push_back(missing);
+    for (const ToleranceBand& b : result.bands) {
+        if (!b.p2_5 || !b.p97_5) continue;
+        view.range[b.figure] = std::pair{*b.p2_5, *b.p97_5};
+        view.lines.push_back(formatted("%s %.6f to %.6f", tolerance_figure_names[b.figure], *b.p2_5, *b.p97_5));
+        if (b.figure == imbalance_figure)
+            if (const std::string words = largest_contributions(result, b); !words.empty()) view.lines.push_back(words);
+    }
+    return view;
 }

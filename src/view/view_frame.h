@@ -8,11 +8,13 @@
 #include <cairo.h>
 
 #include <memory>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "assistant/tolerance.h"
 #include "analysis/analysis.h"
 #include "analysis/design_value.h"
 #include "analysis/gear_pose.h"
@@ -73,6 +75,17 @@ ViewFigures view_figures(const Design& design, double slide_angle, const EngineD
 // The cut-off imbalance at each of the report's target cut-offs, both gears, one sentence each;
 // slower than a key may wait for, so the view computes it when the keys have gone quiet.
 std::vector<std::string> view_balance(const Design& design);
+// The tolerance band of the current row (slide angle w): every event of each end and the cut-off
+// imbalance between the 2.5 and 97.5 percentiles of the samples with every made dimension within
+// 1/1000 of the crank radius, and in words the dimensions that take most of the imbalance's
+// spread; made when the keys have gone quiet, as the balance is.
+struct ViewBand {
+    double band = 0;   // design units
+    // By tolerance_figure_names: the 2.5 and 97.5 percentiles; none for a figure not found.
+    std::array<std::optional<std::pair<double, double>>, tolerance_figure_count> range{};
+    std::vector<std::string> lines;   // in words
+};
+ViewBand view_band(const Design& design, double w);
 
 // Where the drawing puts things, for the mouse: the boxes of the frame's parts at this window
 // size, and the gear's scale and origin in its box (zoom and pan of frame.camera applied).
@@ -104,8 +117,10 @@ struct ViewLayout {
 ViewLayout view_layout(const ViewFrame& frame, const ViewFigures& figures, int width, int height);
 
 // The whole frame at width x height pixels; `ghost` holds the ghost design's figures when the frame
-// has one; `balance` the sentences of view_balance, none while they are being computed. Returns
+// has one; `balance` the sentences of view_balance and `band` those of view_band, none while they
+// are being computed. Returns
 // every text drawn, in drawing order, at its window position (a headless run's transcript).
 std::vector<PlacedText> draw_view(cairo_t* cr, int width, int height, const ViewFrame& frame,
                                   const ViewFigures& figures, const ViewFigures* ghost,
-                                  const std::optional<std::vector<std::string>>& balance);
+                                  const std::optional<std::vector<std::string>>& balance,
+                                  const std::optional<ViewBand>& band);

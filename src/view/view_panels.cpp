@@ -15,6 +15,9 @@
 
 namespace {
 
+constexpr Rgb band_grey{0.45, 0.45, 0.45};   // the tolerance bands' figures
+
+
 double baseline(const Box& box, const ViewLayout& layout, int line) { return box.y + layout.text + line * layout.line; }
 
 std::optional<double> cut_of(const SlideAngleResult& row, const EndFigures& end)
@@ -69,7 +72,8 @@ std::string help_line(const Canvas& canvas, double width, double size)
 
 }  // namespace
 
-void draw_view_events(Canvas& canvas, const ViewLayout& layout, const ViewFrame& frame, const ViewFigures& figures)
+void draw_view_events(Canvas& canvas, const ViewLayout& layout, const ViewFrame& frame, const ViewFigures& figures,
+                      const std::optional<ViewBand>& band)
 {
     const Box& box = layout.events;
     const double t = layout.text;
@@ -88,16 +92,43 @@ void draw_view_events(Canvas& canvas, const ViewLayout& layout, const ViewFrame&
                                 ? Imbalance{}
                                 : find_imbalance(cut_of(row, row.front), cut_of(row, row.back),
                                                  lead_of(row, row.front), lead_of(row, row.back), "");
+    // The band of a figure: its 2.5 to 97.5 % range in grey, smaller, right-aligned a gap before
+    // the figure, where it fits between the figure and what stands to its left (`left`).
+    const double band_size = 0.7 * t, gap = 0.5 * t;
+    const auto draw_band = [&](std::size_t figure, int decimals, double right, const std::string& beside, double left,
+                               double y) {
+        if (!band || !band->range[figure]) return;
+        const auto [low, high] = *band->range[figure];
+        const std::string text = text_number(low, decimals) + "\u2013" + text_number(high, decimals);
+        const double end = right - canvas.text_width(beside, t) - gap;
+        if (end - canvas.text_width(text, band_size) < left + gap) return;
+        canvas.colour(band_grey);
+        canvas.text(text, end, y, band_size, Align::right);
+    };
+    const bool any_band = band && std::any_of(band->range.begin(), band->range.end(), [](const auto& r) { return r; });
+    if (any_band) {
+        const std::string key = formatted("grey: 95 %% band, \u00b1%g", band->band);
+        if (box.x + canvas.text_width(key, band_size) + gap < front_x - canvas.text_width("front", t, Weight::bold)) {
+            canvas.colour(band_grey);
+            canvas.text(key, box.x, baseline(box, layout, 1), band_size);
+        }
+    }
     int line = 2;
+    std::size_t figure = 0;   // the column's front figure among the tolerance figures
     for (const EndColumn& column : end_columns) {
         const bool marked = (column.mark == ImbalanceMark::cutoff && found.cutoff) ||
             (column.mark == ImbalanceMark::lead && found.lead);
         const double y = baseline(box, layout, line++);
         canvas.colour(black);
         canvas.text(column.name, box.x, y, t);
+        const std::string front_text = text_number(end_figure(row, row.front, column), column.decimals);
+        const std::string back_text = text_number(end_figure(row, row.back, column), column.decimals);
         canvas.colour(marked ? red : black);
-        canvas.text(text_number(end_figure(row, row.front, column), column.decimals), front_x, y, t, Align::right);
-        canvas.text(text_number(end_figure(row, row.back, column), column.decimals), back_x, y, t, Align::right);
+        canvas.text(front_text, front_x, y, t, Align::right);
+        canvas.text(back_text, back_x, y, t, Align::right);
+        draw_band(figure, column.decimals, front_x, front_text, box.x + canvas.text_width(column.name, t), y);
+        draw_band(figure + 5, column.decimals, back_x, back_text, front_x, y);
+        ++figure;
     }
 
     // Each port's over-travel beside the events, then the die block's and the valve's travel two to
@@ -136,9 +167,20 @@ void draw_view_events(Canvas& canvas, const ViewLayout& layout, const ViewFrame&
     }
     const std::optional<double> front = cut_of(row, row.front), back = cut_of(row, row.back);
     canvas.colour(found.cutoff ? red : black);
-    canvas.text("cut-off front - back " + text_number(front && back ? std::optional(*front - *back) : std::nullopt, 1) +
-                    " % of the stroke",
-                box.x, baseline(box, layout, line++), t);
+    const std::string difference =
+        "cut-off front - back " + text_number(front && back ? std::optional(*front - *back) : std::nullopt, 1) +
+        " % of the stroke";
+    const double y = baseline(box, layout, line++);
+    canvas.text(difference, box.x, y, t);
+    if (band && band->range[imbalance_figure]) {
+        const auto [low, high] = *band->range[imbalance_figure];
+        const std::string text = text_number(low, 1) + " to " + text_number(high, 1);
+        const double x = box.x + canvas.text_width(difference, t) + gap;
+        if (x + canvas.text_width(text, band_size) <= box.x + box.w) {
+            canvas.colour(band_grey);
+            canvas.text(text, x, y, band_size);
+        }
+    }
     canvas.colour(black);
     canvas.text(row_note(row, frame.design), box.x, baseline(box, layout, line), t);
 }

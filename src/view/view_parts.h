@@ -21,7 +21,10 @@ std::string view_slide_angle_text(const SlideAngleResult& row);
 
 void draw_view_plots(Canvas& canvas, const ViewLayout& layout, const ViewFrame& frame, const ViewFigures& figures,
                      const ViewFigures* ghost, std::vector<PlacedText>& texts);
-void draw_view_events(Canvas& canvas, const ViewLayout& layout, const ViewFrame& frame, const ViewFigures& figures);
+// With `band`, each event's tolerance band in small grey figures before it and the imbalance's after
+// the difference.
+void draw_view_events(Canvas& canvas, const ViewLayout& layout, const ViewFrame& frame, const ViewFigures& figures,
+                      const std::optional<ViewBand>& band);
 void draw_view_dimensions(Canvas& canvas, const ViewLayout& layout, const ViewFrame& frame);
 void draw_view_checks(Canvas& canvas, const ViewLayout& layout, const ViewFigures& figures,
                       const std::optional<std::vector<std::string>>& balance);

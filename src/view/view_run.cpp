@@ -118,7 +118,7 @@ int run_view_headless(const LoadedDesign& loaded, const std::string& data_file, 
     bool outputs_ok = true;
     bool transcript_ok = true;
     int transcript_error = 0;
-    ViewSession view(loaded, data_file, options.slide_angle, options.width, options.height);
+    ViewSession view(loaded, data_file, options.slide_angle, options.width, options.height, options.valve_offset);
     if (options.engine) view.use_engine(*options.engine);
     Picture picture;
     // The picture is drawn after every step the transcript records, for the texts it shows.
@@ -175,7 +175,7 @@ int run_view_window(const LoadedDesign& loaded, const std::string& data_file, co
     }
     int width = options.width, height = options.height;
     window->size(width, height);
-    ViewSession view(loaded, data_file, options.slide_angle, width, height);
+    ViewSession view(loaded, data_file, options.slide_angle, width, height, options.valve_offset);
     if (options.engine) view.use_engine(*options.engine);
     Picture picture;
     const auto frame_period = std::chrono::duration<double>(1 / view_frames_per_second);
@@ -195,7 +195,7 @@ int run_view_window(const LoadedDesign& loaded, const std::string& data_file, co
                 0,
                 static_cast<int>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(last_frame + frame_period - now).count()));
-        else if (!view.balance())
+        else if (!view.settled())
             timeout = std::max(
                 0,
                 quiet_ms -

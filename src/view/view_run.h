@@ -15,7 +15,8 @@ struct ViewRunOptions {
     double slide_angle = 0;
     std::string screenshot;  // headless: the picture at the end; empty: none
     std::string transcript;  // headless: the transcript; empty: none
-    std::optional<EngineData> engine;   // the engine file given; none: the gear alone
+    std::optional<EngineData> engine;  // the engine file given; none: the gear alone
+    double valve_offset = 0;  // the valve's as-built offset, design units, + towards the crank
 };
 
 // The exit status: 0, 1 when the window cannot open, 4 when the screenshot or the transcript could

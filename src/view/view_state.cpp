@@ -48,9 +48,10 @@ double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
 
-ViewSession::ViewSession(const LoadedDesign& loaded, std::string data_file, double slide_angle, int width, int height)
-    : loaded_(loaded), data_file_(std::move(data_file)), start_(loaded.record), saved_(loaded.record), frame_(start_),
-      width_(width), height_(height)
+ViewSession::ViewSession(const LoadedDesign& loaded, std::string data_file, double slide_angle, int width, int height,
+                         double valve_offset)
+    : loaded_(loaded), data_file_(std::move(data_file)), valve_offset_(valve_offset), start_(built(loaded.record)),
+      saved_(loaded.record), frame_(start_), width_(width), height_(height)
 {
     slide_hundredths_ = static_cast<int>(std::lround(std::clamp(slide_angle, -89.0, 89.0) * 100));
     refigure();
@@ -315,7 +316,7 @@ bool ViewSession::try_design(const locodata& record, const std::string& what, bo
         return false;
     }
     const bool was_good = !fails(figures_);
-    Design changed(record);
+    const Design changed = built(record);
     ViewFigures figures = view_figures(changed, slide_hundredths_ / 100.0, engine_ ? &*engine_ : nullptr);
     if (was_good && fails(figures)) {
         say("kept the last good design: " + failure_text(figures), true);
@@ -330,6 +331,7 @@ bool ViewSession::try_design(const locodata& record, const std::string& what, bo
     frame_.design = changed;
     figures_ = std::move(figures);
     balance_.reset();
+    band_.reset();
     frame_.unsaved = !same_record(record, saved_);
     refresh_lines();
     say(what);
@@ -345,6 +347,7 @@ void ViewSession::undo()
     frame_.design = undo_.back();
     undo_.pop_back();
     balance_.reset();
+    band_.reset();
     frame_.unsaved = !same_record(frame_.design.record(), saved_);
     refigure();
     refresh_lines();
@@ -367,6 +370,7 @@ void ViewSession::toggle_ghost()
 void ViewSession::refigure()
 {
     const double w = slide_hundredths_ / 100.0;
+    if (frame_.slide_angle != w) band_.reset();
     frame_.slide_angle = w;
     figures_ = view_figures(frame_.design, w, engine_ ? &*engine_ : nullptr);
     if (frame_.ghost) ghost_figures_ = view_figures(*frame_.ghost, w);
@@ -388,14 +392,15 @@ void ViewSession::refresh_lines()
 
 bool ViewSession::settle()
 {
-    if (balance_) return false;
-    balance_ = view_balance(frame_.design);
+    if (settled()) return false;
+    if (!balance_) balance_ = view_balance(frame_.design);
+    if (!band_) band_ = view_band(frame_.design, frame_.slide_angle);
     return true;
 }
 
 std::vector<PlacedText> ViewSession::draw(cairo_t* cr) const
 {
-    return draw_view(cr, width_, height_, frame_, figures_, ghost_figures(), balance_);
+    return draw_view(cr, width_, height_, frame_, figures_, ghost_figures(), balance_, band_);
 }
 
 // --- the mouse ----------------------------------------------------------------------------------

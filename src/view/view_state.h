@@ -32,8 +32,10 @@ struct ViewKeyRow;
 class ViewSession {
 public:
     // The view of `loaded` (from `data_file`, where `s` appends) at slide angle `slide_angle`
-    // (rounded to 0.01 degree), in a window `width` x `height`.
-    ViewSession(const LoadedDesign& loaded, std::string data_file, double slide_angle, int width, int height);
+    // (rounded to 0.01 degree), in a window `width` x `height`, its valve built `valve_offset` from
+    // its design position (design units, + towards the crank) whatever the keys change.
+    ViewSession(const LoadedDesign& loaded, std::string data_file, double slide_angle, int width, int height,
+                double valve_offset = 0);
 
     // One event of the window or of a script.
     void handle(const WindowEvent& event);
@@ -42,7 +44,8 @@ public:
 
     // The animation turns the crank on by `count` frames (none while paused).
     void advance(int count);
-    // The keys have gone quiet: the balance sentences of the current design are made when missing.
+    // The keys have gone quiet: the balance sentences of the current design and the band of its
+    // row are made when missing.
     // True when that changed what the frame shows.
     bool settle();
 
@@ -55,6 +58,9 @@ public:
     const ViewFigures& figures() const { return figures_; }
     const ViewFigures* ghost_figures() const { return ghost_figures_ ? &*ghost_figures_ : nullptr; }
     const std::optional<std::vector<std::string>>& balance() const { return balance_; }
+    const std::optional<ViewBand>& band() const { return band_; }
+    // Both the balance and the band of the row are made.
+    bool settled() const { return balance_ && band_; }
     const Design& start() const { return start_; }
     // The engine the gear is drawn on from now on (its figures computed afresh).
     void use_engine(const EngineData& engine);
@@ -105,16 +111,20 @@ private:
     void run_anchor_solution(bool compute_at, double lead);
     void save_as(const std::string& title);
     void write_report(const std::string& path);
+    // The design of `record` as this view builds it: with the valve offset it was started with.
+    Design built(const locodata& record) const { return Design(record).with_valve_offset(valve_offset_); }
 
     std::optional<EngineData> engine_;
     LoadedDesign loaded_;
     std::string data_file_;
+    double valve_offset_ = 0;
     Design start_;
     locodata saved_;  // the record last saved or started from, against which changes are unsaved
     ViewFrame frame_;
     ViewFigures figures_;
     std::optional<ViewFigures> ghost_figures_;
     std::optional<std::vector<std::string>> balance_;
+    std::optional<ViewBand> band_;   // of the current design at the current slide angle
     std::deque<Design> undo_;  // the last undo_depth designs, the oldest first
     int slide_hundredths_ = 0;
     double crank_position_ = 0;  // degrees turned from crank 0, fractions kept between frames

@@ -47,6 +47,9 @@ std::string view_transcript_entry(const ViewSession& view, const std::string& st
     if (view.balance())
         for (const std::string& sentence : *view.balance())
             entry += "balance " + sentence + "\n";
+    if (view.band())
+        for (const std::string& sentence : view.band()->lines)
+            entry += "band " + sentence + "\n";
     for (const PlacedText& text : texts)
         entry += formatted("text %.1f %.1f %s\n", text.x, text.y, text.text.c_str());
     return entry;

@@ -96,7 +96,12 @@ TEST(EngineFile, EveryNameOfTheTableIsWrittenAndReadsBack)
     for (const EngineField& field : engine_fields) {
         value += 1.375;
         switch (field.kind) {
-        case EngineKind::word: engine.*field.word = "mm"; break;
+        case EngineKind::word: {
+            // The last of the words the row takes ("mm" of "in|mm").
+            const std::string words = field.words;
+            engine.*field.word = words.substr(words.rfind('|') + 1);
+            break;
+        }
         case EngineKind::length:
         case EngineKind::positive_length:
         case EngineKind::angle: engine.*field.number = value; break;

@@ -40,7 +40,7 @@ steam="--bore 11.5 --pressure 174.7 --back-pressure 17.7 --wheel 33.5"
 "$zovkcal" report -o pages.pdf --indicator $steam --setting --cutoffs 25,75
 "$zovkcal" indicator $steam --cutoffs 25,75 | tail -n +2 >indicator.txt   # the table without its line of units
 "$zovkcal" indicator $steam --cutoffs 25,50,75 --gears forward -o drawn.pdf | tail -n +2 >drawn.txt
-"$zovkcal" setting >setting.txt
+"$zovkcal" setting --cutoffs 25,75 >setting.txt
 pdftotext -layout pages.pdf pages.txt
 pdftotext -layout drawn.pdf drawn-pdf.txt
 

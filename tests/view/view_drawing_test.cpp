@@ -61,12 +61,14 @@ struct Drawn {
     std::vector<PlacedText> texts;
 };
 
-std::unique_ptr<Drawn> draw(const Scene& s, int w, int h, const std::optional<std::vector<std::string>>& balance)
+std::unique_ptr<Drawn> draw(const Scene& s, int w, int h, const std::optional<std::vector<std::string>>& balance,
+                            const std::optional<ViewBand>& band = std::nullopt)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     cairo_t* cr = cairo_create(surface);
     auto drawn = std::make_unique<Drawn>(surface);
-    drawn->texts = draw_view(cr, w, h, s.frame, s.figures, s.frame.ghost ? &s.ghost : nullptr, balance);
+    drawn->texts =
+        draw_view(cr, w, h, s.frame, s.figures, s.frame.ghost ? &s.ghost : nullptr, balance, band);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     return drawn;
@@ -138,6 +140,31 @@ TEST(ViewDrawing, ShowsTheEventsFiguresOfTheSameDesignAndSlideAngle)
     EXPECT_TRUE(shown(drawn->texts, "crank 90\u00b0   slide angle 25.000\u00b0 forward"));
 }
 
+// Once the keys are quiet each event of the row has its band beside it: the 2.5 and 97.5
+// percentiles of the tolerance samples at the row's slide angle, every dimension within 1/1000 of
+// the crank radius, as `tolerance` finds them.
+TEST(ViewDrawing, TheBandOfTheRowIsTheToleranceBandsOfItsSlideAngle)
+{
+    const auto s = scene();
+    const ViewBand band = view_band(s->frame.design, s->frame.slide_angle);
+    ToleranceRequest request;
+    for (const DimensionField& field : toleranced_dimensions(s->frame.design.record()))
+        request.sources.push_back({field.name, false, field.member, 0.008});
+    request.angles = {s->frame.slide_angle};
+    const ToleranceResult bands = tolerance_bands(s->frame.design, request);
+    ASSERT_EQ(bands.bands.size(), 11u);
+    const auto drawn = draw(*s, 1280, 800, std::nullopt, band);
+    for (const ToleranceBand& b : bands.bands) {
+        ASSERT_TRUE(band.range[b.figure]) << b.figure;
+        EXPECT_EQ(band.range[b.figure]->first, *b.p2_5);
+        EXPECT_EQ(band.range[b.figure]->second, *b.p97_5);
+    }
+    const int decimals = 1;   // cut-offs as the events panel shows them
+    EXPECT_TRUE(shown(drawn->texts, text_number(bands.bands[2].p2_5, decimals) + "\u2013" +
+                                        text_number(bands.bands[2].p97_5, decimals)));
+    EXPECT_TRUE(shown(drawn->texts, "grey: 95 % band, \u00b10.008"));
+}
+
 TEST(ViewDrawing, LayoutPutsTheJointsWhereTheGearIsDrawn)
 {
     const auto s = scene();
@@ -174,7 +201,9 @@ TEST(ViewDrawing, AFailedDesignShowsWhy)
     const std::vector<std::string> balance = view_balance(s->frame.design);
     ASSERT_EQ(balance.size(), 2u);
     EXPECT_EQ(balance[0], "not measured, cut-off not reached: 10, 15, 20, 25, 30, 40, 50, 60, 70, 75 % forward");
-    const auto drawn = draw(*s, 800, 600, balance);
+    const ViewBand band = view_band(s->frame.design, s->frame.slide_angle);
+    EXPECT_FALSE(band.range[0]) << "no band where the gear fails";
+    const auto drawn = draw(*s, 800, 600, balance, band);
     // The reason, broken into lines where it is long.
     std::string all;
     for (const PlacedText& t : drawn->texts)
@@ -188,8 +217,9 @@ TEST(ViewGolden, ScriptedFrameAtTwoSizes)
 {
     const auto s = scene();
     const std::vector<std::string> balance = view_balance(s->frame.design);
+    const ViewBand band = view_band(s->frame.design, s->frame.slide_angle);
     for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1920, 1080}}) {
-        const auto drawn = draw(*s, w, h, balance);
+        const auto drawn = draw(*s, w, h, balance, band);
         // Nothing set outside the window.
         for (const PlacedText& t : drawn->texts) {
             EXPECT_GE(t.x, 0) << t.text;

@@ -617,3 +617,22 @@ TEST(ViewSessionState, ADragAgainstASignRuleIsRefusedAndASwingIsJudgedByItsSize)
 }
 
 }  // namespace
+
+// The view started with a valve offset keeps it through every change of the design: its leads are
+// those of events with --valve-offset, S more at the front and S less at the back.
+TEST(ViewSessionState, AValveOffsetStaysWithTheDesignThroughChanges)
+{
+    LoadedDesign loaded;
+    fill_defaults(loaded.record);
+    ViewSession plain(loaded, "unused", 10, 800, 600);
+    ViewSession built(loaded, "unused", 10, 800, 600, 0.012);
+    for (ViewSession* view : {&plain, &built}) {
+        select(*view, "at");
+        view->handle(key(WindowKey::page_up));
+    }
+    ASSERT_TRUE(plain.figures().row.ok() && built.figures().row.ok());
+    EXPECT_NE(built.frame().design.record().at, loaded.record.at);
+    EXPECT_EQ(built.frame().design.valve_offset(), 0.012);
+    EXPECT_NEAR(built.figures().row.front.steam.lead - plain.figures().row.front.steam.lead, 0.012, 1e-12);
+    EXPECT_NEAR(built.figures().row.back.steam.lead - plain.figures().row.back.steam.lead, -0.012, 1e-12);
+}

@@ -96,11 +96,12 @@ ZovkCore().then(core => {
             const base = ['--file', file, '--design', String(k + 1)];
             const notching = [];
             for (let i = 0; i <= 120; ++i) notching.push(-30 + i * 0.5);
-            for (const [label, angles, args] of [
-                ['events', core.defaultAngles(design), []],
-                ['notching', notching, ['--range', '-30:30:0.5']],
+            for (const [label, angles, args, offset] of [
+                ['events', core.defaultAngles(design), [], 0],
+                ['notching', notching, ['--range', '-30:30:0.5'], 0],
+                ['valve offset', notching, ['--range', '-30:30:0.5', '--valve-offset', '0.012'], 0.012],
             ]) {
-                const mine = core.events(design, angles, 0);
+                const mine = core.events(design, angles, 0, offset);
                 assert.ok(!mine.refused, `${what}: ${mine.refused}`);
                 compareCsv(`${what} ${label}`, mine.csv, native(['events', ...base, ...args, '--format', 'csv']),
                            exactEvents(native(['events', ...base, ...args, '--format', 'json'])));
@@ -141,10 +142,11 @@ ZovkCore().then(core => {
     // What the command line refuses, the module refuses with the same reason, and computes nothing.
     const builtIn = core.defaultDesign();
     for (const [what, answer, reason] of [
-        ['slide kind 2', core.events(Object.assign({}, builtIn, { slide: 2 }), [10], 0),
+        ['slide kind 2', core.events(Object.assign({}, builtIn, { slide: 2 }), [10], 0, 0),
          'the slide is 1 (straight) or -1 (curved), not 2'],
-        ['a dimension not a number', core.slideAngle(Object.assign({}, builtIn, { cd: NaN }), 10, 0), 'cd is not a finite number'],
-        ['a slide angle not a number', core.events(builtIn, [10, NaN], 0), 'slide angles must be finite numbers'],
+        ['a dimension not a number', core.slideAngle(Object.assign({}, builtIn, { cd: NaN }), 10, 0, 0), 'cd is not a finite number'],
+        ['a slide angle not a number', core.events(builtIn, [10, NaN], 0, 0), 'slide angles must be finite numbers'],
+        ['a valve offset not a number', core.events(builtIn, [10], 0, NaN), 'the valve offset must be a finite number'],
         ['a target of 0', core.cutoffs(builtIn, [25, 0], 30), 'a target cut-off is above 0 and at most 100 per cent, not 0'],
         ['a limit of 91', core.cutoffs(builtIn, [25], 91), 'the limit must be above 0 and at most 90 degrees'],
     ]) {

@@ -110,7 +110,7 @@ subcommand_count=${SUBCOMMAND_COUNT:-40}
 # The program's own list of subcommands, from its usage line; each must have its runs below (the
 # names in `covered`), so that a new subcommand fails the comparison until it is covered.
 program_subcommands=$("$after_build/zovkcal" --help | sed -n 's/.*| zovkcal \([a-z|]*\) \[OPTIONS\].*/\1/p' | tr '|' ' ')
-covered="designs design events cutoff indicator setting report sensitivity tune compare view"
+covered="designs design events cutoff indicator setting notches report sensitivity tolerance tune compare view"
 [ -n "$program_subcommands" ] || { echo "no subcommands found in the usage line"; exit 1; }
 for name in $program_subcommands; do
     case " $covered " in
@@ -145,15 +145,25 @@ subcommands() {   # side dir line number
         run_command "$1" "$2" "sensitivity_cutoffs_$format" sensitivity --cutoffs 25,50 --format "$format"
     done
     run_command "$1" "$2" cutoff_limit cutoff 20 40 --limit 12
+    for format in text csv json; do
+        run_command "$1" "$2" "tolerance_$format" tolerance --cutoffs 25,50 --samples 200 --pin-play 0.002 \
+            --format "$format"
+    done
     run_command "$1" "$2" designs designs --format json
     run_command "$1" "$2" report report -o report.svg --cutoffs 25,50,75
+    printf 'unit = in\nreverser = lever\nreverser_arm = 8\nreverser_arm_angle = 90\nreach_rod = 60\nlever_pivot_x = -62\nlever_pivot_y = -4\nlever_pin = 6\nlever_handle = 30\n' > "$2/$1/lever.engine"
+    printf 'unit = mm\nreverser = screw\nreverser_arm = 8\nreverser_arm_angle = 100\nreach_rod = 58\nscrew_x = -60\nscrew_y = 10\nscrew_angle = 0\nscrew_pitch = 0.25\n' > "$2/$1/screw.engine"
     for format in text csv json; do
         run_command "$1" "$2" "compare_$format" compare --with default --angles "$a" --cutoffs 25,50 \
             --format "$format"
         run_command "$1" "$2" "indicator_$format" indicator --cutoffs 25,50 --bore 10 --pressure 174.7 \
             --back-pressure 17 --wheel 36 --format "$format"
         run_command "$1" "$2" "setting_$format" setting --format "$format"
+        run_command "$1" "$2" "notches_$format" notches --engine lever.engine --format "$format"
     done
+    run_command "$1" "$2" notches_screw notches --engine screw.engine --cutoffs 25,50,75
+    run_command "$1" "$2" setting_measured setting --cutoffs 75 --valve-offset 0.01 \
+        --measured front_lead_forward=0.1 back_lead_forward=0.1 front_lead_backward=0.1 back_lead_backward=0.1
     run_command "$1" "$2" compare_page compare --with default --angles "$a" -o compare.svg
     run_command "$1" "$2" indicator_angles indicator --angles "$a" --bore 10 --pressure 174.7 --back-pressure 17
     printf 'key Right 3\nkey PageUp\nkey Tab 2\nkey PageDown\nframes 20\nkey u\n' > "$2/$1/view_script"

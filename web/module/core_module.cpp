@@ -346,9 +346,10 @@ val events_value(const std::vector<SlideAngleResult>& results, const Design& des
     return out;
 }
 
-// The events of each slide angle (degrees), with the exhaust lap (design units): the text table's
-// headings and cells as `zovkcal events` prints them, its CSV, and the figures as numbers.
-val events(const PageDesign& d, const val& angles, double exhaust_lap)
+// The events of each slide angle (degrees), with the exhaust lap and the valve's as-built offset
+// (design units, + towards the crank): the text table's headings and cells as `zovkcal events`
+// prints them, its CSV, and the figures as numbers.
+val events(const PageDesign& d, const val& angles, double exhaust_lap, double valve_offset)
 {
     const std::vector<double> slide_angles = doubles_of(angles);
     const std::string why = angles_refusal(d, slide_angles);
@@ -356,7 +357,9 @@ val events(const PageDesign& d, const val& angles, double exhaust_lap)
         return refused(why);
     if (!std::isfinite(exhaust_lap))
         return refused("the exhaust lap must be a finite number");
-    const Design design(record_of(d));
+    if (!std::isfinite(valve_offset))
+        return refused("the valve offset must be a finite number");
+    const Design design = Design(record_of(d)).with_valve_offset(valve_offset);
     std::vector<SlideAngleResult> results;
     for (double w : slide_angles)
         results.push_back(analyse_slide_angle(design, w, exhaust_lap));
@@ -430,14 +433,16 @@ val float64_array(const double* values, std::size_t count)
 // from the mean and crosshead position, by the angle turned through) and the poses of the whole
 // linkage at every degree, flattened: pose k holds the joints a b c d f g h m n p j as x, y pairs
 // at 22 k.
-val slide_angle(const PageDesign& d, double w, double exhaust_lap)
+val slide_angle(const PageDesign& d, double w, double exhaust_lap, double valve_offset)
 {
     const std::string why = refusal(d);
     if (!why.empty())
         return refused(why);
     if (!std::isfinite(w) || !std::isfinite(exhaust_lap))
         return refused("the slide angle and the exhaust lap must be finite numbers");
-    const Design design(record_of(d));
+    if (!std::isfinite(valve_offset))
+        return refused("the valve offset must be a finite number");
+    const Design design = Design(record_of(d)).with_valve_offset(valve_offset);
     const SlideAngleResult result = analyse_slide_angle(design, w, exhaust_lap);
     val out = events_value({result}, design);
     out.set("failure", failure_value(result.failure));
