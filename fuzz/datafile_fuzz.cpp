@@ -9,6 +9,9 @@
 // a saved design is then offered last by the next reading, with the unread rest unchanged after it;
 // a deletion chosen before that save is refused or takes out only the records it names; and nothing
 // (no new file, no lock file) is left beside the file.
+// The design text, on the same bytes as one line: it is read or refused with a reason, never a
+// fault; a design taken holds finite dimensions within the size the line allows, and its own design
+// text reads back as the same record; a CRLF form of the file takes a saved record with CRLF.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -22,7 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "locodata/design_text.h"
 #include "locodata/filestore.h"
+#include "locodata/locodata.h"
 #include "locodata/records.h"
 
 namespace {
@@ -228,10 +233,39 @@ void check_file_store(const std::string& text, std::uint8_t deletions)
 
 }  // namespace
 
+void check_design_text(const std::string& text)
+{
+    const DesignTextRead read = read_design_text(text);
+    check(read.ok != !read.refusal.empty());
+    if (!read.ok)
+        return;
+    for (const DimensionField& field : dimension_fields)
+        check(std::isfinite(read.record.*field.member) && std::fabs(read.record.*field.member) <= design_text_largest);
+    check(std::fabs(read.slide_angle) < 90);
+    const DesignTextRead again = read_design_text(design_text(read.record, read.slide_angle));
+    check(again.ok);
+    check(format_record(again.record) == format_record(read.record));
+}
+
+// A save into the text with CRLF line ends puts in no bare line feed of its own.
+void check_line_ends(const std::string& text)
+{
+    std::string crlf;
+    for (char c : text)
+        if (c != '\r') crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const PlacedRecord placed = place_record(crlf, format_record(default_design()));
+    check(placed.text.size() >= crlf.size());
+    if (crlf.find('\n') != std::string::npos)
+        for (std::size_t i = 0; i < placed.text.size(); ++i)
+            if (placed.text[i] == '\n') check(i > 0 && placed.text[i - 1] == '\r');
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     check_scan_and_written_form(text);
+    check_design_text(text);
+    check_line_ends(text);
     check_file_store(text, size > 0 ? data[0] : 0);
     return 0;
 }

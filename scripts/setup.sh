@@ -7,14 +7,15 @@
 #                           file for the dependencies, lintian, fakeroot, groff and man, the
 #                           desktop entry's validator and an SVG renderer for the icon), and for
 #                           the browser page emscripten (its build) and Chromium with its driver
-#                           and Selenium (its test)
+#                           and Selenium (its test), and python3-iapws, the independent check of the
+#                           steam tables
 set -eu
 
 packages="cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev libcli11-dev nlohmann-json3-dev libcairo2-dev libdxflib-dev fontconfig fonts-dejavu-core"
 if [ "${1:-run}" = test ]; then
     packages="$packages libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xdotool imagemagick xauth python3 poppler-utils"
     packages="$packages dpkg-dev file lintian fakeroot groff-base man-db desktop-file-utils librsvg2-bin libexpat1-dev"
-    packages="$packages emscripten nodejs chromium chromium-driver python3-selenium python3-ezdxf"
+    packages="$packages emscripten nodejs chromium chromium-driver python3-selenium python3-ezdxf python3-iapws"
 fi
 
 missing=""

@@ -21,17 +21,18 @@ NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 export NODE_PATH
 
 src=$root/src
-# The core the page needs, and nothing that draws, reads keys, touches files or links SDL, cairo
-# or NLopt: the gear solver, the record and its text, the derived quantities, the analysis layer
-# with the sensitivity and the tolerance bands of the design assistant (its tuner needs NLopt and
-# stays native; the bands run on one thread there), and the
-# text and CSV forms of their tables.
+# The core the page needs, and nothing that draws, reads keys, touches files or links SDL or
+# cairo: the gear solver, the record and its text, the derived quantities, the analysis layer, the
+# design assistant's sensitivity, lead difference, tuner and tolerance bands (on one thread here),
+# and the text and CSV forms of their tables and the option checks the subcommands share.
 # The whole of the kinematics and analysis folders, so that what they gain the module gains.
 sources="
     $src/kinematics/*.cpp $src/analysis/*.cpp
-    $src/locodata/locodata.cpp $src/locodata/records.cpp $src/engine/*.cpp
-    $src/assistant/sensitivity.cpp $src/assistant/dimensions.cpp $src/assistant/tolerance.cpp
-    $src/cli/analysis_tables.cpp $src/cli/figures_text.cpp
+    $src/locodata/locodata.cpp $src/locodata/records.cpp $src/locodata/design_text.cpp $src/engine/*.cpp
+    $src/assistant/sensitivity.cpp $src/assistant/dimensions.cpp $src/assistant/lead_difference.cpp
+    $src/assistant/tune.cpp $src/assistant/constrained_step.cpp $src/assistant/tolerance.cpp
+    $src/cli/analysis_tables.cpp $src/cli/figures_text.cpp $src/cli/comparison_tables.cpp $src/cli/tune_text.cpp
+    $src/cli/option_checks.cpp $src/cli/save_title.cpp
     $src/platform/formatted.cpp $src/platform/shown_text.cpp $src/platform/check.cpp
     $root/web/module/core_module.cpp $root/web/module/endings.cpp"
 
@@ -44,7 +45,7 @@ em++ -std=c++20 -O2 -Wall -Wextra -Werror -fexceptions \
     -I"$src" -include "$src/locodata/joint_names.h" \
     $sources \
     --bind -sMODULARIZE=1 -sEXPORT_NAME=ZovkCore -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 \
-    -sENVIRONMENT=web,node -sFILESYSTEM=0 -sEMBIND_STD_STRING_IS_UTF8=0 \
+    -sENVIRONMENT=web,worker,node -sFILESYSTEM=0 -sEMBIND_STD_STRING_IS_UTF8=0 \
     -o "$out/zovkcore.js"
 fi
 [ "$part" = module ] && exit 0

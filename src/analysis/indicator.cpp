@@ -39,6 +39,17 @@ std::vector<PvPoint> diagram_outline(double c, double r, double k, double e, dou
     return points;
 }
 
+double diagram_pressure(double c, double r, double k, double e, double p1, double p0, double s, bool working)
+{
+    if (working) {
+        if (s <= c) return p1;
+        if (s <= r) return p1 * (e + c) / (e + s);
+        return p0;
+    }
+    if (s >= 1 - k) return p0;
+    return p0 * (e + 1 - k) / (e + s);
+}
+
 namespace {
 
 IndicatorEnd indicator_end(const EndFigures& end, const char* name, const SteamConditions& steam, double stroke)

@@ -41,6 +41,11 @@ struct PvPoint {
 // The closed outline from the start of admission round the diagram, `steps` points on each of the
 // expansion and the compression curves.
 std::vector<PvPoint> diagram_outline(double c, double r, double k, double e, double p1, double p0, int steps = 40);
+// The diagram's pressure at share s of the stroke from the end's own dead centre (0 to 1): on the
+// working stroke p1 to cut-off, then p1 (e + c)/(e + s) to release, then p0; on the return stroke
+// p0 until compression begins at s = 1 - k, then p0 (e + 1 - k)/(e + s). The outline's own curves,
+// so that the torque round the turn is drawn from the same card.
+double diagram_pressure(double c, double r, double k, double e, double p1, double p0, double s, bool working);
 
 // One end's diagram at one slide angle: the events it is drawn from and its
 // figures, or, when the port never opens, an event is missing or one comes only past a dead centre

@@ -489,3 +489,330 @@ std::string tolerance_csv(const ToleranceResult& result)
     }
     return out;
 }
+const char* road_speed_unit(const std::string& unit) { return unit == "in" ? "mph" : "km/h"; }
+
+double rpm_at(double speed, double wheel, const std::string& unit)
+{
+    // A mile is 63360 inches, a kilometre 1e6 millimetres: design units an hour over the wheel's
+    // circumference, by the minute.
+    const double per_hour = unit == "in" ? speed * 63360 : speed * 1e6;
+    return per_hour / 60 / (3.141592653589793 * wheel);
+}
+
+double road_speed(double rpm, double wheel, const std::string& unit)
+{
+    const double per_hour = rpm * 60 * 3.141592653589793 * wheel;
+    return unit == "in" ? per_hour / 63360 : per_hour / 1e6;
+}
+
+double steam_mass(double kilograms, const std::string& unit)
+{
+    return unit == "in" ? kilograms / 0.45359237 : kilograms;
+}
+const char* steam_mass_unit(const std::string& unit) { return unit == "in" ? "lb" : "kg"; }
+
+double power_figure(double watts, const std::string& unit)
+{
+    // 550 ft lbf/s = 550 x 0.3048 m x 4.4482216152605 N a second.
+    return unit == "in" ? watts / (550 * 0.3048 * 4.4482216152605) : watts / 1000;
+}
+const char* power_unit(const std::string& unit) { return unit == "in" ? "hp" : "kW"; }
+
+namespace {
+
+std::vector<std::string> notch_cells(const IndicatorNotch& notch)
+{
+    return {notch.target ? formatted("%g", *notch.target) : "", gear_name(notch.gear),
+            text_number(notch.row ? std::optional(notch.row->slide_angle) : std::nullopt, 3)};
+}
+
+std::vector<std::string> notch_fields(const IndicatorNotch& notch)
+{
+    return {csv_number(notch.target), gear_name(notch.gear),
+            csv_number(notch.row ? std::optional(notch.row->slide_angle) : std::nullopt)};
+}
+
+std::string torque_note(const TorqueNotch& t)
+{
+    if (t.notch.row && !t.notch.row->note.empty()) return t.notch.row->note;
+    if (!t.notch.row) return t.notch.note;
+    return t.note;
+}
+
+// The figures of a torque row after the notch's own, in the order of the table and the CSV.
+std::vector<std::optional<double>> torque_figures(const TorqueNotch& t)
+{
+    const TorqueTurn* turn = t.turn ? &*t.turn : nullptr;
+    const auto of = [&](double TorqueTurn::*member) { return turn ? std::optional(turn->*member) : std::nullopt; };
+    return {t.rpm,
+            t.turn ? t.mean_mep : std::nullopt,
+            of(&TorqueTurn::mean),
+            of(&TorqueTurn::min),
+            turn ? std::optional<double>(turn->min_crank) : std::nullopt,
+            of(&TorqueTurn::max),
+            turn ? std::optional<double>(turn->max_crank) : std::nullopt,
+            turn ? turn->ratio : std::nullopt,
+            turn ? turn->mean_tractive_effort : std::nullopt,
+            turn ? turn->min_tractive_effort : std::nullopt};
+}
+
+}  // namespace
+
+TextTable torque_table(const std::vector<TorqueNotch>& notches, bool with_wheel)
+{
+    TextTable table({{"target", "%"}, {"", "gear"}, {"slide", "angle"}, {"", "rpm"}, {"mean", "mep"},
+                     {"mean", "torque"}, {"least", "torque"}, {"at", "crank"}, {"greatest", "torque"}, {"at", "crank"},
+                     {"least/", "mean"}});
+    if (with_wheel) {
+        table.add_column("mean tractive", "effort");
+        table.add_column("least tractive", "effort");
+    }
+    table.add_column("", "note");
+    const int decimals[] = {1, 3, 0, 0, 0, 0, 0, 3, 0, 0};
+    for (const TorqueNotch& t : notches) {
+        std::vector<std::string> cells = notch_cells(t.notch);
+        const std::vector<std::optional<double>> figures = torque_figures(t);
+        for (std::size_t f = 0; f < figures.size(); ++f) {
+            if (f >= 8 && !with_wheel) break;
+            cells.push_back(text_number(figures[f], decimals[f]));
+        }
+        cells.push_back(torque_note(t));
+        table.add_row(cells);
+    }
+    return table;
+}
+
+std::vector<std::string> torque_csv_names()
+{
+    return {"target",    "gear",      "slide_angle", "rpm",   "mean_mep",
+            "mean_torque", "min_torque", "min_crank", "max_torque", "max_crank",
+            "ratio",     "mean_tractive_effort", "min_tractive_effort", "note"};
+}
+
+std::vector<std::string> torque_csv_fields(const TorqueNotch& notch)
+{
+    std::vector<std::string> fields = notch_fields(notch.notch);
+    for (const std::optional<double>& figure : torque_figures(notch)) fields.push_back(csv_number(figure));
+    fields.push_back(torque_note(notch));
+    return fields;
+}
+
+std::vector<std::string> turn_csv_names(int cylinders)
+{
+    std::vector<std::string> names{"crank", "rod_angle"};
+    for (int i = 1; i <= cylinders; ++i) names.push_back(formatted("cylinder_%d", i));
+    names.push_back("engine");
+    names.push_back("tractive_effort");
+    return names;
+}
+
+std::vector<std::vector<std::string>> turn_csv_rows(const TorqueTurn& turn, std::optional<double> wheel)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int k = 0; k < 360; ++k) {
+        std::vector<std::string> row{formatted("%d", k), csv_number(turn.rod_angle[k])};
+        for (const auto& cylinder : turn.cylinder) row.push_back(csv_number(cylinder[k]));
+        row.push_back(csv_number(turn.engine[k]));
+        row.push_back(csv_number(wheel ? std::optional(turn.engine[k] / (*wheel / 2)) : std::nullopt));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TextTable turn_table(const TorqueTurn& turn, std::optional<double> wheel)
+{
+    TextTable table({{"", "crank"}, {"rod", "angle"}});
+    for (int i = 1; i <= turn.layout.count; ++i) table.add_column(formatted("cylinder %d", i), "torque");
+    table.add_column("engine", "torque");
+    if (wheel) table.add_column("tractive", "effort");
+    for (int k = 0; k < 360; ++k) {
+        std::vector<std::string> cells{formatted("%d", k), text_number(turn.rod_angle[k], 3)};
+        for (const auto& cylinder : turn.cylinder) cells.push_back(text_number(cylinder[k], 0));
+        cells.push_back(text_number(turn.engine[k], 0));
+        if (wheel) cells.push_back(text_number(turn.engine[k] / (*wheel / 2), 1));
+        table.add_row(cells);
+    }
+    return table;
+}
+
+std::vector<std::optional<double>> speed_figures(const IndicatorNotch& notch, const CardAtSpeed* card, double rpm,
+                                                 const SpeedUnits& units)
+{
+    const std::optional<double> ideal = notch.row ? notch.row->mean_mep : std::nullopt;
+    const auto of = [&](auto value) { return card ? std::optional<double>(value(*card)) : std::nullopt; };
+    return {rpm,
+            units.wheel ? std::optional(road_speed(rpm, *units.wheel, units.unit)) : std::nullopt,
+            ideal,
+            of([](const CardAtSpeed& c) { return c.mean_mep; }),
+            of([](const CardAtSpeed& c) { return c.front.mep; }),
+            of([](const CardAtSpeed& c) { return c.back.mep; }),
+            card && ideal && *ideal != 0 ? std::optional(100 * card->mean_mep / *ideal) : std::nullopt,
+            of([&](const CardAtSpeed& c) { return power_figure(c.power, units.unit); }),
+            of([&](const CardAtSpeed& c) { return steam_mass(c.steam_per_stroke, units.unit); }),
+            of([&](const CardAtSpeed& c) { return steam_mass(c.steam_per_hour, units.unit); })};
+}
+
+std::string speed_note(const IndicatorNotch& notch, const NotchAtSpeeds& at)
+{
+    if (notch.row && !notch.row->note.empty()) return notch.row->note;
+    return at.cards.empty() ? at.note : "";
+}
+
+TextTable speed_table(const std::vector<IndicatorNotch>& notches, const std::vector<NotchAtSpeeds>& speeds,
+                      const std::vector<double>& rpms, const SpeedUnits& units)
+{
+    TextTable table({{"target", "%"}, {"", "gear"}, {"slide", "angle"}, {"", "rpm"}});
+    if (units.wheel) table.add_column("speed", road_speed_unit(units.unit));
+    table.add_column("ideal", "mep");
+    table.add_column("at speed", "mep");
+    table.add_column("front", "mep");
+    table.add_column("back", "mep");
+    table.add_column("of ideal", "%");
+    table.add_column("power", power_unit(units.unit));
+    table.add_column(std::string("steam ") + steam_mass_unit(units.unit), "a stroke");
+    table.add_column(std::string("steam ") + steam_mass_unit(units.unit), "an hour");
+    table.add_column("", "note");
+    const int decimals[] = {1, 1, 3, 3, 3, 3, 1, 1, 4, 0};
+    for (std::size_t k = 0; k < notches.size(); ++k) {
+        for (std::size_t s = 0; s < rpms.size(); ++s) {
+            const CardAtSpeed* card = speeds[k].cards.empty() ? nullptr : &speeds[k].cards[s];
+            std::vector<std::string> cells = notch_cells(notches[k]);
+            const std::vector<std::optional<double>> figures = speed_figures(notches[k], card, rpms[s], units);
+            for (std::size_t f = 0; f < figures.size(); ++f) {
+                if (f == 1 && !units.wheel) continue;
+                cells.push_back(text_number(figures[f], decimals[f]));
+            }
+            cells.push_back(speed_note(notches[k], speeds[k]));
+            table.add_row(cells);
+        }
+    }
+    return table;
+}
+
+std::vector<std::string> speed_csv_names()
+{
+    return {"target",    "gear",     "slide_angle", "rpm",   "speed",           "ideal_mep",      "mep",
+            "front_mep", "back_mep", "of_ideal",    "power", "steam_per_stroke", "steam_per_hour", "note"};
+}
+
+std::vector<std::vector<std::string>> speed_csv_rows(const IndicatorNotch& notch, const NotchAtSpeeds& at,
+                                                     const std::vector<double>& rpms, const SpeedUnits& units)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t s = 0; s < rpms.size(); ++s) {
+        std::vector<std::string> fields = notch_fields(notch);
+        for (const std::optional<double>& figure :
+             speed_figures(notch, at.cards.empty() ? nullptr : &at.cards[s], rpms[s], units))
+            fields.push_back(csv_number(figure));
+        fields.push_back(speed_note(notch, at));
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+std::string strongest_words(const char* end, const std::optional<StrongestDimension>& strongest)
+{
+    if (!strongest) return formatted("%s: no dimension found", end);
+    return formatted("%s %s (%.4f per unit of %s)", end, strongest->dimension.c_str(), strongest->rate,
+                     strongest->dimension.c_str());
+}
+
+namespace {
+
+std::string indicator_csv_header()
+{
+    std::string header = "target,gear,slide_angle";
+    for (const char* end : {"front", "back"})
+        for (const char* figure : indicator_figure_names)
+            header += formatted(",%s_%s", end, figure);
+    return header + ",mean_mep,tractive_effort,note\n";
+}
+
+}  // namespace
+
+std::string indicator_csv(const std::vector<IndicatorNotch>& notches)
+{
+    std::string out = indicator_csv_header();
+    for (const IndicatorNotch& notch : notches) {
+        const IndicatorRow* row = notch.row ? &*notch.row : nullptr;
+        std::vector<std::string> fields{csv_number(notch.target), gear_name(notch.gear),
+                                        csv_number(row ? std::optional(row->slide_angle) : std::nullopt)};
+        for (const IndicatorEnd* end : {row ? &row->front : nullptr, row ? &row->back : nullptr})
+            for (int f = 0; f < indicator_figure_count; ++f)
+                fields.push_back(csv_number(end ? indicator_figure(*end, f) : std::nullopt));
+        fields.push_back(csv_number(row ? row->mean_mep : std::nullopt));
+        fields.push_back(csv_number(row ? row->tractive_effort : std::nullopt));
+        fields.push_back(row ? row->note : notch.note);
+        out += csv_line(fields);
+    }
+    return out;
+}
+
+std::string setting_csv_row(const char* table, const std::string& gear, std::optional<double> target,
+                            std::optional<double> angle, const std::string& end, const std::string& what,
+                            std::optional<double> value, const std::string& note)
+{
+    return csv_line({table, gear, csv_number(target), csv_number(angle), end, what, csv_number(value), note});
+}
+
+std::string setting_text(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest)
+{
+    std::string out;
+    for (const std::string& line :
+         setting_lines(sheet, strongest_words("front", strongest.front), strongest_words("back", strongest.back)))
+        out += line + "\n";
+    out += std::string("\n") + setting_table_title + "\n";
+    out += setting_table(sheet).render();
+    out += std::string("\n") + trammel_table_title + "\n";
+    out += trammel_table(sheet).render();
+    return out;
+}
+
+std::string setting_csv(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest)
+{
+    std::string out = setting_csv_header;
+    const auto row_of = setting_csv_row;
+    out += row_of("marks", "", std::nullopt, std::nullopt, "", "valve_mid_position", sheet.mid_position, "");
+    out += row_of("marks", "", std::nullopt, std::nullopt, "", "valve_offset", sheet.valve_offset, "");
+    out += row_of("marks", "", std::nullopt, std::nullopt, "", "stroke", sheet.stroke, "");
+    for (const SettingRow& row : sheet.rows) {
+        const std::string gear = setting_gear_name(row.gear);
+        const auto add = [&](const char* end, const std::string& what, std::optional<double> value) {
+            out += row_of("valve", gear, std::nullopt, row.slide_angle, end, what, value, row.note);
+        };
+        add("front", "dead_centre", row.valve_front);
+        add("back", "dead_centre", row.valve_back);
+        for (int e = 0; e < setting_event_count; ++e) {
+            add("front", setting_event_name(static_cast<SettingEvent>(e)), row.front_valve[e]);
+            add("back", setting_event_name(static_cast<SettingEvent>(e)), row.back_valve[e]);
+        }
+        add("front", "lead", row.front_lead);
+        add("back", "lead", row.back_lead);
+        add("front", "port", row.front_port);
+        add("back", "port", row.back_port);
+        add("", "travel", row.travel);
+        for (int e = 0; e < setting_event_count; ++e) {
+            out += row_of("crosshead", gear, std::nullopt, row.slide_angle, "front",
+                          setting_event_name(static_cast<SettingEvent>(e)), row.front_crosshead[e], row.note);
+            out += row_of("crosshead", gear, std::nullopt, row.slide_angle, "back",
+                          setting_event_name(static_cast<SettingEvent>(e)), row.back_crosshead[e], row.note);
+        }
+    }
+    for (const TrammelRow& row : sheet.trammel)
+        for (int e = 0; e < setting_event_count; ++e) {
+            out += row_of("trammel", gear_name(row.gear), row.target, row.slide_angle, "front",
+                          setting_event_name(static_cast<SettingEvent>(e)), row.front[e], row.note);
+            out += row_of("trammel", gear_name(row.gear), row.target, row.slide_angle, "back",
+                          setting_event_name(static_cast<SettingEvent>(e)), row.back[e], row.note);
+        }
+    const std::string strongest_note = sheet.front_lead_difference
+        ? "strongest: " + strongest_words("front", strongest.front) + ", " + strongest_words("back", strongest.back)
+        : "no lead difference without both full gears";
+    out += row_of("check", "", std::nullopt, std::nullopt, "front", "movement", sheet.front_check.movement, "");
+    out += row_of("check", "", std::nullopt, std::nullopt, "back", "movement", sheet.back_check.movement, "");
+    out += row_of("check", "", std::nullopt, std::nullopt, "front", "lead_difference", sheet.front_lead_difference,
+                  strongest_note);
+    out += row_of("check", "", std::nullopt, std::nullopt, "back", "lead_difference", sheet.back_lead_difference,
+                  strongest_note);
+    return out;
+}

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/card_at_speed.h"
 #include "analysis/cutoff_solve.h"
 #include "analysis/indicator.h"
 #include "analysis/setting.h"
+#include "analysis/torque.h"
+#include "assistant/lead_difference.h"
 #include "assistant/sensitivity.h"
 #include "assistant/tolerance.h"
 #include "cli/figures_text.h"
@@ -168,3 +171,68 @@ std::string tolerance_csv(const ToleranceResult& result);
 std::string largest_shares(const ToleranceResult& result, const ToleranceBand& band);
 // "12 of 2,000 samples cannot be assembled (reason)", or "none of the 2,000 samples fails".
 std::string samples_line(const ToleranceResult& result);
+
+// The units of the card at speed's figures by the design's unit ("in" or "mm"): road speed in mph
+// or km/h, steam in pounds or kilograms, power in horsepower (550 ft lbf/s) or kilowatts.
+const char* road_speed_unit(const std::string& unit);
+// Revolutions per minute of a wheel of `wheel` design units at road speed `speed`, and back.
+double rpm_at(double speed, double wheel, const std::string& unit);
+double road_speed(double rpm, double wheel, const std::string& unit);
+double steam_mass(double kilograms, const std::string& unit);
+const char* steam_mass_unit(const std::string& unit);
+double power_figure(double watts, const std::string& unit);
+const char* power_unit(const std::string& unit);
+
+// The torque table: target, gear, slide angle, the card's speed and mean effective pressure, the
+// engine's mean torque, its least and greatest with the crank angles where they fall, least over
+// mean, with a wheel the mean and least tractive effort, and the note. The CSV has the same columns
+// by these names.
+TextTable torque_table(const std::vector<TorqueNotch>& notches, bool with_wheel);
+std::vector<std::string> torque_csv_names();
+std::vector<std::string> torque_csv_fields(const TorqueNotch& notch);
+// One notch's turn at every whole crank degree: the first crank's angle, the rod's angle, each
+// cylinder's torque, the engine's, and with a wheel the tractive effort. Columns by name for the CSV:
+// crank, rod_angle, cylinder_1 ..., engine, tractive_effort.
+std::vector<std::string> turn_csv_names(int cylinders);
+std::vector<std::vector<std::string>> turn_csv_rows(const TorqueTurn& turn, std::optional<double> wheel);
+TextTable turn_table(const TorqueTurn& turn, std::optional<double> wheel);
+
+// The card at speed against the ideal card: a row for each notch and speed.
+struct SpeedUnits {
+    std::string unit;                    // "in" or "mm"
+    std::optional<double> wheel;         // for the road speed
+};
+TextTable speed_table(const std::vector<IndicatorNotch>& notches, const std::vector<NotchAtSpeeds>& speeds,
+                      const std::vector<double>& rpms, const SpeedUnits& units);
+std::vector<std::string> speed_csv_names();
+// The figures of one card at speed (none for a notch without cards) after the notch's own, in the
+// order of the CSV: rpm, road speed, ideal mep, mep, front, back, per cent of ideal, power, steam
+// per stroke and an hour; and the row's note.
+std::vector<std::optional<double>> speed_figures(const IndicatorNotch& notch, const CardAtSpeed* card, double rpm,
+                                                 const SpeedUnits& units);
+std::string speed_note(const IndicatorNotch& notch, const NotchAtSpeeds& at);
+std::vector<std::vector<std::string>> speed_csv_rows(const IndicatorNotch& notch, const NotchAtSpeeds& at,
+                                                     const std::vector<double>& rpms, const SpeedUnits& units);
+
+// The line above the indicator table in text: the units of its figures that are not pressures or
+// shares, in whatever units the pressures and the design are given.
+inline constexpr const char* indicator_units_line =
+    "pressures absolute; work per stroke in the pressure unit x the design unit cubed (lbf\u00b7in for psi and "
+    "inches); tractive effort in the pressure unit x the design unit squared (lbf for psi and inches)";
+
+// The indicator table as CSV: target, gear, slide angle, both ends' eight figures, the mean of the
+// mean effective pressures, the tractive effort, note.
+std::string indicator_csv(const std::vector<IndicatorNotch>& notches);
+
+// The strongest dimension on one end's lead difference in words: "front dg (0.5451 per unit of dg)".
+std::string strongest_words(const char* end, const std::optional<StrongestDimension>& strongest);
+// The answer of `zovkcal setting` after its line naming the design: the marks, the gear's own check
+// and the steps in words, the sheet at full gear and the trammel table.
+std::string setting_text(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest);
+// The setting sheet as CSV, one figure a row under setting_csv_header: the marks, the valve and the
+// crosshead at each full gear, the trammel table, the gear's own check.
+inline constexpr const char* setting_csv_header = "table,gear,target,slide_angle,end,what,value,note\n";
+std::string setting_csv(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest);
+std::string setting_csv_row(const char* table, const std::string& gear, std::optional<double> target,
+                            std::optional<double> angle, const std::string& end, const std::string& what,
+                            std::optional<double> value, const std::string& note);

@@ -27,6 +27,7 @@ Command add_design_command(CLI::App& app);
 Command add_events_command(CLI::App& app);
 Command add_cutoff_command(CLI::App& app);
 Command add_indicator_command(CLI::App& app);
+Command add_torque_command(CLI::App& app);
 Command add_setting_command(CLI::App& app);
 Command add_notches_command(CLI::App& app);
 Command add_report_command(CLI::App& app);
@@ -50,6 +51,7 @@ inline constexpr Subcommand subcommands[] = {
     {"events", "valve events for each slide angle (a notching table: --range -30:30:1)", add_events_command},
     {"cutoff", "the slide angle for each target cut-off, in both gears", add_cutoff_command},
     {"indicator", "ideal indicator diagrams, mean effective pressure and tractive effort", add_indicator_command},
+    {"torque", "the torque round the turn of 2 or 3 cylinders and its weakest crank position", add_torque_command},
     {"setting", "the valve-setting sheet at full forward, mid and full backward gear", add_setting_command},
     {"notches", "the reverser's notches: lever angles and quadrant places, or screw turns", add_notches_command},
     {"report", "a printable page of the design: -o FILE.pdf, FILE.svg or FILE.png", add_report_command},

@@ -19,6 +19,7 @@
 #include "cli/events_json.h"
 #include "cli/angle_lists.h"
 #include "cli/command_error.h"
+#include "cli/comparison_tables.h"
 #include "cli/commands.h"
 #include "cli/cutoff_json.h"
 #include "cli/design_source.h"
@@ -37,6 +38,8 @@ struct CompareOptions {
     std::string with;
     std::string with_file;
     std::vector<std::string> with_changes;
+    std::string with_text;   // --with-design-text: B as a design text
+    bool with_text_given = false;
     std::vector<double> angles;
     std::string range;
     std::vector<double> cutoffs;
@@ -45,77 +48,10 @@ struct CompareOptions {
     double png_dpi = 150;
 };
 
-constexpr double cutoff_limit = 30;  // degrees either side of mid gear, as `cutoff` searches
-
-// The slide angles both designs are swept at when none are given: each design's full-gear angles
-// and the multiples of 5 degrees strictly inside the wider of the two spans, in rising order. Each
-// design's own mid gear is shown beside it, so neither design's mid gear is forced on the other;
-// a row beyond one design's full gear says so in that design's note.
-std::vector<double> default_compare_angles(const Design& a, const Design& b)
-{
-    const FullGear fa = full_gear(a), fb = full_gear(b);
-    const double backward = std::fmin(fa.backward, fb.backward), forward = std::fmax(fa.forward, fb.forward);
-    std::vector<double> angles = {fa.backward, fb.backward, fa.forward, fb.forward};
-    for (double w = 5 * std::floor(backward / 5) + 5; w < forward; w += 5)
-        if (w > backward) angles.push_back(w);
-    std::sort(angles.begin(), angles.end());
-    angles.erase(std::unique(angles.begin(), angles.end()), angles.end());
-    return angles;
-}
-
-// A figure with `decimals` decimals as printf gives it, or "---" for one that cannot be computed (a
-// check of a cut-off not reached, the lead of huge dimensions).
-std::string shown_figure(double value, int decimals)
-{
-    return std::isfinite(value) ? formatted("%.*f", decimals, value) : std::string("---");
-}
-
-// B - A of two printed figures, to the decimals A is printed with; empty unless both are numbers,
-// "---" when the difference of two huge ones is past every number.
-std::string printed_difference(const std::string& a, const std::string& b)
-{
-    double x = 0, y = 0;
-    if (!parse_number(a, x) || !parse_number(b, y)) return "";
-    const std::size_t point = a.find('.');
-    const int decimals = point == std::string::npos ? 0 : static_cast<int>(a.size() - point - 1);
-    return shown_figure(y - x + 0.0, decimals);
-}
-
 std::optional<double> json_difference(std::optional<double> a, std::optional<double> b)
 {
     if (!a || !b) return std::nullopt;
     return *b - *a;
-}
-
-// A text table of A's and B's rows interleaved with their B - A row, a "design" column after the
-// first `key_columns` columns.
-TextTable side_by_side(const TextTable& a, const TextTable& b, std::size_t key_columns)
-{
-    TextTable table;
-    for (std::size_t c = 0; c < a.lower().size(); ++c) {
-        if (c == key_columns) table.add_column("", "design");
-        table.add_column(a.upper()[c], a.lower()[c]);
-    }
-    const std::vector<std::vector<std::string>> rows_a = a.rows(), rows_b = b.rows();
-    for (std::size_t r = 0; r < rows_a.size() && r < rows_b.size(); ++r) {
-        const std::vector<std::string>& ra = rows_a[r];
-        const std::vector<std::string>& rb = rows_b[r];
-        std::vector<std::string> da, db, dd;
-        for (std::size_t c = 0; c < ra.size(); ++c) {
-            if (c == key_columns) {
-                da.push_back("A");
-                db.push_back("B");
-                dd.push_back("B - A");
-            }
-            da.push_back(ra[c]);
-            db.push_back(rb[c]);
-            dd.push_back(c < key_columns ? ra[c] : printed_difference(ra[c], rb[c]));
-        }
-        table.add_row(da);
-        table.add_row(db);
-        table.add_row(dd);
-    }
-    return table;
 }
 
 std::string source_line(const char* which, const LoadedDesign& loaded)
@@ -126,120 +62,12 @@ std::string source_line(const char* which, const LoadedDesign& loaded)
     return line + "\n";
 }
 
-// The quantities of the design subcommand, printed as it prints them: name, A, B.
-struct Quantity {
-    const char* name;
-    std::string a, b;
-};
-std::vector<Quantity> quantities(const Comparison& c)
-{
-    return {{"w_mid", text_number(c.a.mid_gear, 6), text_number(c.b.mid_gear, 6)},
-            {"lead", shown_figure(c.a.lead, 6), shown_figure(c.b.lead, 6)},
-            {"75% slide angle", shown_figure(c.a.cutoff_75_slide_angle, 1),
-             shown_figure(c.b.cutoff_75_slide_angle, 1)}};
-}
-
-std::string check_result(const AngleCheck& check)
-{
-    return check.passes ? "pass" : std::string("fails: ") + check.warning;
-}
-
-TextTable dimensions_table(const Comparison& c)
-{
-    TextTable table({{"", "dimension"}, {"", "A"}, {"", "B"}, {"", "B - A"}});
-    for (const DimensionChange& change : c.dimensions) {
-        const bool slide = change.name == "slide";
-        const std::string va = slide ? formatted("%g", change.a) : formatted("%.6f", change.a);
-        const std::string vb = slide ? formatted("%g", change.b) : formatted("%.6f", change.b);
-        table.add_row({change.name, va, vb, printed_difference(va, vb)});
-    }
-    return table;
-}
-
-TextTable quantities_table(const Comparison& c)
-{
-    TextTable table({{"", "quantity"}, {"", "A"}, {"", "B"}, {"", "B - A"}});
-    for (const Quantity& q : quantities(c))
-        table.add_row({q.name, q.a, q.b, printed_difference(q.a, q.b)});
-    return table;
-}
-
-TextTable events_side_by_side(const Comparison& c)
-{
-    return side_by_side(events_table(c.a.events, Design(c.a.record)), events_table(c.b.events, Design(c.b.record)), 1);
-}
-
-TextTable cutoffs_side_by_side(const Comparison& c)
-{
-    return side_by_side(cutoff_table(c.a.cutoffs), cutoff_table(c.b.cutoffs), 2);
-}
-
-TextTable checks_table(const Comparison& c)
-{
-    TextTable table({{"", "check"},
-                     {"", "measure"},
-                     {"A", "value"},
-                     {"B", "value"},
-                     {"", "B - A"},
-                     {"A", "result"},
-                     {"B", "result"}});
-    for (std::size_t k = 0; k < c.a.checks.size() && k < c.b.checks.size(); ++k) {
-        const AngleCheck &ca = c.a.checks[k], &cb = c.b.checks[k];
-        const std::string va = shown_figure(ca.value, 4), vb = shown_figure(cb.value, 4);
-        table.add_row({ca.name, ca.measure, va, vb, printed_difference(va, vb), check_result(ca), check_result(cb)});
-    }
-    return table;
-}
-
 void print_text(const Comparison& c, const LoadedDesign& a, const LoadedDesign& b)
 {
-    std::string out = source_line("A", a) + source_line("B", b);
-    out += "summary: " + c.summary + "\n\n";
-    out +=
-        "dimensions that differ:\n" + (c.dimensions.empty() ? std::string("  none\n") : dimensions_table(c).render());
-    out += "\nmid gear and lead:\n" + quantities_table(c).render();
-    out += "\nvalve events:\n" + events_side_by_side(c).render();
-    out += "\nslide angle for each cut-off:\n" + cutoffs_side_by_side(c).render();
-    out += "\nangle checks:\n" + checks_table(c).render();
-    print_answer(out);
+    print_answer(source_line("A", a) + source_line("B", b) + comparison_text(c));
 }
 
-void print_csv(const Comparison& c)
-{
-    std::string out = "table,design,slide_angle,target,gear,quantity,value\n";
-    const std::pair<const char*, const DesignFigures*> designs[] = {{"A", &c.a}, {"B", &c.b}};
-    for (const auto& [which, figures] : designs) {
-        for (const DimensionChange& change : c.dimensions)
-            out += csv_line(
-                {"dimensions", which, "", "", "", change.name, csv_number(which[0] == 'A' ? change.a : change.b)});
-        out += csv_line({"dimensions", which, "", "", "", "w_mid", csv_number(figures->mid_gear)});
-        out += csv_line({"dimensions", which, "", "", "", "lead", csv_number(figures->lead)});
-        out += csv_line(
-            {"dimensions", which, "", "", "", "cutoff_75_slide_angle", csv_number(figures->cutoff_75_slide_angle)});
-    }
-    const std::vector<std::string> event_names = events_csv_names();
-    for (const auto& [which, figures] : designs)
-        for (const SlideAngleResult& r : figures->events) {
-            const std::vector<std::string> fields = events_csv_fields(r, csv_number(r.slide_angle), Design(figures->record));
-            for (std::size_t k = 1; k < fields.size(); ++k)
-                out += csv_line({"events", which, fields[0], "", "", event_names[k], fields[k]});
-        }
-    const std::vector<std::string> cutoff_names = cutoff_csv_names();
-    for (const auto& [which, figures] : designs)
-        for (const CutoffRow& row : figures->cutoffs) {
-            const std::vector<std::string> fields = cutoff_csv_fields(row);
-            for (std::size_t k = 2; k < fields.size(); ++k)
-                out += csv_line({"cutoff", which, "", fields[0], fields[1], cutoff_names[k], fields[k]});
-        }
-    for (const auto& [which, figures] : designs)
-        for (const AngleCheck& check : figures->checks) {
-            out += csv_line({"checks", which, "", "", "", check.name, csv_number(check.value)});
-            out += csv_line({"checks", which, "", "", "", std::string(check.name) + " limit", csv_number(check.limit)});
-            out += csv_line(
-                {"checks", which, "", "", "", std::string(check.name) + " result", check.passes ? "pass" : "fail"});
-        }
-    print_answer(out);
-}
+void print_csv(const Comparison& c) { print_answer(comparison_csv(c)); }
 
 nlohmann::json design_object(const DesignFigures& figures, const LoadedDesign& loaded)
 {
@@ -433,11 +261,12 @@ int run_compare(const CompareOptions& options)
     const std::vector<double>& targets = options.cutoffs.empty() ? default_cutoff_targets : options.cutoffs;
     check_cutoff_targets(targets);
 
-    if (options.with.empty()) throw CommandError("--with needs design B: a record number, a title or 'default'");
+    if (options.with.empty() && !options.with_text_given)
+        throw CommandError("--with needs design B: a record number, a title or 'default'");
     const LoadedDesign a = load_design(options.design);
     // B is in A's data file unless --with-file names another; "default" is the built-in design.
     const DesignOptions b_options{options.with_file.empty() ? options.design.file : options.with_file, options.with,
-                                  options.with_changes};
+                                  options.with_changes, options.with_text, options.with_text_given};
     const LoadedDesign b = load_design(b_options, "--with-set");
     if (angles.empty()) angles = default_compare_angles(Design(a.record), Design(b.record));
     if (page_format)
@@ -445,7 +274,7 @@ int run_compare(const CompareOptions& options)
             if (!loaded->file.empty() && same_file(options.output, loaded->file))
                 throw CommandError("-o " + options.output + " is the designs file " + loaded->file + "; name another file");
 
-    const Comparison c = compare_designs(Design(a.record), Design(b.record), angles, targets, cutoff_limit);
+    const Comparison c = compare_designs(Design(a.record), Design(b.record), angles, targets, compare_cutoff_limit);
     const int status = exit_code(c.a.gear_failed() || c.b.gear_failed() ? ExitStatus::failure : ExitStatus::ok);
     if (page_format) {
         write_page(c, a, b, options.output, *page_format, options.png_dpi);
@@ -470,8 +299,12 @@ Command add_compare_command(CLI::App& app)
                            "cut-off solve and the angle checks of A and B with B - A, and what B changes in words");
     add_design_options(*command, options->design);
     command->add_option("--with", options->with, "design B: a record number from 1, a title as listed, or 'default'")
-        ->type_name("N|TITLE|default")
-        ->required();
+        ->type_name("N|TITLE|default");
+    command
+        ->add_option("--with-design-text", options->with_text,
+                     "design B as one line of text, as the browser page's 'Copy as text' gives it, in place of --with")
+        ->each([options](const std::string&) { options->with_text_given = true; })
+        ->type_name("LINE");
     command->add_option("--with-file", options->with_file, "the data file of B (default: A's)")->type_name("PATH");
     command->add_option("--with-set", options->with_changes, "NAME=VALUE: a changed dimension of B (repeatable)")
         ->allow_extra_args(false)

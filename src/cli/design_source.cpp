@@ -12,6 +12,7 @@
 #include "analysis/quantities.h"
 #include "cli/command_error.h"
 #include "locodata/datafile_access.h"
+#include "locodata/design_text.h"
 #include "locodata/filestore.h"
 #include "locodata/records.h"
 
@@ -34,7 +35,7 @@ void apply_change(locodata& record, const std::string& change, LoadedDesign& loa
         throw CommandError(option + " needs NAME=VALUE, not '" + change + "'");
     const std::string name = change.substr(0, equals), text = change.substr(equals + 1);
     double value = 0;
-    if (!parse_number(text, value))
+    if (!parse_length_value(text, value))
         throw CommandError(option + " " + name + ": '" + text + "' is not a finite number");
     if (name == "slide") {
         if (value != 1 && value != -1)
@@ -55,23 +56,17 @@ void apply_change(locodata& record, const std::string& change, LoadedDesign& loa
 
 }  // namespace
 
-bool parse_number(const std::string& text, double& value)
+bool parse_length_value(const std::string& text, double& value)
 {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    // An underflow (1e-310, below the smallest normal double) is still the nearest number there is,
-    // a subnormal one or zero: finite, and taken. An overflow is not finite.
-    const bool underflow = errno == ERANGE && std::fabs(value) <= DBL_MIN;
-    return end == text.c_str() + text.size() && (errno == 0 || underflow) && std::isfinite(value);
+    return parse_number(text, value) || parse_fraction(text, value);
 }
 
 std::string title_of(const locodata& record) { return std::string(record.name, strnlen(record.name, sizeof record.name)); }
 
 std::string LoadedDesign::source() const
 {
+    if (from_text)
+        return "design text";
     if (number == 0)
         return "built-in design";
     return file + ", design " + std::to_string(number);
@@ -89,6 +84,12 @@ void add_design_options(CLI::App& command, DesignOptions& options)
                                                      settable_names() + " (rs only for a curved slide)")
         ->allow_extra_args(false)
         ->type_name("NAME=VALUE");
+    command
+        .add_option("--design-text", options.text,
+                    "the design as one line of text, as the browser page's 'Copy as text' gives it, in place of "
+                    "--design")
+        ->each([&options](const std::string&) { options.text_given = true; })
+        ->type_name("LINE");
 }
 
 std::string data_file_named(const DesignOptions& options)
@@ -99,7 +100,9 @@ std::string data_file_named(const DesignOptions& options)
 DesignList read_designs(const std::string& file, bool required)
 {
     DesignList list;
-    list.file = data_file_named({file, {}, {}});
+    DesignOptions named;
+    named.file = file;
+    list.file = data_file_named(named);
     if (missing(list.file)) {
         if (required || !file.empty())
             throw CommandError(list.file + ": " + std::strerror(ENOENT));
@@ -122,7 +125,19 @@ DesignList read_designs(const std::string& file, bool required)
 LoadedDesign load_design(const DesignOptions& options, const std::string& set_option)
 {
     LoadedDesign loaded;
-    if (options.design == "default") {
+    if (options.text_given) {
+        if (!options.design.empty()) {
+            const bool second = set_option != "--set";   // design B of a comparison
+            throw CommandError(std::string(second ? "--with-design-text and --with" : "--design-text and --design") +
+                               " both name the design: give one of them");
+        }
+        const DesignTextRead read = read_design_text(options.text);
+        if (!read.ok)
+            throw CommandError(read.refusal);
+        loaded.record = read.record;
+        loaded.from_text = true;
+        loaded.text_slide_angle = read.slide_angle;
+    } else if (options.design == "default") {
         loaded.record = default_design();
     } else {
         const DesignList list = read_designs(options.file, !options.file.empty() || !options.design.empty());

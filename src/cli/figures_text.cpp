@@ -2,10 +2,25 @@
 #include "cli/figures_text.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cfloat>
 #include <cstdlib>
 #include <cmath>
 
 #include "platform/formatted.h"
+
+bool parse_number(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    // An underflow (1e-310, below the smallest normal double) is still the nearest number there is,
+    // a subnormal one or zero: finite, and taken. An overflow is not finite.
+    const bool underflow = errno == ERANGE && std::fabs(value) <= DBL_MIN;
+    return end == text.c_str() + text.size() && (errno == 0 || underflow) && std::isfinite(value);
+}
 
 std::string csv_field(const std::string& text)
 {

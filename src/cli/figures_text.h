@@ -14,6 +14,10 @@
 std::string csv_field(const std::string& text);
 // The fields joined by commas, with a line end.
 std::string csv_line(const std::vector<std::string>& fields);
+// A finite number that is the whole text, as strtod reads it (a --set or --bounds value, a printed
+// figure read back).
+bool parse_number(const std::string& text, double& value);
+
 // A figure with six decimals, or the empty field for one not found.
 std::string csv_number(std::optional<double> value);
 

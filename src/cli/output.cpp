@@ -143,23 +143,3 @@ nlohmann::json design_answer(const LoadedDesign& loaded)
     return answer;
 }
 
-std::vector<Gear> gears_named(const std::vector<std::string>& names)
-{
-    if (names.empty())
-        return {Gear::forward, Gear::backward};
-    std::vector<Gear> list;
-    for (const std::string& name : names) {
-        Gear gear;
-        if (name == "forward")
-            gear = Gear::forward;
-        else if (name == "backward")
-            gear = Gear::backward;
-        else
-            throw CommandError("--gears: '" + name + "' is neither forward nor backward");
-        for (Gear g : list)
-            if (g == gear)
-                throw CommandError("--gears: " + name + " is named twice");
-        list.push_back(gear);
-    }
-    return list;
-}

@@ -2,6 +2,8 @@
 // CSV (RFC 4180) and JSON for spreadsheets and scripts.
 #pragma once
 
+#include "cli/option_checks.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,10 +28,6 @@ int standard_output_checked(int status);
 // Adds --format text|csv|json (default text) to a subcommand; text|json for an answer that does not
 // fit one table.
 void add_format_option(CLI::App& command, Format& format, bool with_csv = true);
-
-// The gears of --gears forward,backward in the order named (both when none is named); throws
-// CommandError for another name or one named twice.
-std::vector<Gear> gears_named(const std::vector<std::string>& names);
 
 // A figure, or null for one not found.
 nlohmann::json json_number(std::optional<double> value);

@@ -15,6 +15,7 @@
 #include "analysis/gear_pose.h"
 #include "analysis/imbalance.h"
 #include "analysis/setting.h"
+#include "analysis/torque.h"
 #include "assistant/lead_difference.h"
 #include "cli/analysis_tables.h"
 #include "cli/command_error.h"
@@ -46,7 +47,7 @@ struct ReportOptions {
     std::vector<double> cutoffs;
     std::string output;
     double png_dpi = 150;
-    bool indicator = false, setting = false;
+    bool indicator = false, setting = false, torque = false;
     SteamOptions steam;
     CLI::Option* clearance = nullptr;
     bool clearance_given() const { return clearance && clearance->count() > 0; }
@@ -326,11 +327,13 @@ int run_report(const ReportOptions& options)
         throw CommandError(shown_text(options.engine) + ": " + engine_layout_fault(*engine));
     if (full_size || is_dxf(options.output))
         if (const std::string refusal = full_size_refusal(engine); !refusal.empty()) throw CommandError(refusal);
+    const bool with_steam = options.indicator || options.torque;
     const std::optional<SteamConditions> steam =
-        options.indicator ? std::optional(steam_conditions(options.steam)) : std::nullopt;
-    if (!options.indicator && (options.steam.bore || options.steam.pressure || options.steam.back_pressure ||
-                               options.steam.wheel || options.clearance_given()))
-        throw CommandError("--bore, --pressure, --back-pressure, --clearance and --wheel go with --indicator");
+        with_steam ? std::optional(steam_conditions(options.steam)) : std::nullopt;
+    if (!with_steam && (options.steam.bore || options.steam.pressure || options.steam.back_pressure ||
+                        options.steam.wheel || options.clearance_given()))
+        throw CommandError(
+            "--bore, --pressure, --back-pressure, --clearance and --wheel go with --indicator or --torque");
 
     if (!options.tolerance_asked())
         for (const CLI::Option* option : options.tolerance_options)
@@ -363,10 +366,26 @@ int run_report(const ReportOptions& options)
             design, targets, {Gear::forward, Gear::backward}, *steam, options.steam.wheel, 0);
         for (const IndicatorNotch& notch : notches)
             if (notch.gear_failed) {
-                if (!failed) failure_line = "in the indicator diagrams";
+                if (!failed) failure_line = options.indicator ? "in the indicator diagrams" : "in the torque page";
                 failed = true;
             }
-        content.indicator = indicator_section(notches, *steam, options.steam.wheel);
+        if (options.indicator) content.indicator = indicator_section(notches, *steam, options.steam.wheel);
+        if (options.torque) {
+            // Two cylinders at right angles, from the ideal cards, as `zovkcal torque` gives them.
+            const CylinderLayout layout{2, default_phase(2)};
+            const std::vector<TorqueNotch> turns =
+                torque_of_notches(notches, *steam, loaded.record.ab, loaded.record.cb, layout, options.steam.wheel);
+            std::string conditions = formatted(
+                "2 cylinders, each crank 90 degrees behind the one before; bore %g, stroke %g; steam %g, back "
+                "pressure %g (absolute); clearance %g %%",
+                steam->bore, 2 * loaded.record.ab, steam->pressure, steam->back_pressure, steam->clearance * 100);
+            if (options.steam.wheel) conditions += formatted("; driving wheel %g", *options.steam.wheel);
+            const std::string units = options.steam.wheel
+                                          ? "torque in pressure unit x design unit^3, tractive effort in pressure "
+                                            "unit x design unit^2"
+                                          : "torque in pressure unit x design unit^3";
+            content.torque = torque_section(turns, options.steam.wheel, conditions + "; the ideal card", units);
+        }
     }
     if (options.setting) {
         const SettingSheet sheet = valve_setting(design, std::nullopt, targets);
@@ -425,6 +444,9 @@ Command add_report_command(CLI::App& app)
     command->add_flag("--indicator", options->indicator,
                       "adds a page of ideal indicator diagrams and the notching curve at the --cutoffs in both gears, "
                       "and their table (needs --bore, --pressure, --back-pressure)");
+    command->add_flag("--torque", options->torque,
+                      "adds a page of the torque round the turn of two cylinders at right angles at the --cutoffs in "
+                      "both gears, and its table (needs --bore, --pressure, --back-pressure)");
     command->add_flag("--setting", options->setting,
                       "adds the valve-setting sheet at full forward, mid and full backward gear");
     add_steam_options(*command, options->steam, false);

@@ -89,11 +89,35 @@ IndicatorSection indicator_section(const std::vector<IndicatorNotch>& notches, c
     return section;
 }
 
-std::string strongest_words(const char* end, const std::optional<StrongestDimension>& strongest)
+TorqueSection torque_section(const std::vector<TorqueNotch>& notches, std::optional<double> wheel,
+                             const std::string& conditions, const std::string& units)
 {
-    if (!strongest) return formatted("%s: no dimension found", end);
-    return formatted("%s %s (%.4f per unit of %s)", end, strongest->dimension.c_str(), strongest->rate,
-                     strongest->dimension.c_str());
+    TorqueSection section;
+    section.notches = notches;
+    section.wheel = wheel;
+    section.conditions = conditions;
+    section.units = units;
+    section.table = report_table("Torque round the turn at each notch (" + units + ")",
+                                 torque_table(notches, wheel.has_value()));
+    const std::size_t note = section.table.lower.size() - 1;
+    for (std::size_t k = 0; k < notches.size(); ++k) section.table.marked[k][note] = !section.table.rows[k][note].empty();
+    return section;
+}
+
+SpeedSection speed_section(const std::vector<IndicatorNotch>& notches, const std::vector<NotchAtSpeeds>& cards,
+                           const std::vector<double>& rpms, const SpeedUnits& units)
+{
+    SpeedSection section;
+    section.rpms = rpms;
+    section.cards = cards;
+    section.power_unit = power_unit(units.unit);
+    section.power_factor = power_figure(1, units.unit);
+    section.table = report_table("The card at speed against the ideal card (pressures absolute)",
+                                 speed_table(notches, cards, rpms, units));
+    const std::size_t note = section.table.lower.size() - 1;
+    for (std::size_t k = 0; k < section.table.rows.size(); ++k)
+        section.table.marked[k][note] = !section.table.rows[k][note].empty();
+    return section;
 }
 
 void add_setting(ReportContent& content, const SettingSheet& sheet, const LeadDifferenceDimensions& strongest)

@@ -10,6 +10,7 @@
 #include "analysis/indicator.h"
 #include "analysis/setting.h"
 #include "assistant/lead_difference.h"
+#include "cli/analysis_tables.h"
 #include "cli/design_source.h"
 #include "cli/output.h"
 #include "report/report.h"
@@ -38,8 +39,13 @@ std::vector<Imbalance> cutoff_imbalances(const std::vector<CutoffRow>& rows, std
 IndicatorSection indicator_section(const std::vector<IndicatorNotch>& notches, const SteamConditions& steam,
                                    std::optional<double> wheel);
 
+// The torque page's curves and table, a notch without a turn marked.
+TorqueSection torque_section(const std::vector<TorqueNotch>& notches, std::optional<double> wheel,
+                             const std::string& conditions, const std::string& units);
+// The speed page's curves and table, a notch without a card marked.
+SpeedSection speed_section(const std::vector<IndicatorNotch>& notches, const std::vector<NotchAtSpeeds>& cards,
+                           const std::vector<double>& rpms, const SpeedUnits& units);
+
 // The setting sheet's table and its lines on the lead difference, into `content`.
 void add_setting(ReportContent& content, const SettingSheet& sheet, const LeadDifferenceDimensions& strongest);
 
-// The strongest dimension on one end's lead difference in words: "front dg (0.5451 per unit of dg)".
-std::string strongest_words(const char* end, const std::optional<StrongestDimension>& strongest);

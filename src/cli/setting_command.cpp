@@ -39,10 +39,6 @@ struct SettingOptions {
     Format format = Format::text;
 };
 
-// Every figure of the sheet's CSV is one row: which table, gear, target, slide angle, end, what,
-// the figure and a note.
-const char* const csv_header = "table,gear,target,slide_angle,end,what,value,note\n";
-
 // The measured marks, with what each fit makes of them.
 struct Measured {
     std::vector<Measurement> measurements;
@@ -125,13 +121,7 @@ void print_text(const SettingSheet& sheet, const LeadDifferenceDimensions& stron
                 const std::optional<Measured>& measured, const Design& design)
 {
     std::string out = "valve setting: " + shown_title(loaded.record.name) + " (" + shown_text(loaded.source()) + ")\n";
-    for (const std::string& line :
-         setting_lines(sheet, strongest_words("front", strongest.front), strongest_words("back", strongest.back)))
-        out += line + "\n";
-    out += std::string("\n") + setting_table_title + "\n";
-    out += setting_table(sheet).render();
-    out += std::string("\n") + trammel_table_title + "\n";
-    out += trammel_table(sheet).render();
+    out += setting_text(sheet, strongest);
     if (measured) {
         out += "\nmeasured, beside what the valve offset alone makes of it:\n";
         for (std::size_t k = 0; k < measured->measurements.size(); ++k) {
@@ -151,59 +141,18 @@ void print_text(const SettingSheet& sheet, const LeadDifferenceDimensions& stron
     print_answer(out);
 }
 
+// One figure of the sheet's CSV, as setting_csv writes them.
 std::string csv_row(const char* table, const std::string& gear, std::optional<double> target,
                     std::optional<double> angle, const std::string& end, const std::string& what,
                     std::optional<double> value, const std::string& note = "")
 {
-    return csv_line({table, gear, csv_number(target), csv_number(angle), end, what, csv_number(value), note});
+    return setting_csv_row(table, gear, target, angle, end, what, value, note);
 }
 
 void print_csv(const SettingSheet& sheet, const LeadDifferenceDimensions& strongest,
                const std::optional<Measured>& measured)
 {
-    std::string out = csv_header;
-    out += csv_row("marks", "", std::nullopt, std::nullopt, "", "valve_mid_position", sheet.mid_position);
-    out += csv_row("marks", "", std::nullopt, std::nullopt, "", "valve_offset", sheet.valve_offset);
-    out += csv_row("marks", "", std::nullopt, std::nullopt, "", "stroke", sheet.stroke);
-    for (const SettingRow& row : sheet.rows) {
-        const std::string gear = setting_gear_name(row.gear);
-        const auto add = [&](const char* end, const std::string& what, std::optional<double> value) {
-            out += csv_row("valve", gear, std::nullopt, row.slide_angle, end, what, value, row.note);
-        };
-        add("front", "dead_centre", row.valve_front);
-        add("back", "dead_centre", row.valve_back);
-        for (int e = 0; e < setting_event_count; ++e) {
-            add("front", setting_event_name(static_cast<SettingEvent>(e)), row.front_valve[e]);
-            add("back", setting_event_name(static_cast<SettingEvent>(e)), row.back_valve[e]);
-        }
-        add("front", "lead", row.front_lead);
-        add("back", "lead", row.back_lead);
-        add("front", "port", row.front_port);
-        add("back", "port", row.back_port);
-        add("", "travel", row.travel);
-        for (int e = 0; e < setting_event_count; ++e) {
-            out += csv_row("crosshead", gear, std::nullopt, row.slide_angle, "front",
-                           setting_event_name(static_cast<SettingEvent>(e)), row.front_crosshead[e], row.note);
-            out += csv_row("crosshead", gear, std::nullopt, row.slide_angle, "back",
-                           setting_event_name(static_cast<SettingEvent>(e)), row.back_crosshead[e], row.note);
-        }
-    }
-    for (const TrammelRow& row : sheet.trammel)
-        for (int e = 0; e < setting_event_count; ++e) {
-            out += csv_row("trammel", gear_name(row.gear), row.target, row.slide_angle, "front",
-                           setting_event_name(static_cast<SettingEvent>(e)), row.front[e], row.note);
-            out += csv_row("trammel", gear_name(row.gear), row.target, row.slide_angle, "back",
-                           setting_event_name(static_cast<SettingEvent>(e)), row.back[e], row.note);
-        }
-    const std::string strongest_note = sheet.front_lead_difference
-        ? "strongest: " + strongest_words("front", strongest.front) + ", " + strongest_words("back", strongest.back)
-        : "no lead difference without both full gears";
-    out += csv_row("check", "", std::nullopt, std::nullopt, "front", "movement", sheet.front_check.movement);
-    out += csv_row("check", "", std::nullopt, std::nullopt, "back", "movement", sheet.back_check.movement);
-    out += csv_row("check", "", std::nullopt, std::nullopt, "front", "lead_difference", sheet.front_lead_difference,
-                   strongest_note);
-    out += csv_row("check", "", std::nullopt, std::nullopt, "back", "lead_difference", sheet.back_lead_difference,
-                   strongest_note);
+    std::string out = setting_csv(sheet, strongest);
     if (measured) {
         const auto cause_rows = [&](const FitCause& c) {
             const std::string name = c.dimension.empty() ? "valve offset alone" : c.dimension;

@@ -30,29 +30,3 @@ void add_steam_options(CLI::App& command, SteamOptions& options, bool required)
                        "driving wheel diameter in design units: the tractive effort of two cylinders at each notch")
         ->type_name("D");
 }
-
-SteamConditions steam_conditions(const SteamOptions& options)
-{
-    const auto positive = [](std::optional<double> value, const char* name) {
-        if (!value) throw CommandError(formatted("%s is needed", name));
-        if (!std::isfinite(*value) || *value <= 0)
-            throw CommandError(formatted("%s must be a number above 0, not %g", name, *value));
-        return *value;
-    };
-    SteamConditions steam;
-    steam.bore = positive(options.bore, "--bore");
-    steam.pressure = positive(options.pressure, "--pressure");
-    if (!options.back_pressure) throw CommandError("--back-pressure is needed");
-    const double back = *options.back_pressure;
-    if (!std::isfinite(back) || back < 0)
-        throw CommandError(formatted("--back-pressure must be a number of at least 0, not %g", back));
-    if (back > steam.pressure)
-        throw CommandError(formatted("--back-pressure %g is above the steam pressure %g", back, steam.pressure));
-    steam.back_pressure = back;
-    if (!std::isfinite(options.clearance) || options.clearance <= 0 || options.clearance > 100)
-        throw CommandError(
-            formatted("--clearance must be above 0 and at most 100 per cent, not %g", options.clearance));
-    steam.clearance = options.clearance / 100;
-    if (options.wheel) positive(options.wheel, "--wheel");
-    return steam;
-}

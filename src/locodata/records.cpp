@@ -164,7 +164,7 @@ std::string text_keeping(const std::string& text, const RecordScan& scan,
     const auto add = [&](std::size_t from, std::size_t to, std::size_t original_place) {
         if (original_place != next && !content.empty() && !is_space(content.back()) && from < to &&
             !is_space(text[from]))
-            content += '\n';
+            content += line_end_of(text);
         content.append(text, from, to - from);
     };
     for (const std::size_t i : kept) {
@@ -235,9 +235,32 @@ std::string settable_names()
 
 std::string shown_title(const char* name) { return shown_text(std::string_view(name, strnlen(name, title_length + 1))); }
 
-PlacedRecord place_record(const std::string& text, const std::string& record)
+std::string line_end_of(const std::string& text)
+{
+    const std::size_t first = text.find('\n');
+    return first != std::string::npos && first > 0 && text[first - 1] == '\r' ? "\r\n" : "\n";
+}
+
+std::string with_line_ends(const std::string& lines, const std::string& line_end)
+{
+    if (line_end == "\n")
+        return lines;
+    std::string out;
+    out.reserve(lines.size() + lines.size() / 8);
+    for (char c : lines) {
+        if (c == '\n')
+            out += line_end;
+        else
+            out += c;
+    }
+    return out;
+}
+
+PlacedRecord place_record(const std::string& text, const std::string& record_lines)
 {
     PlacedRecord placed;
+    const std::string line_end = line_end_of(text);
+    const std::string record = with_line_ends(record_lines, line_end);
     // The reading stops at the first record that cannot be read whole, so a design added after it
     // would never be offered again: it goes in front of that part instead.
     const RecordScan scan = scan_records(text, static_cast<std::size_t>(-1));
@@ -245,7 +268,7 @@ PlacedRecord place_record(const std::string& text, const std::string& record)
     const std::string unread = unread_rest(text, scan.rest);
     if (unread.empty()) {
         // A hand-edited file may end without a line end; the new title must not join its last field.
-        placed.added = !text.empty() && !std::isspace(static_cast<unsigned char>(text.back())) ? '\n' + record : record;
+        placed.added = !text.empty() && !std::isspace(static_cast<unsigned char>(text.back())) ? line_end + record : record;
         placed.text = text + placed.added;
         return placed;
     }
@@ -253,7 +276,7 @@ PlacedRecord place_record(const std::string& text, const std::string& record)
     const std::size_t at = text.size() - unread.size();
     placed.text = text.substr(0, at);
     if (!placed.text.empty() && placed.text.back() != '\n')
-        placed.text += '\n';
+        placed.text += line_end;
     placed.text += record;
     placed.text.append(unread);
     return placed;

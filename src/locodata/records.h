@@ -111,10 +111,17 @@ const DimensionField* dimension_field(const std::string& name);
 // "slide ab cb fg af lap pw aq pn at dg gh mh mn rs cd": every name --set takes.
 std::string settable_names();
 
+// The line end a data file's text uses: "\r\n" when its first line ends so (a file written on
+// Windows), else "\n" (also for a text with no line end yet).
+std::string line_end_of(const std::string& text);
+// `lines` (line ends "\n", as format_record writes them) with `line_end` in their place.
+std::string with_line_ends(const std::string& lines, const std::string& line_end);
+
 // A record placed into a data file's text as a save places it, so that the next reading offers
 // it: at the end of a text that reads whole (after a line end, should the text end without white
 // space), or, where reading stops at a record that cannot be read whole, in front of that part,
-// which follows it unchanged.
+// which follows it unchanged. `record` is in the writing form, and goes in with the text's own
+// line ends (line_end_of), so a file kept with CRLF line ends stays so.
 struct PlacedRecord {
     std::string text;          // the whole new text
     bool at_end = true;        // the old text is its beginning: `added` appended to it gives `text`

@@ -102,6 +102,12 @@ void draw_table(Canvas& canvas, const ReportTable& table, const TableMeasure& me
 // forward and backward gear) with the notches' legend and the steam conditions, and the ideal
 // diagrams of each gear and end with all its notches, cut-off, release and compression marked.
 void draw_indicator(Canvas& canvas, const ReportContent& content, Box box);
+// The torque page: the engine's torque (or the tractive effort) against the first crank's angle,
+// one curve a notch, forward gear above backward, each with its mean dashed and its least marked.
+void draw_torque(Canvas& canvas, const ReportContent& content, Box box);
+// The speed page: the mean effective pressure and the indicated power against the crank's speed,
+// one curve a notch, forward gear and backward.
+void draw_speed(Canvas& canvas, const ReportContent& content, Box box);
 
 // The tolerance page's drawings: the ovals with their bands, the notching curve in its band and
 // the bar chart of the shares of the spread.

@@ -103,7 +103,9 @@ void draw_notching(Canvas& canvas, const IndicatorSection& section, Box box)
 // The diagrams of one gear and end: pressure against the piston's share of the stroke from the
 // end's dead centre, one outline a notch; a filled dot at cut-off, a ring at release, a square
 // where compression begins.
-void draw_diagrams(Canvas& canvas, const IndicatorSection& section, Gear gear, CylinderEnd end, double top, Box box)
+// With the cards at speed, each notch's card at the first speed is drawn dashed over its ideal one.
+void draw_diagrams(Canvas& canvas, const IndicatorSection& section, const SpeedSection* speed, Gear gear,
+                   CylinderEnd end, double top, Box box)
 {
     canvas.colour(black);
     canvas.text(formatted("%s gear, %s end", gear == Gear::forward ? "Forward" : "Backward",
@@ -131,6 +133,15 @@ void draw_diagrams(Canvas& canvas, const IndicatorSection& section, Gear gear, C
         canvas.dot(axes.px(100 * c), axes.py(steam.pressure), 1.6);
         canvas.circle(axes.px(100 * r), axes.py(d->diagram->release_pressure), 1.6);
         canvas.fill_rectangle(axes.px(100 * (1 - comp)) - 1.4, axes.py(steam.back_pressure) - 1.4, 2.8, 2.8);
+        if (speed && !speed->cards[k].cards.empty()) {
+            const CardAtSpeed& card = speed->cards[k].cards.front();
+            std::vector<double> sx, sy;
+            for (const PvPoint& p : (end == CylinderEnd::front ? card.front : card.back).outline)
+                sx.push_back(axes.px(100 * p.stroke)), sy.push_back(axes.py(std::min(p.pressure, top)));
+            canvas.dashed(true);
+            canvas.polyline(sx, sy, true);
+            canvas.dashed(false);
+        }
     }
     if (!missing.empty()) {
         std::string list;
@@ -162,7 +173,15 @@ void draw_indicator(Canvas& canvas, const ReportContent& content, Box box)
         "admission to cut-off, expansion with pV constant to release, exhaust, compression with pV",
         "constant from the mark where it begins to the clearance volume",
     };
+    std::vector<std::string> speed_lines;
+    if (content.speed)
+        speed_lines.push_back(formatted("dashed: the card at %g rpm, from the flow through the port opening",
+                                        content.speed->rpms.front()));
     for (const std::string& line : lines) {
+        y += 9;
+        canvas.text(line, box.x, y, small_size);
+    }
+    for (const std::string& line : speed_lines) {
         y += 9;
         canvas.text(line, box.x, y, small_size);
     }
@@ -207,7 +226,8 @@ void draw_indicator(Canvas& canvas, const ReportContent& content, Box box)
     const double gx = box.x + left_w + 16, gw = (box.x + box.w - gx) / 2, gh = box.h / 2;
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 2; ++column)
-            draw_diagrams(canvas, section, row == 0 ? Gear::forward : Gear::backward,
+            draw_diagrams(canvas, section, content.speed ? &*content.speed : nullptr,
+                          row == 0 ? Gear::forward : Gear::backward,
                           column == 0 ? CylinderEnd::front : CylinderEnd::back, top,
                           {gx + column * gw, box.y + row * gh, gw - 6, gh - 4});
 }

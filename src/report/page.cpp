@@ -249,6 +249,22 @@ void plan_extra_pages(Canvas& measure, const ReportContent& content, Pages& page
         flow_text("The tolerance bands", content.tolerance->lines, black, flow);
         flow_table(measure, content.tolerance->table, full_width_size(measure, content.tolerance->table), flow);
     }
+    if (content.indicator && content.speed) {
+        pages.emplace_back();
+        const Box box{margin, content_top, page_w - 2 * margin, bottom - content_top};
+        pages.back().push_back([&content, box](Canvas& c) { draw_speed(c, content, box); });
+        pages.emplace_back();
+        Flow flow{pages, margin, page_w - 2 * margin, content_top, bottom, content_top, pages.size() - 1};
+        flow_table(measure, content.speed->table, full_width_size(measure, content.speed->table), flow);
+    }
+    if (content.torque) {
+        pages.emplace_back();
+        const Box box{margin, content_top, page_w - 2 * margin, bottom - content_top};
+        pages.back().push_back([&content, box](Canvas& c) { draw_torque(c, content, box); });
+        pages.emplace_back();
+        Flow flow{pages, margin, page_w - 2 * margin, content_top, bottom, content_top, pages.size() - 1};
+        flow_table(measure, content.torque->table, full_width_size(measure, content.torque->table), flow);
+    }
     if (content.setting) {
         // The valve table across the page; under it the sketches beside the trammel table; the
         // sheet's words under both, on the next page where they do not fit.

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "analysis/gear_pose.h"
+#include "analysis/card_at_speed.h"
 #include "analysis/indicator.h"
+#include "analysis/torque.h"
 #include "analysis/revolution.h"
 #include "analysis/quantities.h"
 #include "locodata/locodata.h"
@@ -71,6 +73,24 @@ struct SettingSketch {
     std::string crosshead_caption;        // which notch the crosshead's marks are of
 };
 
+// The torque round the turn of the notches and their table.
+struct TorqueSection {
+    std::vector<TorqueNotch> notches;
+    std::optional<double> wheel;   // with it the curves are the tractive effort
+    std::string conditions, units; // the lines under the plots' title
+    ReportTable table;
+};
+
+// The cards at speed of the notches: each drawn over its ideal card at the first speed, and the
+// mean effective pressure and power against speed.
+struct SpeedSection {
+    std::vector<double> rpms;
+    std::vector<NotchAtSpeeds> cards;   // one per notch of the indicator section
+    std::string power_unit;             // "hp" or "kW"
+    double power_factor = 1;            // watts to the power unit
+    ReportTable table;
+};
+
 struct EngineScene;   // report/engine_drawing.h
 // The tolerance bands drawn: the nominal ovals of a few notches with each end's cut-off and lead as
 // a band, the notching curve (each end's cut-off against the slide angle, both gears) with its band,
@@ -122,6 +142,8 @@ struct ReportContent {
     // False: only the pages asked for below, without the gear, diagrams and tables of the design.
     bool design_pages = true;
     std::optional<IndicatorSection> indicator;   // a page of indicator diagrams, then its table
+    std::optional<SpeedSection> speed;           // with the indicator: the cards at speed, a page and its table
+    std::optional<TorqueSection> torque;         // a page of the torque round the turn, then its table
     std::optional<ReportTable> setting;          // the valve-setting sheet, on a page with the next
     std::optional<ReportTable> setting_trammel;  // its trammel table
     std::optional<SettingSketch> setting_sketch; // the marks drawn beside the tables

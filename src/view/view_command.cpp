@@ -26,6 +26,7 @@ struct ViewCommandOptions {
     bool headless = false;
     std::string size;
     double angle = 0;
+    bool angle_given = false;
     ViewRunOptions run;
 };
 
@@ -54,10 +55,11 @@ int run_view(ViewCommandOptions& options)
     if (!options.size.empty()) read_size(options.size, options.run);
     if (!std::isfinite(options.angle) || std::fabs(options.angle) > 89)
         throw CommandError("--angle must be a slide angle from -89 to 89 degrees");
-    options.run.slide_angle = options.angle;
     if (!options.headless && (!options.run.screenshot.empty() || !options.run.transcript.empty()))
         throw CommandError("--screenshot and --transcript go with --headless");
     const LoadedDesign loaded = load_design(options.design);
+    // A design text carries the slide angle it was shared at: the view starts there unless told.
+    options.run.slide_angle = loaded.from_text && !options.angle_given ? loaded.text_slide_angle : options.angle;
     options.run.engine = load_engine(options.engine);
     options.run.valve_offset = design_as_built(loaded.record, options.valve_offset, options.run.engine).valve_offset();
     if (options.run.engine && !engine_layout_fault(*options.run.engine).empty())
@@ -84,7 +86,10 @@ Command add_live_view_command(CLI::App& app)
     add_design_options(*command, options->design);
     add_engine_option(*command, options->engine);
     add_valve_offset_option(*command, options->valve_offset);
-    command->add_option("--angle", options->angle, "the slide angle to start at, degrees (default 0)");
+    command
+        ->add_option("--angle", options->angle,
+                     "the slide angle to start at, degrees (default 0, or the slide angle of --design-text)")
+        ->each([options](const std::string&) { options->angle_given = true; });
     command->add_option("--size", options->size, "WxH: the window's size in pixels (default 1280x800)");
     command->add_flag("--headless", options->headless,
                       "no window: the events are a script on standard input, one a line (see the manual page)");

@@ -24,6 +24,8 @@
 #include "cli/commands.h"
 #include "flow/datafile.h"
 #include "flow/shared_values.h"
+#include "locodata/design_text.h"
+#include "locodata/records.h"
 #include "platform/formatted.h"
 #include "platform/gcc12_restrict.h"
 #include "support/program.h"
@@ -668,6 +670,11 @@ TEST(CommandLine, BadInputGivesOneLineAndStatus2AndTheFileIsNeverWritten)
         {"events", "--set", "mh=-16.4375"},   // mh + gh = 0 with the built-in gh
         {"report", "-o", "page.pdf", "--set", "gh=0"},
         {"designs", "--file", std::string(ZOVK_TEST_DATA)},
+        {"events", "--design-text", "zovk1 T -1 8 43 21.9375 5.5 0.5 0.875 12 40 12.6875 3.75 16.4375 1.8125 0 NaN 21.25 0"},
+        {"events", "--design-text", "zovk1 T -1 8 43 21.9375 5.5 0.5 0.875 12 40 12.6875 3.75 16.4375 1.8125 0 40 21.25"},
+        {"events", "--design-text", "", "--design", "1"},
+        {"compare", "--with-design-text", "zovk1"},
+        {"events", "--set", "pw=3/0"},
         {"--headless", "events"},
     };
     for (const auto& args : cases)
@@ -762,6 +769,64 @@ TEST(CommandLine, DesignOptionsPickAndChangeTheDesign)
                                       "made-curved");
     ASSERT_EQ(curved.status, 0) << curved.err;
     EXPECT_EQ(json_of(curved)["design"]["rs"], 30);
+}
+
+// A design shared as one line of text is the design the data file holds: every subcommand that
+// takes a design takes it with --design-text (and compare's B with --with-design-text), and its
+// answers are those of the record it came from. A --set value may be a fraction of an inch.
+TEST(CommandLine, ADesignTextIsTheDesignItWasMadeOf)
+{
+    const std::string examples = ZOVK_EXAMPLE_DESIGNS;
+    const RecordScan scan = scan_records(read_text_file(examples), 9);
+    ASSERT_EQ(scan.records.size(), 4u);
+    for (std::size_t k = 0; k < scan.records.size(); ++k) {
+        const std::string text = design_text(scan.records[k], 12.5), number = std::to_string(k + 1);
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"events", "--format", "csv"}, {"cutoff", "--format", "csv"},
+              {"design", "--format", "csv"}, {"setting", "--format", "csv"}}) {
+            std::vector<std::string> by_text = command, by_file = command;
+            by_text.insert(by_text.end(), {"--design-text", text});
+            by_file.insert(by_file.end(), {"--file", examples, "--design", number});
+            const ProgramRun a = zovkcal(by_text, "text"), b = zovkcal(by_file, "file");
+            EXPECT_EQ(a.status, b.status) << a.err;
+            EXPECT_EQ(a.out, b.out) << command[0] << " of design " << number;
+        }
+    }
+    const std::string text = design_text(scan.records[2], 0);
+    const ProgramRun source = zovkcal({"design", "--design-text", text, "--format", "json"}, "source");
+    EXPECT_EQ(json_of(source)["source"], "design text");
+    const ProgramRun both = zovkcal({"compare", "--file", examples, "--design", "3", "--with-design-text", text,
+                                     "--format", "csv"},
+                                    "compare");
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(both.out, zovkcal({"compare", "--file", examples, "--design", "3", "--with", "3", "--format", "csv"},
+                                "compare-file")
+                            .out);
+    const ProgramRun twice = zovkcal({"compare", "--with", "1", "--with-design-text", text}, "twice");
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_EQ(twice.err, "zovkcal: --with-design-text and --with both name the design: give one of them\n");
+    const ProgramRun hostile = zovkcal({"events", "--design-text", text + "\033[2J"}, "hostile");
+    EXPECT_EQ(hostile.status, 2);
+    EXPECT_EQ(hostile.err, "zovkcal: the design text holds a control character: it is one line of printable "
+                           "characters\n");
+
+    // The view starts at the slide angle the text ends with, unless --angle says otherwise.
+    for (const auto& [angle, shown] : {std::pair{"", "slide_angle=12.50 "}, std::pair{"-3", "slide_angle=-3.00 "}}) {
+        const std::string dir = fresh_workdir("view-text");
+        std::vector<std::string> args = {"view", "--design-text", design_text(scan.records[0], 12.5), "--headless",
+                                         "--transcript", dir + "/view.txt"};
+        if (*angle) args.insert(args.end(), {"--angle", angle});
+        const ProgramRun view = run_command(args, "frames 1\n", dir);
+        ASSERT_EQ(view.status, 0) << view.err;
+        EXPECT_NE(read_text_file(dir + "/view.txt").find(shown), std::string::npos) << angle;
+    }
+
+    // Fractions: 3/16 is 0.1875, 1 1/2 is 1.5.
+    const ProgramRun fractions = zovkcal({"design", "--design", "default", "--set", "pw=3/16", "--set", "lap=1 1/2",
+                                          "--set", "mn=-1/8", "--format", "json"},
+                                         "fractions");
+    ASSERT_EQ(fractions.status, 0) << fractions.err;
+    EXPECT_EQ(json_of(fractions)["changes"], nlohmann::json::parse(R"({"pw": 0.1875, "lap": 1.5, "mn": -0.125})"));
 }
 
 TEST(CommandLine, TheInteractiveProgramUsesTheFileGiven)

@@ -209,6 +209,47 @@ TEST(Records, TextKeepingPutsALineEndBetweenRecordsThatWouldTouch)
     EXPECT_STREQ(again.records[1].name, "e5");
 }
 
+// A file written on Windows has CRLF line ends; the reading takes them as white space, and a save
+// writes the new record, and the line end a file without one at its end lacks, with the file's own
+// line ends, so the file keeps one kind throughout. A new file, or one with LF, gets LF.
+TEST(Records, ASaveWritesTheRecordWithTheFilesOwnLineEnds)
+{
+    const auto crlf = [](const std::string& lf) { return with_line_ends(lf, "\r\n"); };
+    const std::string saved = record("Saved", 9);
+    const std::string one = crlf(record("One", 1)), two = crlf(record("Two", 2));
+    std::string unended = one;
+    unended.resize(unended.size() - 2);
+    const std::string broken = "Broken\r\n-1\r\nx\r\n";
+    const struct {
+        const char* what;
+        std::string text, expected;
+        std::size_t number;
+    } cases[] = {
+        {"a new file", "", saved, 1},
+        {"LF", record("One", 1), record("One", 1) + saved, 2},
+        {"CRLF", one + two, one + two + crlf(saved), 3},
+        {"CRLF without a line end at its end", unended, unended + "\r\n" + crlf(saved), 2},
+        {"CRLF with an unreadable tail", one + broken, one + crlf(saved) + broken, 2},
+    };
+    for (const auto& c : cases) {
+        const PlacedRecord placed = place_record(c.text, saved);
+        EXPECT_EQ(placed.text, c.expected) << c.what;
+        EXPECT_EQ(placed.number, c.number) << c.what;
+        if (placed.at_end) {
+            EXPECT_EQ(c.text + placed.added, placed.text) << c.what;
+        }
+        const RecordScan scan = scan_records(placed.text, 99);
+        ASSERT_EQ(scan.records.size(), c.number) << c.what;
+        EXPECT_STREQ(scan.records.back().name, "Saved") << c.what;
+        EXPECT_EQ(scan.records.back().ab, 9) << c.what;
+    }
+    // One record in a CRLF file reads as in an LF one.
+    const RecordScan scan = scan_records(two, 9);
+    ASSERT_EQ(scan.records.size(), 1u);
+    EXPECT_EQ(format_record(scan.records[0]), record("Two", 2));
+    EXPECT_EQ(unread_rest(two, scan.rest), "");
+}
+
 // The data file's format is the list of dimensions: a record is its title, its slide kind and then
 // these fifteen fields in this order, 17 lines in all, and every stored file depends on it. A line
 // added to, moved in or taken out of the list would silently shift every record of every user's

@@ -110,7 +110,7 @@ subcommand_count=${SUBCOMMAND_COUNT:-40}
 # The program's own list of subcommands, from its usage line; each must have its runs below (the
 # names in `covered`), so that a new subcommand fails the comparison until it is covered.
 program_subcommands=$("$after_build/zovkcal" --help | sed -n 's/.*| zovkcal \([a-z|]*\) \[OPTIONS\].*/\1/p' | tr '|' ' ')
-covered="designs design events cutoff indicator setting notches report sensitivity tolerance tune compare view"
+covered="designs design events cutoff indicator torque setting notches report sensitivity tolerance tune compare clearance view"
 [ -n "$program_subcommands" ] || { echo "no subcommands found in the usage line"; exit 1; }
 for name in $program_subcommands; do
     case " $covered " in
@@ -158,10 +158,16 @@ subcommands() {   # side dir line number
             --format "$format"
         run_command "$1" "$2" "indicator_$format" indicator --cutoffs 25,50 --bore 10 --pressure 174.7 \
             --back-pressure 17 --wheel 36 --format "$format"
+        run_command "$1" "$2" "torque_$format" torque --cutoffs 25,50 --bore 10 --pressure 174.7 \
+            --back-pressure 17 --wheel 36 --format "$format"
         run_command "$1" "$2" "setting_$format" setting --format "$format"
         run_command "$1" "$2" "notches_$format" notches --engine lever.engine --format "$format"
     done
     run_command "$1" "$2" notches_screw notches --engine screw.engine --cutoffs 25,50,75
+    cp "$(eval echo \$${1}_tree)/examples/lynton.engine" "$2/$1/lynton.engine" 2>/dev/null || :
+    for format in text csv json; do
+        run_command "$1" "$2" "clearance_$format" clearance --engine lynton.engine --step 5 --format "$format"
+    done
     run_command "$1" "$2" setting_measured setting --cutoffs 75 --valve-offset 0.01 \
         --measured front_lead_forward=0.1 back_lead_forward=0.1 front_lead_backward=0.1 back_lead_backward=0.1
     run_command "$1" "$2" compare_page compare --with default --angles "$a" -o compare.svg

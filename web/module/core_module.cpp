@@ -12,14 +12,25 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/anchor_solution.h"
+#include "analysis/comparison.h"
 #include "analysis/cutoff_solve.h"
 #include "analysis/design_value.h"
 #include "analysis/gear_pose.h"
 #include "analysis/imbalance.h"
 #include "analysis/quantities.h"
+#include "analysis/setting.h"
+#include "assistant/lead_difference.h"
+#include "assistant/tune.h"
 #include "assistant/sensitivity.h"
 #include "cli/analysis_tables.h"
+#include "cli/command_error.h"
+#include "cli/comparison_tables.h"
+#include "cli/option_checks.h"
+#include "cli/tune_text.h"
 #include "engine/engine_file.h"
+#include "kinematics/failure.h"
+#include "locodata/design_text.h"
 #include "locodata/locodata.h"
 #include "locodata/records.h"
 #include "platform/formatted.h"
@@ -231,6 +242,29 @@ val read_engine(const std::string& text, const std::string& name)
 
 // The title as the program shows it, its control characters as '?'.
 std::string title_shown(const PageDesign& d) { return shown_title(record_of(d).name); }
+
+// The design as one line of text at the slide angle `w`, as `--design-text` takes it.
+std::string design_text_of(const PageDesign& d, double w) { return design_text(record_of(d), w); }
+
+// A design text read back: {design, slideAngle}, or {refused: why}.
+val read_design_text_value(const std::string& line)
+{
+    const DesignTextRead read = read_design_text(line);
+    if (!read.ok)
+        return refused(read.refusal);
+    val out = val::object();
+    out.set("design", design_of(read.record));
+    out.set("slideAngle", read.slide_angle);
+    return out;
+}
+
+// A length typed as a decimal or a fraction ("3/16", "1 1/2"), as --set takes it; null when it is
+// not one.
+val parse_length_value(const std::string& text)
+{
+    double value = 0;
+    return parse_length(text, value) ? val(value) : val::null();
+}
 
 // ---- what the design gives ----
 
@@ -465,6 +499,209 @@ val slide_angle(const PageDesign& d, double w, double exhaust_lap, double valve_
     return out;
 }
 
+// ---- the analyses of the subcommands beyond the events ----
+
+std::vector<std::string> strings_of(const val& list)
+{
+    std::vector<std::string> values;
+    const unsigned length = list["length"].as<unsigned>();
+    for (unsigned i = 0; i < length; ++i)
+        values.push_back(list[i].as<std::string>());
+    return values;
+}
+
+// A number of the options object, or none where it is absent or null.
+std::optional<double> option_number(const val& options, const char* name)
+{
+    const val value = options[name];
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return value.as<double>();
+}
+
+// Two designs side by side at `angles` (none: both designs' full-gear angles and the multiples of 5
+// between) and the target cut-offs, as
+// `zovkcal compare` gives them: its answer in words and tables after the lines naming A and B, its
+// CSV, the summary, and each table for the page's own columns.
+val compare_value(const PageDesign& a, const PageDesign& b, const val& angles, const val& targets)
+{
+    std::vector<double> slide_angles = doubles_of(angles);
+    if (slide_angles.empty() && refusal(a).empty() && refusal(b).empty())
+        slide_angles = default_compare_angles(Design(record_of(a)), Design(record_of(b)));
+    for (const PageDesign* d : {&a, &b}) {
+        const std::string why = angles_refusal(*d, slide_angles);
+        if (!why.empty())
+            return refused((d == &a ? "A: " : "B: ") + why);
+    }
+    std::vector<double> cutoff_targets = doubles_of(targets);
+    if (cutoff_targets.empty())
+        cutoff_targets = default_cutoff_targets;
+    try {
+        check_cutoff_targets(cutoff_targets);
+    } catch (const CommandError& error) {
+        return refused(error.what());
+    }
+    const Comparison c = compare_designs(Design(record_of(a)), Design(record_of(b)), slide_angles, cutoff_targets,
+                                         compare_cutoff_limit);
+    val out = val::object();
+    out.set("text", comparison_text(c));
+    out.set("csv", comparison_csv(c));
+    out.set("summary", c.summary);
+    out.set("dimensions", table_value(dimensions_table(c)));
+    out.set("quantities", table_value(quantities_table(c)));
+    out.set("events", table_value(events_side_by_side(c)));
+    out.set("cutoffs", table_value(cutoffs_side_by_side(c)));
+    out.set("checks", table_value(checks_table(c)));
+    out.set("gearFailed", c.a.gear_failed() || c.b.gear_failed());
+    return out;
+}
+
+// The indicator diagrams' figures at each notch, as `zovkcal indicator` gives them: the options
+// object holds bore, pressure, backPressure, clearance (per cent, default 8), wheel, and either
+// angles or cutoffs (default: the default targets) with gears ("forward", "backward").
+val indicator_value(const PageDesign& d, const val& options, double exhaust_lap)
+{
+    const std::string why = refusal(d);
+    if (!why.empty())
+        return refused(why);
+    try {
+        SteamOptions steam_options;
+        steam_options.bore = option_number(options, "bore");
+        steam_options.pressure = option_number(options, "pressure");
+        steam_options.back_pressure = option_number(options, "backPressure");
+        steam_options.clearance = option_number(options, "clearance").value_or(steam_options.clearance);
+        steam_options.wheel = option_number(options, "wheel");
+        const SteamConditions steam = steam_conditions(steam_options);
+        if (!std::isfinite(exhaust_lap))
+            throw CommandError("--exhaust-lap must be a finite number");
+        const std::vector<double> angles = options["angles"].isUndefined() ? std::vector<double>{}
+                                                                             : doubles_of(options["angles"]);
+        std::vector<double> targets = options["cutoffs"].isUndefined() ? std::vector<double>{}
+                                                                        : doubles_of(options["cutoffs"]);
+        const std::vector<std::string> gear_names =
+            options["gears"].isUndefined() ? std::vector<std::string>{} : strings_of(options["gears"]);
+        if (!angles.empty() && !targets.empty())
+            throw CommandError("--angles and --cutoffs do not go together: the notches are slide angles or cut-offs");
+        if (!angles.empty() && !gear_names.empty())
+            throw CommandError("--gears goes with --cutoffs: a slide angle has its own gear");
+        check_slide_angles(angles);
+        if (targets.empty())
+            targets = default_cutoff_targets;
+        check_cutoff_targets(targets);
+        const std::vector<Gear> gears = gears_named(gear_names);
+        const Design design(record_of(d));
+        const std::vector<IndicatorNotch> notches =
+            angles.empty() ? indicator_at_cutoffs(design, targets, gears, steam, steam_options.wheel, exhaust_lap)
+                           : indicator_at_angles(design, angles, steam, steam_options.wheel, exhaust_lap);
+        val out = val::object();
+        const TextTable table = indicator_table(notches, steam_options.wheel.has_value());
+        out.set("table", table_value(table));
+        out.set("text", std::string(indicator_units_line) + "\n" + table.render());
+        out.set("csv", indicator_csv(notches));
+        return out;
+    } catch (const CommandError& error) {
+        return refused(error.what());
+    }
+}
+
+// The valve-setting sheet, as `zovkcal setting` gives it: full gear at the slide angles given
+// (forward, then backward), else as the cut-off solve finds full gear.
+val setting_value(const PageDesign& d, const val& angles)
+{
+    const std::vector<double> full = doubles_of(angles);
+    const std::string why = angles_refusal(d, full);
+    if (!why.empty())
+        return refused(why);
+    if (!full.empty() && full.size() != 2)
+        return refused("--angles takes two slide angles: full forward gear, then full backward gear");
+    std::optional<std::pair<double, double>> full_gear;
+    if (!full.empty())
+        full_gear = std::pair{full[0], full[1]};
+    const Design design(record_of(d));
+    const SettingSheet sheet = valve_setting(design, full_gear);
+    LeadDifferenceDimensions strongest;
+    if (sheet.front_lead_difference)
+        strongest = strongest_on_lead_difference(design, *sheet.rows.front().slide_angle, *sheet.rows.back().slide_angle);
+    val out = val::object();
+    out.set("text", setting_text(sheet, strongest));
+    out.set("table", table_value(setting_table(sheet)));
+    out.set("csv", setting_csv(sheet, strongest));
+    return out;
+}
+
+// The anchor-link solution for the lead wanted, as the design dialogue and the live view's `0` give
+// it: af, fg, gh and mh together, and at too when `compute_at`. {design, text} or {refused}.
+val anchor_solution_value(const PageDesign& d, bool compute_at, double lead)
+{
+    const std::string why = refusal(d);
+    if (!why.empty())
+        return refused(why);
+    if (!std::isfinite(lead))
+        return refused("the lead must be a number");
+    locodata changed = record_of(d);
+    if (compute_at)
+        changed.at = 0;
+    try {
+        FailuresAsValues failures;
+        anchor_link_solution(changed, lead);
+    } catch (const GearFailure& failure) {
+        return refused(failure.reason());
+    }
+    val out = val::object();
+    out.set("design", design_of(changed));
+    out.set("text", formatted("anchor-link solution: af %.6f, fg %.6f, gh %.6f, mh %.6f%s", changed.af, changed.fg,
+                              changed.gh, changed.mh, compute_at ? formatted(", at %.6f", changed.at).c_str() : ""));
+    return out;
+}
+
+// The tuner, as `zovkcal tune` runs it: the choices object holds vary, gears, bounds (lists of
+// texts), cutoffs, keepLead, noKeepLead, leadTolerance, freeMidGear and maxEvals, as the options of
+// the same names; `design_line` heads the answer ("design: TITLE (SOURCE)\n"); `progress` is called
+// with the evaluations so far and the best objective. {text, found, tuned, evaluations} or
+// {refused}.
+val tune_value(const PageDesign& d, const val& choices_value, const std::string& design_line, val progress)
+{
+    const std::string why = refusal(d);
+    if (!why.empty())
+        return refused(why);
+    const auto list = [&choices_value](const char* name) {
+        return choices_value[name].isUndefined() ? std::vector<std::string>{} : strings_of(choices_value[name]);
+    };
+    try {
+        const locodata record = record_of(d);
+        TuneChoices choices;
+        choices.vary = list("vary");
+        choices.gears = list("gears");
+        choices.bounds = list("bounds");
+        if (!choices_value["cutoffs"].isUndefined())
+            choices.cutoffs = doubles_of(choices_value["cutoffs"]);
+        choices.keep_lead = choices_value["keepLead"].isTrue();
+        choices.no_keep_lead = choices_value["noKeepLead"].isTrue();
+        choices.lead_tolerance = option_number(choices_value, "leadTolerance");
+        choices.free_mid_gear = choices_value["freeMidGear"].isTrue();
+        if (const std::optional<double> most = option_number(choices_value, "maxEvals")) {
+            if (!(*most >= 1 && *most <= most_tune_evaluations && *most == std::floor(*most)))
+                throw CommandError(formatted("--max-evals must be from 1 to %d, not %g", most_tune_evaluations, *most));
+            choices.max_evals = static_cast<int>(*most);
+        }
+        TuneSettings settings = tune_settings(record, choices);
+        if (!progress.isUndefined() && !progress.isNull())
+            settings.progress = [progress](int evaluations, double best) { progress(evaluations, best); };
+        const TuneResult result = tune(Design(record), settings);
+        val out = val::object();
+        out.set("text", tune_text(result, settings, design_line, std::nullopt));
+        out.set("found", result.found);
+        out.set("tuned", design_of(result.tuned.design));
+        out.set("evaluations", result.evaluations);
+        out.set("maxEvals", settings.max_evals);
+        return out;
+    } catch (const CommandError& error) {
+        return refused(error.what());
+    } catch (const TuneError& error) {
+        return refused(error.what());
+    }
+}
+
 // A figure with its decimals as the text tables print it ("---" for none).
 std::string number_text(double value, int decimals) { return text_number(value, decimals); }
 
@@ -497,6 +734,9 @@ EMSCRIPTEN_BINDINGS(zovk_core)
     function("recordText", &text_of_record);
     function("saveIntoText", &save_into_text);
     function("titleShown", &title_shown);
+    function("designText", &design_text_of);
+    function("readDesignText", &read_design_text_value);
+    function("parseLength", &parse_length_value);
     function("derived", &derived);
     function("computedZero", &computed_zero);
     function("signRefusal", &sign_refusal);
@@ -507,5 +747,10 @@ EMSCRIPTEN_BINDINGS(zovk_core)
     function("slideAngle", &slide_angle);
     function("sensitivity", &sensitivity_value);
     function("numberText", &number_text);
+    function("compare", &compare_value);
+    function("indicator", &indicator_value);
+    function("setting", &setting_value);
+    function("anchorSolution", &anchor_solution_value);
+    function("tune", &tune_value);
     function("readEngine", &read_engine);
 }
