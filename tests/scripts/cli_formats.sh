@@ -30,16 +30,26 @@ command -v python3 >/dev/null || { echo "python3 is missing (scripts/setup.sh te
 "$zovkcal" events --format csv --set ab=2 --angles 10 >shut.csv
 "$zovkcal" events --format json --set ab=2 --angles 10 >shut.json
 "$zovkcal" events --format json >default.json
-"$zovkcal" events --format json --set af=11.9 >no-mid-gear.json || [ $? -eq 1 ]
-"$zovkcal" cutoff --format json --set af=11.9 25 >no-mid-gear-cutoff.json || [ $? -eq 1 ]
-"$zovkcal" cutoff --format json --set af=11.9 75 >no-mid-gear-cutoff-75.json || [ $? -eq 1 ]
+# A long crank on a short rod whose mid-gear formula has no answer (ab - af beyond dg) while the gear
+# still works at every slide angle within 30 degrees of 0 (af = 11.9 does not: that gear cannot be
+# assembled, and every row fails).
+no_mid="--set ab=11.9277 --set cb=23.6948 --set fg=11.4548 --set af=3.7623 --set lap=0.6125 --set aq=9.1231
+        --set pn=48.8324 --set at=6.5144 --set dg=5.4104 --set gh=23.0114 --set mh=1.6365 --set cd=23.7141"
+# shellcheck disable=SC2086
+"$zovkcal" events --format json $no_mid >no-mid-gear.json
+# shellcheck disable=SC2086
+"$zovkcal" cutoff --format json $no_mid 25 >no-mid-gear-cutoff.json
+# shellcheck disable=SC2086
+"$zovkcal" cutoff --format json $no_mid 75 >no-mid-gear-cutoff-75.json
+"$zovkcal" events --format json --set af=11.9 >no-mid-gear-failing.json || [ $? -eq 1 ]
 # The default slide angles of each example design (the third has its mid gear at -0.0000003) and of
 # the design without a mid gear, as a person reads them.
 examples="$here/../../examples/zovkdat"
 for n in 1 2 3 4; do
     "$zovkcal" events --file "$examples" --design $n >"example$n-events.txt"
 done
-"$zovkcal" events --set af=11.9 >no-mid-gear-events.txt || [ $? -eq 1 ]
+# shellcheck disable=SC2086
+"$zovkcal" events $no_mid >no-mid-gear-events.txt
 
 python3 - <<'PY'
 import csv, json
@@ -133,17 +143,19 @@ assert row["back"]["cutoff"] is not None and row["note"] == "front port never op
 default = json.load(open("default.json"))
 assert default["rows"][0]["note"] == "mid gear" and all(r["note"] == "" for r in default["rows"][1:]), default
 no_mid = json.load(open("no-mid-gear.json"))
-# Full gear from slide angle 0: the 75 % mean cut-off angles, the multiples of 5 between. This design
-# (af beyond the reach of its anchor link) cannot be assembled at all, so no full gear is found and
-# the list is slide angle 0 alone, with its failure.
+# Full gear from slide angle 0: the 75 % mean cut-off angles, the multiples of 5 between.
+# (Where 75 % is not reached, full gear is the farthest angle within 30 degrees at which the gear works.)
 full = {r["gear"]: r["mean_angle"] for r in json.load(open("no-mid-gear-cutoff-75.json"))["rows"]}
-if full["backward"] is not None and full["forward"] is not None:
-    expected = [full["backward"], -10, -5, 0, 5, 10, 15, full["forward"]]
-else:
-    expected = [0]
-    assert all(r["failure"]["reason"] == "link fg too long" for r in no_mid["rows"]), no_mid["rows"]
-assert [r["slide_angle"] for r in no_mid["rows"]] == expected, no_mid["rows"]
-assert all(r["note"] == "" for r in no_mid["rows"]), no_mid["rows"]
+back, forward = (full["backward"] if full["backward"] is not None else -30,
+                 full["forward"] if full["forward"] is not None else 30)
+between = [m for m in range(-30, 35, 5) if back < m < forward]
+assert [r["slide_angle"] for r in no_mid["rows"]] == [back] + between + [forward], no_mid["rows"]
+assert all("mid gear" not in r["note"] and r["failure"] is None for r in no_mid["rows"]), no_mid["rows"]
+# A design whose formula has no answer for another reason, f far beyond the crank pin, cannot be
+# assembled at all: its one row, at 0, says so.
+failing = json.load(open("no-mid-gear-failing.json"))["rows"]
+assert [r["slide_angle"] for r in failing] == [0] and failing[0]["failure"]["text"] == \
+    "link fg too long at crank 0 of the dead-centre pair", failing
 no_mid_cutoff = json.load(open("no-mid-gear-cutoff.json"))
 assert no_mid_cutoff["w_mid"] is None, no_mid_cutoff["w_mid"]
 assert all("mid gear" not in r["note"] for r in no_mid_cutoff["rows"]), no_mid_cutoff["rows"]
