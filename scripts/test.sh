@@ -36,10 +36,11 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     check build-sanitize -LE 'script|package'
 
-build build-release -DCMAKE_BUILD_TYPE=Release
+# The benchmarks are built (and kept building) in build/ alone.
+build build-release -DCMAKE_BUILD_TYPE=Release -DZOVK_BENCH=OFF
 check build-release -LE script
 
-build build-clang -DCMAKE_CXX_COMPILER=clang++
+build build-clang -DCMAKE_CXX_COMPILER=clang++ -DZOVK_BENCH=OFF
 check build-clang -LE 'script|package'
 
 "$root/fuzz/run.sh" 20
