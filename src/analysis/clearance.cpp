@@ -3,6 +3,7 @@
 // width is what the link sweeps), to a wheel's flange circle, the rail top, the loading gauge's top,
 // the frame plate between its edges, the slide bars' or the crosshead's outline, or another link.
 #include "analysis/clearance.h"
+#include "platform/gcc12_restrict.h"
 
 #include <algorithm>
 #include <cmath>
@@ -362,6 +363,8 @@ std::optional<ClearanceRow> Clearances::nearest() const
                              [](const ClearanceRow& a, const ClearanceRow& b) { return a.clearance < b.clearance; });
 }
 
+// Its strings of text and numbers meet a false warning of GCC 12 at -O3 (platform/gcc12_restrict.h).
+GCC12_FALSE_RESTRICT_BEGIN
 Clearances clearances(const Design& design, const EngineLayout& layout, const std::vector<double>& slide_angles)
 {
     Clearances result;
@@ -401,3 +404,4 @@ Clearances clearances(const Design& design, const EngineLayout& layout, const st
     std::erase_if(result.rows, [](const ClearanceRow& row) { return std::isinf(row.clearance); });
     return result;
 }
+GCC12_FALSE_RESTRICT_END

@@ -1,5 +1,6 @@
 // Reading and writing the engine file: one line a name, walked from the table engine_fields.
 #include "engine/engine_file.h"
+#include "platform/gcc12_restrict.h"
 
 #include <cerrno>
 #include <cmath>
@@ -191,6 +192,8 @@ EngineData read_engine_text(const std::string& text, const std::string& file_nam
     return engine;
 }
 
+// Its strings of text and numbers meet a false warning of GCC 12 at -O3 (platform/gcc12_restrict.h).
+GCC12_FALSE_RESTRICT_BEGIN
 std::string format_engine(const EngineData& engine)
 {
     std::string out = "# zovkcal engine file: NAME = VALUE, one a line; # begins a comment\n";
@@ -223,3 +226,4 @@ std::string format_engine(const EngineData& engine)
     }
     return out;
 }
+GCC12_FALSE_RESTRICT_END

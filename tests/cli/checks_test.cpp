@@ -50,7 +50,8 @@ TEST(SignRules, TheReadmeTableIsTheDimensionTable)
     ASSERT_EQ(rows.size(), std::size(dimension_fields));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const DimensionField& field = dimension_fields[i];
-        EXPECT_EQ(rows[i][0], "`" + std::string(field.name) + "`");
+        const std::string quoted = std::string("`").append(field.name).append("`");
+        EXPECT_EQ(rows[i][0], quoted);
         EXPECT_EQ(rows[i][1], sign_rule_words(field.sign)) << field.name;
         EXPECT_EQ(rows[i][2], field.sign_meaning) << field.name;
     }

@@ -94,7 +94,7 @@ TEST(Caps, AReportOfMoreThan1000SlideAnglesAndASaveIntoNotesAreRefusedInOneLine)
 {
     std::string angles = "0";
     for (int k = 1; k <= 1000; ++k)
-        angles += "," + std::to_string(k * 0.01);
+        angles.append(",").append(std::to_string(k * 0.01));
     expect_refused_in_one_line({"report", "-o", "r.pdf", "--angles", angles});
     const ProgramRun run = run_command({"report", "-o", "r.pdf", "--angles", angles}, "", fresh_workdir("report_cap"));
     EXPECT_EQ(run.err, "zovkcal: a report takes at most 1000 slide angles, not 1001; ask for fewer\n");
