@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <utility>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -357,6 +358,25 @@ std::vector<std::string> arguments_from(FuzzedDataProvider& in)
         has_max_evals = has_max_evals || a.rfind("--max-evals", 0) == 0;
     if (command.name == "tune" && !has_max_evals)
         args.insert(args.end(), {"--max-evals", "3"});
+    // So too the work that grows with an option: the tolerance bands' samples (2,000 by default, of
+    // `tolerance` and of `report --tolerance`), the clearance sweep's step, the speeds of the card at
+    // speed. Their values are pinned to small ones, and the samples given where they are not.
+    const std::pair<std::string, std::string> bounded[] = {
+        {"--samples", "4"}, {"--step", "5"}, {"--rpm", "100"}, {"--speed", "20"}};
+    bool has_samples = false, bands = command.name == "tolerance";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        bands = bands || args[i] == "--tolerance" || args[i].rfind("--tolerance=", 0) == 0;
+        for (const auto& [name, value] : bounded) {
+            if (args[i] == name && i + 1 < args.size())
+                args[i + 1] = value;
+            else if (args[i].rfind(name + "=", 0) == 0)
+                args[i] = name + "=" + value;
+            else
+                continue;
+            has_samples = has_samples || name == "--samples";
+        }
+    }
+    if (bands && !has_samples) args.insert(args.end(), {"--samples", "4"});
     return args;
 }
 

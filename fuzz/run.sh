@@ -24,7 +24,10 @@ for target in $targets; do
     work="$root/build-fuzz/corpus/$target"
     mkdir -p "$work"
     set -- "$work"
-    [ -d "$root/fuzz/corpus/$target" ] && set -- "$@" "$root/fuzz/corpus/$target"
+    # The committed corpus seeds a long run. A brief one (under a minute, as the test command's)
+    # starts from its own folder alone: the command line's grown corpus takes minutes to replay
+    # under the sanitizers before any fuzzing begins.
+    if [ "$seconds" -ge 60 ] && [ -d "$root/fuzz/corpus/$target" ]; then set -- "$@" "$root/fuzz/corpus/$target"; fi
     case $target in
     datafile) set -- "$@" -max_len=4096 ;;
     # The program's answers and messages are caught in memory by the target; fontconfig keeps a
