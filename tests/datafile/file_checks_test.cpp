@@ -320,8 +320,8 @@ namespace {
 TEST(DataFileLockLinks, ALinkOfTheLocksNameIsNotFollowed)
 {
     const std::string dir = fresh_workdir("lock_links");
-    fs::create_directories(dir + "/work");
-    const std::string data = dir + "/work/zovkdat";
+    fs::create_directories(dir + "/folder");
+    const std::string data = dir + "/folder/zovkdat";
     for (const std::string& pointed : {dir + "/outside.lock", std::string("/dev/null")}) {
         std::ofstream(data, std::ios::binary | std::ios::trunc) << record("A");
         fs::remove(data + ".lock");

@@ -134,21 +134,21 @@ namespace fs = std::filesystem;
 TEST(Png, NumberedScreenshotsNeverFollowALinkOfTheirName)
 {
     const std::string dir = fresh_workdir("numbered_links");
-    fs::create_directories(dir + "/work");
-    fs::create_symlink(dir + "/outside.png", dir + "/work/zovkshot-001.png");   // points nowhere
-    fs::create_symlink("/dev/null", dir + "/work/zovkshot-002.png");
+    fs::create_directories(dir + "/folder");
+    fs::create_symlink(dir + "/outside.png", dir + "/folder/zovkshot-001.png");   // points nowhere
+    fs::create_symlink("/dev/null", dir + "/folder/zovkshot-002.png");
     const auto previous = fs::current_path();
-    fs::current_path(dir + "/work");
+    fs::current_path(dir + "/folder");
     const std::string first = save_numbered_screenshot();
     const std::string second = save_numbered_screenshot();
     fs::current_path(previous);
     EXPECT_EQ(first, "zovkshot-003.png");
     EXPECT_EQ(second, "zovkshot-004.png");
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/outside.png")));
-    EXPECT_TRUE(fs::is_symlink(dir + "/work/zovkshot-001.png"));
+    EXPECT_TRUE(fs::is_symlink(dir + "/folder/zovkshot-001.png"));
     Framebuffer read{};
     std::string error;
-    EXPECT_TRUE(read_png((dir + "/work/zovkshot-003.png").c_str(), read, error)) << error;
+    EXPECT_TRUE(read_png((dir + "/folder/zovkshot-003.png").c_str(), read, error)) << error;
 }
 
 }  // namespace
