@@ -195,10 +195,7 @@ int run_indicator(const IndicatorOptions& options)
         if (plan) content.speed = speed_section(notches, cards, plan->rpms, units);
         write_pages(content, options.output, options.png_dpi);
     }
-    bool failed = false;
-    for (const IndicatorNotch& notch : notches)
-        failed = failed || notch.gear_failed;
-    return exit_code(failed ? ExitStatus::failure : ExitStatus::ok);
+    return notches_status(notches);
 }
 
 }  // namespace

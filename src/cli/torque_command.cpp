@@ -219,10 +219,7 @@ int run_torque(const TorqueOptions& options)
         content.torque = torque_section(turns, wheel, conditions, units);
         write_pages(content, options.output, options.png_dpi);
     }
-    bool failed = false;
-    for (const IndicatorNotch& notch : notches)
-        failed = failed || notch.gear_failed;
-    return exit_code(failed ? ExitStatus::failure : ExitStatus::ok);
+    return notches_status(notches);
 }
 
 }  // namespace
